@@ -1,0 +1,6 @@
+// main.h: the game program as the machine runs it.
+#pragma once
+
+// The whole program: the service modules' start routines in order, the game's start-up and
+// its main loop. Ends through pc::Halt (Quit, fatal stops) or a run-time error.
+void GameMain();
