@@ -1,0 +1,32 @@
+// cut.h: cutting the picture into pieces, classing look-alike pieces, completion and placement.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "game/state.h"
+
+struct ChecksumPair {
+    uint32_t sum = 0, shifted = 0;
+    bool operator==(const ChecksumPair&) const = default;
+};
+
+// Scratch data of BuildMatchTable.
+extern std::array<ChecksumPair, kMaxPieces + 1> PieceChecksum;  // [1..PieceCount]
+extern std::array<uint8_t, 8192> MatchMatrix;  // bit (k, m): pieces k and m look alike
+
+// Copies page 0 to page 1 (350-line mode) and every cell into its piece image.
+void CutPicture();
+// The two sums over the first size - 2 bytes of an image.
+ChecksumPair ImageChecksum(const void* image, uint16_t size);
+// Bit (k, m) of MatchMatrix, k and m from 1.
+bool MatchBit(int k, int m);
+// ClassTable and ExpectedGrid from the piece images, with a small progress window.
+void BuildMatchTable();
+// Every cell of the play grid holds a piece of the class expected there.
+bool IsComplete();
+// Four short rising tones.
+void Chirp();
+// After a piece was put down on the board: chirps for the very home piece and announces a
+// complete puzzle.
+void CheckPlacement(int column, int row);

@@ -1,0 +1,36 @@
+// puzzle.h: levels and grids, shuffling and drawing the grids, and loading a picture as a puzzle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/state.h"
+
+struct LevelGrid {
+    int16_t columns, rows;
+};
+// [GraphMode - 1][Level - 1]
+extern const LevelGrid LevelTable[2][5];
+// The selection window's captions, "Level 1:   25/ 25" ...
+extern const char* const LevelCaptions[5];
+
+// Sets GridColumns, GridRows, PieceCount, PieceWidth and PieceHeight for the level in the
+// current GraphMode.
+void SetGrid(int16_t level);
+// The home piece of a cell: (row - 1) * GridColumns + column.
+int16_t CellIndex(int column, int row);
+// Asks the level in the selection window (always starting on level 1).
+int16_t SelectLevel();
+// PieceCount exchanges of two different random cells of BoxGrid.
+void ShuffleBoxGrid();
+void DrawBoxGrid();
+void DrawBoard();
+void RemoveFromBox(int16_t piece);
+// XOR frame on the cell's outermost pixels; twice leaves the screen as it was.
+void ToggleCellFrame(int column, int row);
+// Turns PCX picture baseName + ".PCX" into a new or resumed puzzle. False when the picture is
+// missing or refused, or its piece images cannot be had; the puzzle in play is then kept.
+bool LoadPuzzle(const std::string& baseName);
+
+// Frees the piece images 1..kMaxPieces that exist.
+void ReleasePieceImages();
