@@ -1,0 +1,29 @@
+// drag.h: Drag 'n click play: the board, the held piece, the piece box and the board searches.
+#pragma once
+
+#include <cstdint>
+
+struct Cell {
+    int16_t column = 0, row = 0;  // from 1; (0, 0) is no cell
+    bool operator==(const Cell&) const = default;
+};
+
+// The board cell the held piece was lifted from while the main menu is open; (0, 0) when no
+// piece is lifted. A save from the menu records the piece there.
+extern Cell LiftedCell;
+
+// The handlers of the main loop, with a mouse and without; they return only when a run of
+// the menu changed PlayMode.
+void PlayDragMouse();
+void PlayDragKeys();
+// Shows the box and lets the player take one piece: HeldPiece is that piece, or 0.
+void BrowseBox();
+// Puts the piece in the first empty box cell in column order and says so.
+void ReturnToBox(int16_t piece);
+
+// Board searches in row order (after the last column the next row, after the last row the
+// first). FirstEmptyCell starts at (2, 1) and ends at (1, 1); the others step from the cell
+// and give the cell itself when no other is empty.
+Cell FirstEmptyCell();
+Cell NextEmptyCell(Cell cell);
+Cell PrevEmptyCell(Cell cell);

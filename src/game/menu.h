@@ -1,0 +1,33 @@
+// menu.h: the main menu and its commands, and the game's small dialogs (Info box, exit and
+// save questions, the completed picture, the fatal stop).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Builds the menu window, its buttons, the file pick list and the play-mode bar; once, at
+// start-up. A part that cannot be built is fatal.
+void BuildMainMenu();
+// Draws the menu over the current screen (Put and Get only in Drag 'n click mode).
+void DrawMainMenu();
+// One run of the menu: until OK, or a piece taken from the box.
+void RunMainMenu();
+
+// Runs the play-mode bar (kept between runs): 1 "Tiled", 2 "Drag 'n click".
+int16_t RunPlayModeBar();
+
+// Counts the puzzles the Load command has loaded, so a play handler can tell that a run of
+// the menu replaced the puzzle under it.
+extern uint16_t PuzzleLoads;
+
+// The centred "Info" box; returns when the player acknowledges it. A text too wide for the
+// screen is cut to fit.
+void ShowMessage(const std::string& text);
+// "Confirm exit:" and "Save this puzzle?": true for Yes; a window that cannot be made counts
+// as Yes.
+bool ConfirmExit();
+bool AskSave();
+// Shows the whole picture until a key or a mouse button.
+void ShowCompletedPuzzle();
+// Leaves graphics, writes the text and ends the program with exit code 1.
+[[noreturn]] void FatalError(const std::string& text);
