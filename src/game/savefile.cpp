@@ -1,0 +1,206 @@
+// savefile.cpp: the .PZF record, its consistency check, and the save through a temporary file.
+#include "game/savefile.h"
+
+#include "dosutil/dosutil.h"
+#include "game/drag.h"
+#include "game/menu.h"
+#include "game/puzzle.h"
+#include "platform/dos.h"
+
+namespace {
+
+constexpr std::size_t kClassOffset = 4;
+constexpr std::size_t kExpectedOffset = 516;
+constexpr std::size_t kBoardOffset = 1028;
+constexpr std::size_t kBoxOffset = 1540;
+
+void PutWord(SavedPuzzleBytes& bytes, std::size_t at, int16_t value) {
+    auto v = static_cast<uint16_t>(value);
+    bytes[at] = static_cast<uint8_t>(v & 0xFF);
+    bytes[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+int16_t GetWord(const SavedPuzzleBytes& bytes, std::size_t at) {
+    return static_cast<int16_t>(static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)));
+}
+
+void PutGrid(SavedPuzzleBytes& bytes, std::size_t at, const Grid& grid) {
+    for (int c = 1; c <= kGridSize; ++c)
+        for (int r = 1; r <= kGridSize; ++r)
+            PutWord(bytes, at + static_cast<std::size_t>(32 * (c - 1) + 2 * (r - 1)), grid(c, r));
+}
+
+void GetGrid(const SavedPuzzleBytes& bytes, std::size_t at, Grid& grid) {
+    for (int c = 1; c <= kGridSize; ++c)
+        for (int r = 1; r <= kGridSize; ++r)
+            grid(c, r) = GetWord(bytes, at + static_cast<std::size_t>(32 * (c - 1) + 2 * (r - 1)));
+}
+
+bool InsideGrid(int c, int r, int columns, int rows) { return c <= columns && r <= rows; }
+
+// Places a held piece that lies on neither grid, so that the record holds every piece.
+void PlaceHeldPiece(SavedPuzzleRecord& record) {
+    if (HeldPiece < 1 || HeldPiece > PieceCount) return;
+    for (int c = 1; c <= GridColumns; ++c)
+        for (int r = 1; r <= GridRows; ++r)
+            if (record.board(c, r) == HeldPiece || record.box(c, r) == HeldPiece) return;
+    Cell lifted = LiftedCell;
+    if (lifted.column >= 1 && lifted.column <= GridColumns && lifted.row >= 1 &&
+        lifted.row <= GridRows && record.board(lifted.column, lifted.row) == 0) {
+        record.board(lifted.column, lifted.row) = HeldPiece;
+        return;
+    }
+    for (int c = 1; c <= GridColumns; ++c)
+        for (int r = 1; r <= GridRows; ++r)
+            if (record.box(c, r) == 0) {
+                record.box(c, r) = HeldPiece;
+                return;
+            }
+}
+
+// Replaces any earlier file of the name with the record's bytes; 0 or a DOS error code.
+uint16_t WriteRecord(const std::string& name, const SavedPuzzleBytes& bytes) {
+    // A read-only save is refused before anything is written.
+    if (FileExists(name)) {
+        pc::FileHandle probe = -1;
+        uint16_t err = pc::DosOpen(name, pc::OpenMode::Write, probe);
+        if (err != pc::kDosOk) return err;
+        pc::DosClose(probe);
+    }
+    const std::string temp = NameWithoutExtension(name) + ".$$$";
+    pc::FileHandle h = -1;
+    uint16_t err = pc::DosCreate(temp, h);
+    if (err != pc::kDosOk) return err;
+    uint16_t done = 0;
+    err = pc::DosWrite(h, bytes.data(), kSavedPuzzleSize, done);
+    if (err == pc::kDosOk && done != kSavedPuzzleSize) err = pc::kDosWriteFault;
+    if (err == pc::kDosOk) err = pc::DosCommit(h);
+    uint16_t closeErr = pc::DosClose(h);
+    if (err == pc::kDosOk) err = closeErr;
+    if (err == pc::kDosOk) err = pc::DosRename(temp, name);
+    if (err != pc::kDosOk) pc::DosDelete(temp);
+    return err;
+}
+
+}  // namespace
+
+void EncodeSavedPuzzle(const SavedPuzzleRecord& record, SavedPuzzleBytes& bytes) {
+    bytes.fill(0);
+    PutWord(bytes, 0, record.playMode);
+    PutWord(bytes, 2, record.level);
+    for (std::size_t k = 0; k < record.classTable.size(); ++k)
+        PutWord(bytes, kClassOffset + 2 * k, record.classTable[k]);
+    PutGrid(bytes, kExpectedOffset, record.expected);
+    PutGrid(bytes, kBoardOffset, record.board);
+    PutGrid(bytes, kBoxOffset, record.box);
+}
+
+void DecodeSavedPuzzle(const SavedPuzzleBytes& bytes, SavedPuzzleRecord& record) {
+    record.playMode = GetWord(bytes, 0);
+    record.level = GetWord(bytes, 2);
+    for (std::size_t k = 0; k < record.classTable.size(); ++k)
+        record.classTable[k] = GetWord(bytes, kClassOffset + 2 * k);
+    GetGrid(bytes, kExpectedOffset, record.expected);
+    GetGrid(bytes, kBoardOffset, record.board);
+    GetGrid(bytes, kBoxOffset, record.box);
+}
+
+SavedPuzzleRecord RecordOfPuzzle() {
+    SavedPuzzleRecord record;
+    record.playMode = PlayMode;
+    record.level = Level;
+    for (int k = 1; k <= kMaxPieces; ++k) record.classTable[static_cast<std::size_t>(k - 1)] = ClassTable[static_cast<std::size_t>(k)];
+    record.expected = ExpectedGrid;
+    record.board = BoardGrid;
+    record.box = BoxGrid;
+    PlaceHeldPiece(record);
+    return record;
+}
+
+bool SavedPuzzleConsistent(const SavedPuzzleRecord& record, int16_t graphMode) {
+    if (record.playMode != DragMode && record.playMode != TiledMode) return false;
+    if (record.level < 1 || record.level > 5) return false;
+    if (graphMode != 1 && graphMode != 2) return false;
+    const LevelGrid& g = LevelTable[graphMode - 1][record.level - 1];
+    const int columns = g.columns, rows = g.rows, count = columns * rows;
+
+    // Class table: entry k is the lowest look-alike, so at most k and its own class.
+    for (int k = 1; k <= kMaxPieces; ++k) {
+        int16_t cls = record.classTable[static_cast<std::size_t>(k - 1)];
+        if (k > count) {
+            if (cls != 0) return false;
+            continue;
+        }
+        if (cls < 1 || cls > k) return false;
+        if (record.classTable[static_cast<std::size_t>(cls - 1)] != cls) return false;
+    }
+
+    std::array<uint8_t, kMaxPieces + 1> seen{};
+    for (int c = 1; c <= kGridSize; ++c) {
+        for (int r = 1; r <= kGridSize; ++r) {
+            const int16_t expected = record.expected(c, r);
+            const int16_t onBoard = record.board(c, r);
+            const int16_t inBox = record.box(c, r);
+            if (!InsideGrid(c, r, columns, rows)) {
+                if (expected != 0 || onBoard != 0 || inBox != 0) return false;
+                continue;
+            }
+            const int home = (r - 1) * columns + c;
+            if (expected != record.classTable[static_cast<std::size_t>(home - 1)]) return false;
+            if (record.playMode == TiledMode && onBoard != 0) return false;
+            for (int16_t piece : {onBoard, inBox}) {
+                if (piece == 0) continue;
+                if (piece < 0 || piece > count) return false;
+                if (seen[static_cast<std::size_t>(piece)]++ != 0) return false;
+            }
+        }
+    }
+    for (int k = 1; k <= count; ++k)
+        if (seen[static_cast<std::size_t>(k)] != 1) return false;
+    return true;
+}
+
+bool ReadSavedPuzzle(const std::string& baseName, SavedPuzzleRecord& record) {
+    pc::FileHandle h = -1;
+    if (pc::DosOpen(baseName + ".PZF", pc::OpenMode::Read, h) != pc::kDosOk) return false;
+    uint32_t size = 0;
+    SavedPuzzleBytes bytes{};
+    uint16_t done = 0;
+    bool ok = pc::DosFileSize(h, size) == pc::kDosOk && size == kSavedPuzzleSize &&
+              pc::DosRead(h, bytes.data(), kSavedPuzzleSize, done) == pc::kDosOk &&
+              done == kSavedPuzzleSize;
+    pc::DosClose(h);
+    if (!ok) return false;
+    SavedPuzzleRecord read;
+    DecodeSavedPuzzle(bytes, read);
+    if (!SavedPuzzleConsistent(read, GraphMode)) return false;
+    record = read;
+    return true;
+}
+
+void TakeSavedPuzzle(const SavedPuzzleRecord& record) {
+    PlayMode = record.playMode;
+    Level = record.level;
+    ClassTable[0] = 0;
+    for (int k = 1; k <= kMaxPieces; ++k) ClassTable[static_cast<std::size_t>(k)] = record.classTable[static_cast<std::size_t>(k - 1)];
+    ExpectedGrid = record.expected;
+    BoardGrid = record.board;
+    BoxGrid = record.box;
+}
+
+std::string SaveFileName() { return NameWithoutExtension(PictureName) + ".PZF"; }
+
+bool SavePuzzle() {
+    SavedPuzzleBytes bytes{};
+    EncodeSavedPuzzle(RecordOfPuzzle(), bytes);
+    uint16_t err = WriteRecord(SaveFileName(), bytes);
+    if (err != pc::kDosOk) {
+        std::string reason = ErrorText(err);
+        if (reason.empty()) reason = "DOS error " + IntToStrFill(err, 0, '\0');
+        ShowMessage("Puzzle could not be saved: " + reason);
+        return false;
+    }
+    Saved = true;
+    ShowMessage("Puzzle " + PictureName + " saved.");
+    return true;
+}
