@@ -1,5 +1,6 @@
 // makeart.cpp: draws the two title screens and the sample pictures that come with the game.
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -238,6 +239,355 @@ Palette FractalPalette() {
           Ega(3, 3, 0), Ega(3, 2, 0), Ega(3, 1, 0), Ega(2, 0, 0), Ega(2, 0, 1), Ega(1, 0, 1), Ega(1, 0, 2), Ega(0, 0, 0)};
 }
 
+// ---------------------------------------------------------------- a stained-glass window
+
+void DrawWindow(Canvas& canvas) {
+  enum { Lead, Stone, LightStone, Red, DarkRed, Blue, DarkBlue, Green, LightGreen, Yellow, Amber, Purple, SkyBlue, Cyan, Pale, Magenta };
+  // A wall of staggered stone blocks.
+  canvas.Layer([](double x, double y) {
+    const int row = static_cast<int>(std::floor(y / 40));
+    const double shift = (row & 1) ? 35 : 0;
+    const double u = std::fmod(x + shift, 70), v = std::fmod(y, 40);
+    if (u < 2.5 || v < 2.5) return static_cast<int>(Lead);
+    const int block = static_cast<int>(std::floor((x + shift) / 70));
+    return (Hash(block, row, 5) % 5 == 0) ? static_cast<int>(LightStone) : static_cast<int>(Stone);
+  });
+  // A pointed arch: two arcs meet above straight sides.
+  const double left = 180, right = 460, spring = 236, radius = 196, bottom = 436;
+  auto inArch = [=](double x, double y, double inset) {
+    if (y > bottom - inset || x < left + inset || x > right - inset) return false;
+    if (y >= spring) return true;
+    const double r = radius - inset;
+    const double dl = (x - (left + radius)) * (x - (left + radius)) + (y - spring) * (y - spring);
+    const double dr = (x - (right - radius)) * (x - (right - radius)) + (y - spring) * (y - spring);
+    return dl < r * r && dr < r * r;
+  };
+  canvas.Layer([&](double x, double y) {
+    if (!inArch(x, y, -16)) return -1;
+    if (!inArch(x, y, -13)) return static_cast<int>(Lead);
+    if (!inArch(x, y, 0)) return static_cast<int>(LightStone);
+    if (!inArch(x, y, 4)) return static_cast<int>(Lead);
+    return -2;  // glass, painted below
+  });
+  // The glass: cells around jittered points, colours from a jewel set, lead between cells.
+  static constexpr int kGlass[] = {Red, Blue, Green, Yellow, DarkBlue, Amber, Purple, SkyBlue, DarkRed, Cyan, LightGreen, Blue, Magenta, Red};
+  const double grid = 40;
+  auto site = [&](int i, int j, double& sx, double& sy) {
+    const uint32_t h = Hash(i, j, 77);
+    sx = (i + 0.15 + 0.7 * ((h & 0xFFFF) / 65535.0)) * grid;
+    sy = (j + 0.15 + 0.7 * ((h >> 16) / 65535.0)) * grid;
+  };
+  const double mx = 320, my = 262, medallion = 74;
+  canvas.Layer([&](double x, double y) {
+    if (!inArch(x, y, 4)) return -1;
+    x = x > mx ? 2 * mx - x : x;  // the right half mirrors the left
+    const double dx = x - mx, dy = y - my, d2 = dx * dx + dy * dy;
+    // The rose in the middle: a yellow heart, eight petals, a ring of lead.
+    if (d2 < medallion * medallion) {
+      if (d2 > (medallion - 5) * (medallion - 5)) return static_cast<int>(Lead);
+      if (d2 < 20 * 20) return d2 > 16 * 16 ? static_cast<int>(Lead) : static_cast<int>(Yellow);
+      const double ax = std::fabs(dx), ay = std::fabs(dy);
+      if (std::fabs(ax - ay) < 3.5 || ax < 2.5 || ay < 2.5) return static_cast<int>(Lead);
+      const int octant = (dx < 0) * 4 + (dy < 0) * 2 + (ax < ay);
+      if (d2 > 52 * 52) return (octant & 1) ? static_cast<int>(Blue) : static_cast<int>(Purple);
+      return (octant & 1) ? static_cast<int>(Red) : static_cast<int>(Amber);
+    }
+    const int ci = static_cast<int>(std::floor(x / grid)), cj = static_cast<int>(std::floor(y / grid));
+    double best = 1e18, second = 1e18;
+    int bi = 0, bj = 0;
+    for (int j = cj - 1; j <= cj + 1; ++j)
+      for (int i = ci - 1; i <= ci + 1; ++i) {
+        double sx, sy;
+        site(i, j, sx, sy);
+        const double d = (x - sx) * (x - sx) + (y - sy) * (y - sy);
+        if (d < best) {
+          second = best;
+          best = d;
+          bi = i;
+          bj = j;
+        } else if (d < second) {
+          second = d;
+        }
+      }
+    if (std::sqrt(second) - std::sqrt(best) < 3.2) return static_cast<int>(Lead);
+    return kGlass[Hash(bi, bj, 3) % 14];
+  });
+  // The sill.
+  canvas.Layer([=](double x, double y) {
+    if (y < bottom + 16 || y > bottom + 34 || x < left - 34 || x > right + 34) return -1;
+    return y < bottom + 19 ? static_cast<int>(Pale) : static_cast<int>(LightStone);
+  });
+}
+
+Palette WindowPalette() {
+  return {Ega(0, 0, 0), Ega(1, 1, 1), Ega(2, 2, 2), Ega(3, 0, 0), Ega(2, 0, 0), Ega(0, 0, 3), Ega(0, 0, 2), Ega(0, 2, 0),
+          Ega(1, 3, 1), Ega(3, 3, 0), Ega(3, 2, 0), Ega(2, 0, 2), Ega(0, 2, 3), Ega(1, 3, 3), Ega(3, 3, 2), Ega(3, 1, 3)};
+}
+
+// ---------------------------------------------------------------- a draughts board
+
+void DrawBoard(Canvas& canvas) {
+  enum { Black, Light, Dark, Frame, FrameEdge, Wood, WoodGrain, Red, DarkRed, Piece, PieceRing, Gold, Label, Shadow, White, Felt };
+  // The table: wood planks with a wavy grain.
+  canvas.Layer([](double x, double y) {
+    const int plank = static_cast<int>(std::floor(y / 96));
+    if (std::fmod(y, 96) < 2) return static_cast<int>(Shadow);
+    const double g = Noise(x / 90 + plank * 7, y / 14, 31) + 0.35 * Noise(x / 9, y / 4, 32);
+    const double band = g * 6 - std::floor(g * 6);
+    return band < 0.22 ? static_cast<int>(WoodGrain) : static_cast<int>(Wood);
+  });
+  const double square = 52, bx = 320 - 4 * square, by = 240 - 4 * square, rim = 24;
+  canvas.Layer([=](double x, double y) {
+    const double u = x - bx, v = y - by;
+    if (u < -rim - 6 || v < -rim - 6 || u > 8 * square + rim + 6 || v > 8 * square + rim + 6) return -1;
+    if (u < -rim + 2 + 6 && v < -rim + 2 + 6 && u < -rim && v < -rim) return -1;
+    if (u < -rim || v < -rim || u > 8 * square + rim || v > 8 * square + rim)
+      return (u > -rim && v > -rim) ? static_cast<int>(Shadow) : -1;  // shadow to the lower right
+    if (u < -rim + 3 || v < -rim + 3 || u > 8 * square + rim - 3 || v > 8 * square + rim - 3) return static_cast<int>(FrameEdge);
+    if (u < 0 || v < 0 || u >= 8 * square || v >= 8 * square) return static_cast<int>(Frame);
+    const int i = static_cast<int>(u / square), j = static_cast<int>(v / square);
+    return ((i + j) & 1) ? static_cast<int>(Dark) : static_cast<int>(Light);
+  });
+  // Coordinates in the frame: files a to h below, ranks 1 to 8 on the left.
+  for (int i = 0; i < 8; ++i) {
+    const int px = static_cast<int>(bx + (i + 0.5) * square) - 7;
+    canvas.Text(px, canvas.PixelRow(by + 8 * square + 4), std::string(1, static_cast<char>('a' + i)), 2, canvas.Height() == 480 ? 2 : 1, Label);
+    const int py = canvas.PixelRow(by + (7 - i + 0.5) * square) - 8;
+    canvas.Text(static_cast<int>(bx - rim + 4), py, std::string(1, static_cast<char>('1' + i)), 2, canvas.Height() == 480 ? 2 : 1, Label);
+  }
+  // A game in progress: men on dark squares, two of them crowned.
+  struct Man {
+    int file, rank;
+    bool red, king;
+  };
+  static constexpr Man kMen[] = {{0, 0, true, false}, {2, 0, true, false}, {6, 0, true, false}, {1, 1, true, false},
+                                 {3, 1, true, false}, {7, 1, true, false}, {2, 2, true, false}, {4, 2, true, false},
+                                 {5, 3, true, false}, {1, 5, false, false}, {3, 5, false, false}, {5, 5, false, false},
+                                 {7, 5, false, false}, {0, 6, false, false}, {6, 6, false, false}, {1, 7, false, false},
+                                 {5, 7, false, false}, {4, 4, true, true},  {2, 4, false, true}};
+  for (const Man& m : kMen) {
+    const double cx = bx + (m.file + 0.5) * square, cy = by + (7 - m.rank + 0.5) * square;
+    canvas.Layer([=](double x, double y) {
+      const double dx = x - cx, dy = y - cy, d2 = dx * dx + dy * dy;
+      const double sx = dx - 3, sy = dy - 4;
+      if (d2 >= 20 * 20) return sx * sx + sy * sy < 20 * 20 ? static_cast<int>(Black) : -1;
+      if (d2 > 18 * 18 || (d2 > 11 * 11 && d2 < 13 * 13)) return m.red ? static_cast<int>(DarkRed) : static_cast<int>(PieceRing);
+      if (m.king && d2 < 9 * 9) {
+        // A little crown: three points on a band.
+        if (dy > 1 && dy < 6 && std::fabs(dx) < 8) return static_cast<int>(Gold);
+        const double peak = std::fabs(std::fmod(dx + 12, 8) - 4);
+        if (dy <= 1 && dy > -7 + peak * 1.5 && std::fabs(dx) < 8) return static_cast<int>(Gold);
+      }
+      return m.red ? static_cast<int>(Red) : static_cast<int>(Piece);
+    });
+  }
+}
+
+Palette BoardPalette() {
+  return {Ega(0, 0, 0), Ega(3, 3, 2), Ega(0, 2, 1), Ega(1, 0, 0), Ega(2, 1, 0), Ega(2, 1, 0), Ega(1, 1, 0), Ega(3, 0, 0),
+          Ega(2, 0, 0), Ega(1, 1, 1), Ega(2, 2, 2), Ega(3, 3, 0), Ega(3, 3, 1), Ega(1, 0, 0), Ega(3, 3, 3), Ega(0, 1, 0)};
+}
+
+// ---------------------------------------------------------------- a city at night
+
+void DrawCity(Canvas& canvas) {
+  enum { Night, Glow, Haze, Star, Moon, FarBlock, NearBlock, Window, WarmWindow, DarkWindow, Water, Ripple, Beacon, Bridge, Lamp, Black };
+  canvas.Layer([](double, double y) {
+    if (y > 300) return static_cast<int>(Haze);
+    if (y > 240) return static_cast<int>(Glow);
+    return static_cast<int>(Night);
+  });
+  Rng stars(99);
+  for (int i = 0; i < 90; ++i) {
+    const int x = stars.Below(640), y = canvas.PixelRow(stars.Range(0, 230));
+    canvas.Set(x, y, Star);
+    if (i % 9 == 0) {
+      canvas.Set(x + 1, y, Star);
+      canvas.Set(x - 1, y, Star);
+      canvas.Set(x, y + 1, Star);
+      canvas.Set(x, y - 1, Star);
+    }
+  }
+  // A crescent moon: a disc less a disc.
+  canvas.Layer([](double x, double y) {
+    const double a = (x - 520) * (x - 520) + (y - 80) * (y - 80), b = (x - 535) * (x - 535) + (y - 72) * (y - 72);
+    return (a < 34 * 34 && b >= 30 * 30) ? static_cast<int>(Moon) : -1;
+  });
+  const double ground = 372;
+  struct Tower {
+    double x0, x1, top;
+    bool near;
+    uint32_t seed;
+  };
+  std::vector<Tower> towers;
+  Rng rng(2024);
+  for (int pass = 0; pass < 2; ++pass) {
+    double x = -rng.Range(0, 30);
+    while (x < 640) {
+      const double w = rng.Range(34, 78);
+      const double h = pass == 0 ? rng.Range(120, 250) : rng.Range(60, 190);
+      towers.push_back({x, x + w, ground - h, pass == 1, static_cast<uint32_t>(rng.Next())});
+      x += w + (pass == 0 ? rng.Range(-10, 6) : rng.Range(6, 40));
+    }
+  }
+  for (const Tower& t : towers) {
+    canvas.Layer([&t, ground](double x, double y) {
+      const double mid = (t.x0 + t.x1) / 2;
+      if ((t.seed & 7) == 0 && std::fabs(x - mid) < 1.6 && y < t.top && y > t.top - 40)
+        return y < t.top - 36 ? static_cast<int>(Beacon) : static_cast<int>(t.near ? NearBlock : FarBlock);
+      if ((t.seed & 7) == 1 && y < t.top && y > t.top - (t.x1 - t.x0) / 2 && std::fabs(x - mid) < (y - (t.top - (t.x1 - t.x0) / 2)))
+        return static_cast<int>(t.near ? NearBlock : FarBlock);
+      if (x < t.x0 || x >= t.x1 || y < t.top || y >= ground) return -1;
+      // Windows in a grid; some floors are lit all along, most at random.
+      const double u = x - t.x0 - 5, v = y - t.top - 8;
+      const int col = static_cast<int>(std::floor(u / 11)), row = static_cast<int>(std::floor(v / 14));
+      const double fu = u - col * 11, fv = v - row * 14;
+      if (u < 0 || x > t.x1 - 5 || v < 0 || fu > 6 || fv > 8) return static_cast<int>(t.near ? NearBlock : FarBlock);
+      const uint32_t h = Hash(col, row, t.seed);
+      if (h % 100 < (t.near ? 34u : 24u)) return (h >> 8) % 3 ? static_cast<int>(Window) : static_cast<int>(WarmWindow);
+      return static_cast<int>(DarkWindow);
+    });
+  }
+  // The river: lights of the shore broken into ripples.
+  const Canvas& picture = canvas;
+  std::vector<uint8_t> shore(640);
+  const int shoreRow = picture.PixelRow(ground - 1);
+  for (int x = 0; x < 640; ++x) shore[static_cast<size_t>(x)] = static_cast<uint8_t>(picture.Get(x, shoreRow));
+  canvas.Layer([&](double x, double y) {
+    if (y < ground) return -1;
+    if (y < ground + 5) return static_cast<int>(Black);
+    const double depth = y - ground;
+    const int band = static_cast<int>(depth / 5);
+    const double shift = 9 * (Noise(band * 0.7, x / 60, 8) - 0.5) * (1 + depth / 40);
+    const int sx = static_cast<int>(x + shift);
+    const bool dash = Hash(static_cast<int>(x / 7), band, 4) % 3 != 0;
+    if (sx >= 0 && sx < 640 && dash && depth < 80) {
+      const int above = picture.Get(sx, picture.PixelRow(ground - 1 - depth * 0.9));
+      if (above == Window || above == WarmWindow || above == Beacon || above == Moon) return static_cast<int>(Ripple);
+    }
+    return static_cast<int>(Water);
+  });
+  // A bridge with lamps on the left.
+  canvas.Layer([=](double x, double y) {
+    if (x > 250) return -1;
+    const double deck = ground + 22;
+    if (y > deck && y < deck + 7) return static_cast<int>(Bridge);
+    const double arch = std::fmod(x, 82) - 41;
+    if (y >= deck + 7 && y < ground + 108 && arch * arch / (36.0 * 36.0) + (y - ground - 108) * (y - ground - 108) / (80.0 * 80.0) > 1)
+      return static_cast<int>(Bridge);
+    if (std::fmod(x, 41) < 2 && y > deck - 16 && y <= deck) return static_cast<int>(Bridge);
+    if (std::fmod(x, 41) < 4 && std::fmod(x, 41) >= -2 && y > deck - 21 && y <= deck - 16) return static_cast<int>(Lamp);
+    return -1;
+  });
+}
+
+Palette CityPalette() {
+  return {Ega(0, 0, 1), Ega(1, 0, 2), Ega(1, 1, 2), Ega(3, 3, 3), Ega(3, 3, 2), Ega(0, 0, 0), Ega(1, 1, 1), Ega(3, 3, 1),
+          Ega(3, 2, 0), Ega(0, 0, 1), Ega(0, 0, 2), Ega(3, 3, 0), Ega(3, 0, 0), Ega(1, 0, 1), Ega(3, 3, 0), Ega(0, 0, 0)};
+}
+
+// ---------------------------------------------------------------- a map of an island
+
+void DrawIsland(Canvas& canvas) {
+  enum { Sea, Shallows, Sand, Lowland, Forest, Hills, Rock, Snow, Ink, Parchment, Route, GridLine, Town, Lagoon, White, Deep };
+  auto height = [](double x, double y) {
+    const double dx = (x - 350) / 250, dy = (y - 250) / 190;
+    const double falloff = dx * dx + dy * dy;
+    return Fractal(x / 120, y / 120, 1234, 6) * 1.35 - falloff * 0.75;
+  };
+  canvas.Layer([&](double x, double y) {
+    const double h = height(x, y);
+    if (h < 0.18) {
+      const bool grid = (std::fmod(x, 80) < 1.2 || std::fmod(y, 80) < 1.2) && Hash(static_cast<int>(x / 4), static_cast<int>(y / 4), 1) % 2;
+      if (h > 0.14) return static_cast<int>(Shallows);
+      if (grid) return static_cast<int>(GridLine);
+      return h < -0.25 ? static_cast<int>(Deep) : static_cast<int>(Sea);
+    }
+    if (h < 0.21) return static_cast<int>(Sand);
+    if (h < 0.33) return static_cast<int>(Lowland);
+    if (h < 0.45) return static_cast<int>(Forest);
+    if (h < 0.55) return static_cast<int>(Hills);
+    if (h < 0.7) return static_cast<int>(Rock);
+    return static_cast<int>(Snow);
+  });
+  // Towns joined by a dotted route.
+  struct Place {
+    const char* name;
+    double x, y;
+  };
+  std::vector<Place> towns;
+  {
+    // A few sites on low land, found by scanning the coast on a fixed path.
+    const double spots[][2] = {{190, 300}, {450, 160}, {520, 330}, {300, 380}};
+    static constexpr const char* kNames[] = {"Port Ossel", "Hightarn", "Wendle", "Marrow Bay"};
+    for (int i = 0; i < 4; ++i) {
+      double bx = spots[i][0], by = spots[i][1], bestScore = 1e9;
+      for (int j = -60; j <= 60; j += 4)
+        for (int k = -60; k <= 60; k += 4) {
+          const double h = height(spots[i][0] + k, spots[i][1] + j);
+          if (h < 0.23 || h > 0.32) continue;
+          const double score = std::fabs(h - 0.26) + 0.0004 * (j * j + k * k);
+          if (score < bestScore) bestScore = score, bx = spots[i][0] + k, by = spots[i][1] + j;
+        }
+      towns.push_back({kNames[i], bx, by});
+    }
+  }
+  for (size_t i = 0; i + 1 < towns.size(); ++i) {
+    const Place a = towns[i], b = towns[i + 1];
+    for (int s = 0; s <= 200; ++s) {
+      if ((s / 4) % 2) continue;
+      const double t = s / 200.0;
+      const double x = a.x + (b.x - a.x) * t, y = a.y + (b.y - a.y) * t + 14 * t * (1 - t) * 4;
+      canvas.FillRect(static_cast<int>(x) - 1, canvas.PixelRow(y) - 1, static_cast<int>(x) + 1, canvas.PixelRow(y) + 1, Route);
+    }
+  }
+  for (const Place& t : towns) {
+    const int x = static_cast<int>(t.x), y = canvas.PixelRow(t.y);
+    canvas.FillRect(x - 5, y - 5, x + 5, y + 5, Ink);
+    canvas.FillRect(x - 3, y - 3, x + 3, y + 3, Town);
+    const int w = Canvas::TextWidth(t.name, 1);
+    const int lx = x + 10 + w > 630 ? x - 10 - w : x + 10;
+    canvas.FillRect(lx - 2, y - 6, lx + w, y + 5, Parchment);
+    canvas.Text(lx, y - 4, t.name, 1, 1, Ink);
+  }
+  // A compass rose in the lower left: four long points and four short ones, light and dark halves.
+  const double cx = 78, cy = 400;
+  canvas.Layer([=](double x, double y) {
+    const double dx = x - cx, dy = y - cy;
+    const double ax = std::fabs(dx), ay = std::fabs(dy);
+    const double rr = dx * dx + dy * dy;
+    if (rr > 58 * 58) return -1;
+    // Long points along the axes: |across| < (1 - along/R) * 9.
+    const bool vertical = ax < (1 - ay / 56) * 9, horizontal = ay < (1 - ax / 56) * 9;
+    const double d1 = std::fabs(dx - dy) * 0.7071, d2 = std::fabs(dx + dy) * 0.7071;  // across the diagonals
+    const double s1 = std::fabs(dx + dy) * 0.7071, s2 = std::fabs(dx - dy) * 0.7071;  // along them
+    const bool diagonal = d1 < (1 - s1 / 34) * 6 || d2 < (1 - s2 / 34) * 6;
+    if (vertical) return (dx < 0) == (dy < 0) ? static_cast<int>(Ink) : static_cast<int>(White);
+    if (horizontal) return (dx < 0) != (dy < 0) ? static_cast<int>(Ink) : static_cast<int>(White);
+    if (diagonal) return static_cast<int>(Route);
+    if (rr < 40 * 40 && rr > 37 * 37) return static_cast<int>(Ink);
+    return -1;
+  });
+  canvas.Text(static_cast<int>(cx) - 7, canvas.PixelRow(cy - 80), "N", 2, 2, Ink);
+  // The title in a cartouche, and a border like the edge of a chart.
+  const std::string title = "THE ISLE OF MERROW";
+  const int tw = Canvas::TextWidth(title, 2);
+  canvas.FillRect(20, 20, 20 + tw + 24, 20 + 34, Ink);
+  canvas.FillRect(23, 23, 20 + tw + 21, 20 + 31, Parchment);
+  canvas.Text(33, 29, title, 2, 2, Ink);
+  for (int x = 0; x < canvas.Width(); ++x)
+    for (int y = 0; y < canvas.Height(); ++y) {
+      const int edge = std::min(std::min(x, y), std::min(canvas.Width() - 1 - x, canvas.Height() - 1 - y));
+      if (edge < 2 || edge == 9) canvas.Set(x, y, Ink);
+      else if (edge < 9) canvas.Set(x, y, ((edge < 5 ? (x + y) : 0) / 40 + (x < 10 || x > canvas.Width() - 11 ? y / 40 : x / 40)) % 2 ? Ink : Parchment);
+    }
+}
+
+Palette IslandPalette() {
+  return {Ega(0, 1, 2), Ega(1, 2, 3), Ega(3, 3, 1), Ega(1, 3, 1), Ega(0, 2, 0), Ega(2, 2, 0), Ega(2, 1, 1), Ega(3, 3, 3),
+          Ega(0, 0, 0), Ega(3, 3, 2), Ega(3, 0, 0), Ega(0, 1, 3), Ega(3, 2, 0), Ega(0, 2, 3), Ega(3, 3, 3), Ega(0, 0, 2)};
+}
+
 // ---------------------------------------------------------------- the list of files
 
 struct Artwork {
@@ -256,6 +606,10 @@ const Artwork kArtworks[] = {
     {"data", "QUIPUZ.CPX", 350, DrawSecondTitle, TitlePalette},
     {"pictures", "VALLEY.PCX", 350, DrawValley, ValleyPalette},
     {"pictures", "FRACTAL.PCX", 480, DrawFractal, FractalPalette},
+    {"pictures", "WINDOW.PCX", 350, DrawWindow, WindowPalette},
+    {"pictures", "DRAUGHTS.PCX", 480, DrawBoard, BoardPalette},
+    {"pictures", "CITY.PCX", 350, DrawCity, CityPalette},
+    {"pictures", "ISLAND.PCX", 480, DrawIsland, IslandPalette},
 };
 
 }  // namespace
