@@ -20,6 +20,9 @@ void PlayDragKeys();
 void BrowseBox();
 // Puts the piece in the first empty box cell in column order and says so.
 void ReturnToBox(int16_t piece);
+// Before the box is browsed: a held piece that lies on neither grid goes back to the box
+// without a word, so every piece stays in the box or on the board; HeldPiece := 0.
+void PutHeldPieceInBox();
 
 // Board searches in row order (after the last column the next row, after the last row the
 // first). FirstEmptyCell starts at (2, 1) and ends at (1, 1); the others step from the cell

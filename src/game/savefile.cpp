@@ -58,7 +58,6 @@ void PlaceHeldPiece(SavedPuzzleRecord& record) {
             }
 }
 
-// Replaces any earlier file of the name with the record's bytes; 0 or a DOS error code.
 uint16_t WriteRecord(const std::string& name, const SavedPuzzleBytes& bytes) {
     // A read-only save is refused before anything is written.
     if (FileExists(name)) {
@@ -188,12 +187,16 @@ void TakeSavedPuzzle(const SavedPuzzleRecord& record) {
     BoxGrid = record.box;
 }
 
+uint16_t WriteSavedPuzzle(const std::string& name, const SavedPuzzleRecord& record) {
+    SavedPuzzleBytes bytes{};
+    EncodeSavedPuzzle(record, bytes);
+    return WriteRecord(name, bytes);
+}
+
 std::string SaveFileName() { return NameWithoutExtension(PictureName) + ".PZF"; }
 
 bool SavePuzzle() {
-    SavedPuzzleBytes bytes{};
-    EncodeSavedPuzzle(RecordOfPuzzle(), bytes);
-    uint16_t err = WriteRecord(SaveFileName(), bytes);
+    uint16_t err = WriteSavedPuzzle(SaveFileName(), RecordOfPuzzle());
     if (err != pc::kDosOk) {
         std::string reason = ErrorText(err);
         if (reason.empty()) reason = "DOS error " + IntToStrFill(err, 0, '\0');

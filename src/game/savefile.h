@@ -45,6 +45,10 @@ bool ReadSavedPuzzle(const std::string& baseName, SavedPuzzleRecord& record);
 // ExpectedGrid, BoardGrid, BoxGrid). The caller sets the grid and the images.
 void TakeSavedPuzzle(const SavedPuzzleRecord& record);
 
+// Writes the record to a temporary file beside `name` and renames it over `name`; a file of
+// that name is never changed unless the whole record was written. 0 or a DOS error code.
+uint16_t WriteSavedPuzzle(const std::string& name, const SavedPuzzleRecord& record);
+
 // The file the puzzle in play is saved in: NameWithoutExtension(PictureName) + ".PZF".
 std::string SaveFileName();
 
