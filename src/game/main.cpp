@@ -1,6 +1,114 @@
-// main.cpp: the program's start-up and main loop (a stand-in until the game's modules land).
+// main.cpp: the program's start-up, in the fixed order of its modules, and the main loop.
 #include "game/main.h"
 
+#include "dialogs/dirlist.h"
+#include "dialogs/fatal.h"
+#include "dosutil/dosutil.h"
+#include "dosutil/progdir.h"
+#include "game/drag.h"
+#include "game/menu.h"
+#include "game/puzzle.h"
+#include "game/state.h"
+#include "game/tiled.h"
+#include "input/kbdhook.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "picture/graph.h"
+#include "picture/grstart.h"
+#include "picture/pcx.h"
 #include "platform/machine.h"
+#include "platform/tpcrt.h"
+#include "sound/tune.h"
+#include "toolkit/objects.h"
+#include "toolkit/poll.h"
 
-void GameMain() { pc::Halt(0); }
+namespace {
+
+// Every module's start routine, in the order the modules depend on one another.
+void StartModules() {
+    StartKeyboardHooks();
+    StartDosUtil();
+    StartMouse();
+    StartKeyboard();
+    StartGraphicsStartup();
+    StartDisplayPlanes();
+    StartTextStreams();
+    crt::CrtStart();
+    StartTune();
+    StartProgramDir();
+    StartDirList();
+    ToolkitStart();
+    StartPictureLoader();
+}
+
+// "-" or "/" and a letter; anything else is ignored without a word.
+void ReadSwitches() {
+    for (int i = 1; i <= pc::ParamCount(); ++i) {
+        std::string arg = pc::ParamStr(i);
+        if (arg.size() > 79) arg.resize(79);
+        if (arg.size() < 2 || (arg[0] != '-' && arg[0] != '/')) continue;
+        char letter = arg[1];
+        if (letter == 'M' || letter == 'm') DisableMouse();
+        if (letter == 'N' || letter == 'n') ShowTitles = false;
+    }
+}
+
+void RefuseAdapter() {
+    WriteLnOut("You can't use this program without an EGA or VGA card in your computer.");
+    WriteLnOut("Your computer appears to be " + AdapterName() + "-equipped.");
+    pc::Halt(1);
+}
+
+// The first title is drawn on the hidden page and shown whole; the second is drawn behind it.
+void ShowTitleScreens() {
+    SetVisualPage(1);
+    LoadPicture(ProgramDir + "QUINEL.CPX");
+    SetVisualPage(0);
+    SelectPicturePage(1);
+    LoadPicture(ProgramDir + "QUIPUZ.CPX");
+    WaitKeyOrClick(5);
+    SetVisualPage(1);
+    WaitKeyOrClick(5);
+    SetVisualPage(0);
+    SelectPicturePage(0);
+}
+
+}  // namespace
+
+void GameMain() {
+    StartModules();
+
+    ShowTitles = true;
+    ReadSwitches();
+    pc::Randomize();
+    if (GraphDriver != EGA && GraphDriver != VGA) RefuseAdapter();
+    RegisterDriver();
+    GraphMode = 1;
+    InitGraphics();
+    if (ShowTitles) ShowTitleScreens();
+
+    ClearDevice();
+    SetColourScheme(GraphDriver);
+    GetPalette(DialogPalette);
+    PuzzlePalette = DialogPalette;
+    PieceImages.fill(nullptr);
+    BoardGrid.Clear();
+    BoxGrid.Clear();
+
+    BuildMainMenu();
+    Level = 1;
+    InstallIdleTimer();
+    PuzzleLoaded = false;
+    Saved = true;
+    HeldPiece = 0;
+    InBox = false;
+    PlayMode = DragMode;
+    RunMainMenu();
+
+    for (;;) {
+        void (*playHandler)();
+        if (PlayMode == TiledMode) playHandler = PlayTiled;
+        else playHandler = MousePresent ? PlayDragMouse : PlayDragKeys;
+        playHandler();
+    }
+}

@@ -1,0 +1,136 @@
+// cut.cpp: cutting the picture into pieces, classing look-alike pieces, completion and placement.
+#include "game/cut.h"
+
+#include "game/menu.h"
+#include "game/puzzle.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "picture/graph.h"
+#include "picture/grstart.h"
+#include "picture/pcx.h"
+#include "sound/tune.h"
+#include "toolkit/objects.h"
+
+std::array<ChecksumPair, kMaxPieces + 1> PieceChecksum{};
+std::array<uint8_t, 8192> MatchMatrix{};
+
+namespace {
+
+void SetMatchBit(int k, int m) {
+    int bit = (k - 1) * kMaxPieces + (m - 1);
+    MatchMatrix[static_cast<size_t>(bit >> 3)] = static_cast<uint8_t>(MatchMatrix[static_cast<size_t>(bit >> 3)] | (1u << (bit & 7)));
+}
+
+// The grid the player is putting together: the board in Drag 'n click, the box when Tiled.
+const Grid& PlayGrid() { return PlayMode == DragMode ? BoardGrid : BoxGrid; }
+
+}  // namespace
+
+bool MatchBit(int k, int m) {
+    int bit = (k - 1) * kMaxPieces + (m - 1);
+    return (MatchMatrix[static_cast<size_t>(bit >> 3)] >> (bit & 7)) & 1u;
+}
+
+void CutPicture() {
+    HideMouse();
+    // The hidden page keeps the intact picture for showing the completed puzzle.
+    if (GraphMode == 1) CopyPage(0, 1);
+    int k = 1;
+    for (int r = 1; r <= GridRows; ++r)
+        for (int c = 1; c <= GridColumns; ++c, ++k) {
+            void* image = PieceImages[static_cast<size_t>(k)];
+            if (image == nullptr) continue;
+            GetImage((c - 1) * PieceWidth, (r - 1) * PieceHeight, c * PieceWidth - 1, r * PieceHeight - 1, image);
+        }
+    ShowMouse();
+}
+
+ChecksumPair ImageChecksum(const void* image, uint16_t size) {
+    ChecksumPair p;
+    if (image == nullptr || size < 2) return p;
+    const auto* bytes = static_cast<const uint8_t*>(image);
+    for (uint16_t i = 0; i < size - 2; ++i) {
+        p.sum += bytes[i];
+        p.shifted = (p.shifted + bytes[i]) * 2u;
+    }
+    return p;
+}
+
+void BuildMatchTable() {
+    const std::string text = "Building table of matching pieces";
+    PaletteRecord saved;
+    GetPalette(saved);
+    SetAllPalette(DialogPalette);
+    int w = TextWidth(text) / 2;
+    GWin progress(static_cast<int16_t>(MidX - w - 10), static_cast<int16_t>(MidY - 30),
+                  static_cast<int16_t>(MidX + w + 10), static_cast<int16_t>(MidY + 30), 10);
+    bool shown = progress.HasStorage();
+    if (shown) {
+        progress.OpenTitled("Info", -1);
+        progress.WriteBelowTitle(5, 5, text);
+    }
+
+    ExpectedGrid.Clear();
+    MatchMatrix.fill(0);
+    ClassTable.fill(0);
+    PieceChecksum.fill(ChecksumPair{});
+
+    for (int k = 1; k <= PieceCount; ++k)
+        PieceChecksum[static_cast<size_t>(k)] = ImageChecksum(PieceImages[static_cast<size_t>(k)], PieceImageSize);
+    for (int k = 1; k <= PieceCount; ++k)
+        for (int m = 1; m <= PieceCount; ++m)
+            if (PieceChecksum[static_cast<size_t>(k)] == PieceChecksum[static_cast<size_t>(m)]) SetMatchBit(k, m);
+    if (shown) progress.WriteBelowTitle(5, 15, "Checksums generated.");
+
+    // Each piece's class is the lowest-numbered piece that looks exactly like it.
+    for (int k = PieceCount; k >= 1; --k) {
+        int16_t cls = static_cast<int16_t>(k);
+        for (int m = 1; m <= k; ++m)
+            if (MatchBit(k, m)) {
+                cls = static_cast<int16_t>(m);
+                break;
+            }
+        ClassTable[static_cast<size_t>(k)] = cls;
+    }
+    if (shown) progress.WriteBelowTitle(5, 25, "Table built.");
+
+    int i = 1;
+    for (int r = 1; r <= GridRows; ++r)
+        for (int c = 1; c <= GridColumns; ++c, ++i) ExpectedGrid(c, r) = ClassTable[static_cast<size_t>(i)];
+
+    if (shown) progress.Hide();
+    SetAllPalette(saved);
+}
+
+bool IsComplete() {
+    const Grid& grid = PlayGrid();
+    for (int r = 1; r <= GridRows; ++r)
+        for (int c = 1; c <= GridColumns; ++c) {
+            int16_t piece = grid(c, r);
+            if (piece < 1 || piece > kMaxPieces) return false;
+            if (ClassTable[static_cast<size_t>(piece)] != ExpectedGrid(c, r)) return false;
+        }
+    return true;
+}
+
+void Chirp() {
+    ToneOn(2200);
+    DelayMs(10);
+    ToneOn(3300);
+    DelayMs(10);
+    ToneOn(4400);
+    DelayMs(10);
+    ToneOn(8800);
+    DelayMs(15);
+    ToneOff();
+}
+
+void CheckPlacement(int column, int row) {
+    // Only the very piece cut from this cell chirps; a look-alike counts for completion alone.
+    if (BoardGrid(column, row) != CellIndex(column, row)) return;
+    Chirp();
+    if (IsComplete()) {
+        ShowMessage("The puzzle is complete!");
+        PlayCompletionTune();
+    }
+}

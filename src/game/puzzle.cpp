@@ -1,0 +1,284 @@
+// puzzle.cpp: levels and grids, shuffling and drawing the grids, and loading a picture as a puzzle.
+#include "game/puzzle.h"
+
+#include <array>
+#include <cstring>
+
+#include "dialogs/select.h"
+#include "dosutil/dosutil.h"
+#include "game/cut.h"
+#include "game/menu.h"
+#include "game/savefile.h"
+#include "input/mouse.h"
+#include "picture/graph.h"
+#include "picture/grstart.h"
+#include "picture/pcx.h"
+#include "platform/heap.h"
+#include "platform/machine.h"
+#include "toolkit/msgbox.h"
+
+const LevelGrid LevelTable[2][5] = {
+    {{5, 5}, {8, 7}, {10, 10}, {16, 10}, {16, 14}},  // 350 lines
+    {{5, 5}, {8, 8}, {10, 10}, {16, 10}, {16, 16}},  // 480 lines
+};
+
+const char* const LevelCaptions[5] = {
+    "Level 1:   25/ 25", "Level 2:   56/ 64", "Level 3:  100/100",
+    "Level 4:  160/160", "Level 5:  224/256",
+};
+
+namespace {
+
+struct GridShape {
+    int16_t columns = 0, rows = 0, count = 0, width = 0, height = 0;
+};
+
+// The grid a level gives in a screen mode; an impossible level gives an empty grid.
+GridShape ShapeFor(int16_t level, int16_t mode) {
+    GridShape s;
+    if (level < 1 || level > 5) return s;
+    const LevelGrid& g = LevelTable[mode == 2 ? 1 : 0][level - 1];
+    s.columns = g.columns;
+    s.rows = g.rows;
+    s.count = static_cast<int16_t>(g.columns * g.rows);
+    s.width = static_cast<int16_t>(640 / g.columns);
+    s.height = static_cast<int16_t>((mode == 2 ? 480 : 350) / g.rows);
+    return s;
+}
+
+bool ValidPiece(int16_t piece) {
+    return piece >= 1 && piece <= PieceCount && PieceImages[static_cast<size_t>(piece)] != nullptr;
+}
+
+void LevelText(int16_t index, std::string& text) {
+    text = index >= 1 && index <= 5 ? LevelCaptions[index - 1] : "";
+}
+
+// The screen as it was before a picture was decoded over it, so that a puzzle refused after
+// its picture was shown can leave the screen (menu and all) as it found it.
+struct ScreenSnapshot {
+    std::array<std::array<uint8_t, pc::kPlaneSize>, 4> planes;
+    uint8_t registers[16];
+    PaletteRecord libraryPalette;
+    PaletteRecord picturePalette;
+    int16_t driver, mode;
+};
+ScreenSnapshot snapshot;
+
+void TakeSnapshot() {
+    for (int k = 0; k < 4; ++k) std::memcpy(snapshot.planes[static_cast<size_t>(k)].data(), pc::Plane(k), pc::kPlaneSize);
+    for (int i = 0; i < 16; ++i) snapshot.registers[i] = pc::PaletteRegister(i);
+    GetPalette(snapshot.libraryPalette);
+    snapshot.picturePalette = PicturePalette;
+    snapshot.driver = GraphDriver;
+    snapshot.mode = GraphMode;
+}
+
+void RestoreSnapshot() {
+    if (GraphMode != snapshot.mode) {
+        GraphDriver = snapshot.driver;
+        GraphMode = snapshot.mode;
+        InitGraphics();
+    }
+    for (int k = 0; k < 4; ++k) std::memcpy(pc::Plane(k), snapshot.planes[static_cast<size_t>(k)].data(), pc::kPlaneSize);
+    pc::DisplayChanged();
+    SetAllPalette(snapshot.libraryPalette);
+    for (int i = 0; i < 16; ++i) SetPaletteRegister(static_cast<uint8_t>(i), snapshot.registers[i]);
+    PicturePalette = snapshot.picturePalette;
+}
+
+void FreeImages(PieceImageTable& images) {
+    for (void*& p : images) {
+        pc::FreeMem(p);
+        p = nullptr;
+    }
+}
+
+// All `count` images or none.
+bool AllocateImages(PieceImageTable& images, int16_t count, uint16_t size) {
+    images.fill(nullptr);
+    if (size == 0) return false;
+    for (int k = 1; k <= count; ++k) {
+        images[static_cast<size_t>(k)] = pc::GetMem(size);
+        if (images[static_cast<size_t>(k)] == nullptr) {
+            FreeImages(images);
+            return false;
+        }
+    }
+    return true;
+}
+
+PieceImageTable newImages;
+
+}  // namespace
+
+void SetGrid(int16_t level) {
+    GridShape s = ShapeFor(level, GraphMode);
+    GridColumns = s.columns;
+    GridRows = s.rows;
+    PieceCount = s.count;
+    PieceWidth = s.width;
+    PieceHeight = s.height;
+}
+
+int16_t CellIndex(int column, int row) { return static_cast<int16_t>((row - 1) * GridColumns + column); }
+
+int16_t SelectLevel() {
+    PaletteRecord saved;
+    GetPalette(saved);
+    SetAllPalette(DialogPalette);
+    int16_t level = SelectWindow(5, 1, "Level : Pieces", 18, LevelText);
+    SetAllPalette(saved);
+    return level;
+}
+
+void ShuffleBoxGrid() {
+    if (GridColumns < 1 || GridRows < 1 || GridColumns * GridRows < 2) return;
+    for (int i = 0; i < PieceCount; ++i) {
+        int c1 = pc::Random(static_cast<uint16_t>(GridColumns)) + 1;
+        int r1 = pc::Random(static_cast<uint16_t>(GridRows)) + 1;
+        int c2, r2;
+        do {
+            c2 = pc::Random(static_cast<uint16_t>(GridColumns)) + 1;
+            r2 = pc::Random(static_cast<uint16_t>(GridRows)) + 1;
+        } while (c2 == c1 && r2 == r1);
+        std::swap(BoxGrid(c1, r1), BoxGrid(c2, r2));
+    }
+}
+
+void DrawBoxGrid() {
+    HideMouse();
+    SetAllPalette(PuzzlePalette);
+    SetFillStyle(SolidFill, 0);
+    for (int r = 1; r <= GridRows; ++r)
+        for (int c = 1; c <= GridColumns; ++c) {
+            int x = (c - 1) * PieceWidth, y = (r - 1) * PieceHeight;
+            int16_t piece = BoxGrid(c, r);
+            if (piece != 0 && ValidPiece(piece))
+                PutImage(x, y, PieceImages[static_cast<size_t>(piece)], CopyPut);
+            else
+                Bar(x, y, x + PieceWidth - 1, y + PieceHeight - 1);
+        }
+    ShowMouse();
+}
+
+void DrawBoard() {
+    HideMouse();
+    SetFillStyle(SolidFill, 0);
+    ClearDevice();
+    for (int r = 1; r <= GridRows; ++r)
+        for (int c = 1; c <= GridColumns; ++c) {
+            int16_t piece = BoardGrid(c, r);
+            if (piece == 0) continue;
+            if (ValidPiece(piece))
+                PutImage((c - 1) * PieceWidth, (r - 1) * PieceHeight, PieceImages[static_cast<size_t>(piece)], CopyPut);
+            // Drawing the board also makes sure no piece lies on the board and in the box.
+            RemoveFromBox(piece);
+        }
+    ShowMouse();
+}
+
+void RemoveFromBox(int16_t piece) {
+    for (int c = 1; c <= GridColumns; ++c)
+        for (int r = 1; r <= GridRows; ++r)
+            if (BoxGrid(c, r) == piece) {
+                BoxGrid(c, r) = 0;
+                return;
+            }
+}
+
+void ToggleCellFrame(int column, int row) {
+    HideMouse();
+    SetWriteMode(XORPut);
+    SetColor(11);
+    Rectangle((column - 1) * PieceWidth, (row - 1) * PieceHeight, column * PieceWidth - 1, row * PieceHeight - 1);
+    SetWriteMode(CopyPut);
+    SetColor(15);
+    ShowMouse();
+}
+
+void ReleasePieceImages() { FreeImages(PieceImages); }
+
+bool LoadPuzzle(const std::string& baseName) {
+    std::string picture = baseName + ".PCX";
+    if (picture.size() > 79) picture.resize(79);
+    if (!FileExists(picture)) return false;
+    int16_t xMax = 0, yMax = 0;
+    GetPictureSize(picture, xMax, yMax);
+
+    TakeSnapshot();
+    HideMouse();
+    LoadPicture(picture);
+    ShowMouse();
+    if (!PictureLoaded) {
+        if (PictureError == PictureHeaderRefused) ShowMessage("Not a 16-color EGA/VGA PCX image");
+        return false;
+    }
+    PaletteRecord oldPuzzlePalette = PuzzlePalette;
+    GetPicturePalette(PuzzlePalette);
+
+    // New or resumed: the puzzle in play is kept untouched until the new one has its images.
+    SavedPuzzleRecord record;
+    bool resume = ReadSavedPuzzle(baseName, record) &&
+                  Query("You have an unfinished copy of this puzzle on disk.  Load it?");
+    int16_t level, playMode;
+    if (resume) {
+        level = record.level;
+        playMode = record.playMode;
+    } else {
+        level = SelectLevel();
+        playMode = RunPlayModeBar() == 1 ? TiledMode : DragMode;
+    }
+    GridShape shape = ShapeFor(level, GraphMode);
+    uint32_t imageSize = ImageSize(1, 1, shape.width, shape.height);
+    uint16_t size = imageSize <= pc::kMaxBlock ? static_cast<uint16_t>(imageSize) : 0;
+
+    bool gotImages = AllocateImages(newImages, shape.count, size);
+    if (!gotImages && PuzzleLoaded) {
+        // Not enough for two puzzles at once: the old one would go anyway, so free it and retry.
+        ReleasePieceImages();
+        PuzzleLoaded = false;
+        gotImages = AllocateImages(newImages, shape.count, size);
+    }
+    if (!gotImages) {
+        PuzzlePalette = oldPuzzlePalette;
+        RestoreSnapshot();
+        if (!PuzzleLoaded) ResetGameState();
+        ShowMessage("There is not enough memory for the pieces of this puzzle.");
+        return false;
+    }
+
+    ReleasePieceImages();
+    Level = level;
+    PlayMode = playMode;
+    SetGrid(Level);
+    PieceImageSize = size;
+    PieceImages = newImages;
+    newImages.fill(nullptr);
+    if (resume) {
+        TakeSavedPuzzle(record);
+    } else {
+        BoxGrid.Clear();
+        BoardGrid.Clear();
+        for (int r = 1; r <= GridRows; ++r)
+            for (int c = 1; c <= GridColumns; ++c) BoxGrid(c, r) = CellIndex(c, r);
+        ShuffleBoxGrid();
+    }
+    PictureName = picture;
+    PuzzleLoaded = true;
+    HeldPiece = 0;
+
+    HideMouse();
+    CutPicture();
+    if (!resume) BuildMatchTable();
+    ShowMouse();
+
+    if (resume) {
+        if (PlayMode == DragMode) DrawBoard();
+        else DrawBoxGrid();
+    } else if (PlayMode == TiledMode) {
+        DrawBoxGrid();
+    }
+    ShowMessage("Puzzle loaded and cut");
+    return true;
+}
