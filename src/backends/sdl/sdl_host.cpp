@@ -1,0 +1,515 @@
+// sdl_host.cpp: the desktop host: one resizable window, the sound device, keys and pointer.
+#include "backends/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_config.h"
+#include "backends/sdl/sdl_keymap.h"
+#include "backends/sdl/sdl_layout.h"
+#include "backends/sdl/sdl_screen.h"
+
+namespace sdlhost {
+namespace {
+
+constexpr int kMaxSide = 1024;         // no mode of the machine is larger
+constexpr int kTextMouseHeight = 200;  // the mouse driver's text-mode screen is 640 x 200
+constexpr uint64_t kPumpIntervalUs = 2000;
+constexpr uint32_t kLongestSleepMs = 1000;  // a wait wakes at least this often to keep house
+
+bool SamePointer(const pc::PointerImage& a, const pc::PointerImage& b) {
+    if (a.visible != b.visible) return false;
+    if (!a.visible) return true;
+    return a.x == b.x && a.y == b.y && a.hotX == b.hotX && a.hotY == b.hotY &&
+           std::memcmp(a.screenMask, b.screenMask, sizeof a.screenMask) == 0 &&
+           std::memcmp(a.cursorMask, b.cursorMask, sizeof a.cursorMask) == 0;
+}
+
+int FloorDivide(int64_t n, int64_t d) {
+    int64_t q = n / d;
+    if (n % d != 0 && n < 0) --q;
+    return static_cast<int>(q);
+}
+
+bool IsModifier(SDL_Scancode sc) {
+    switch (sc) {
+        case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL: case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT:
+        case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI: case SDL_SCANCODE_CAPSLOCK:
+        case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK:
+            return true;
+        default:
+            return false;
+    }
+}
+
+class SdlHost final : public pc::Host {
+public:
+    explicit SdlHost(const SdlOptions& options) : options_(options) {}
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+    ~SdlHost() override;
+
+    bool Open();
+
+    uint64_t NowUs() override;
+    bool NextEvent(pc::HostEvent& event) override;
+    void Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) override;
+    void Present(const pc::Frame& frame) override;
+    void Tone(double hz) override { speaker_.Tone(hz); }
+    void ProgramEnded(int exitCode) override;
+
+private:
+    void Pump();
+    void Translate(const SDL_Event& ev);
+    void Key(const SDL_KeyboardEvent& key);
+    void Push(pc::HostEvent event);
+    void PushMove(int sx, int sy);
+    void ReleaseEverything();
+    bool MapPointer(int wx, int wy, int& sx, int& sy);
+    void ToggleFullscreen();
+    void RenderIfDue();
+    void Render();
+    void SourceSize(int& w, int& h) const;
+
+    SdlOptions options_;
+    std::string confPath_;
+    WindowConf conf_;
+    bool videoUp_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureW_ = 0, textureH_ = 0;
+    bool fullscreen_ = false;
+    uint64_t startCounter_ = 0, counterHz_ = 1;
+    uint64_t lastPumpUs_ = 0;
+
+    std::deque<pc::HostEvent> queue_;
+    bool held_[SDL_NUM_SCANCODES] = {};
+    SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // the Enter of an Alt+Enter, until released
+    bool buttonDown_[2] = {};
+
+    // What the machine last presented.
+    bool haveFrame_ = false;
+    bool textMode_ = true;
+    int width_ = 640, height_ = 350;
+    std::vector<uint8_t> pixels_;
+    uint32_t rgb_[16] = {};
+    pc::PointerImage pointer_;
+    uint64_t generation_ = 0;
+    std::string text_;
+    TextScreen textScreen_{};
+    std::vector<uint32_t> colour_;
+
+    bool dirty_ = true;  // the window needs drawing again
+    uint64_t nextPresentUs_ = 0;
+    uint64_t frameUs_ = 16667;
+
+    Speaker speaker_;
+};
+
+SdlHost::~SdlHost() {
+    speaker_.Close();
+    if (window_ != nullptr) {
+        if (!fullscreen_) SDL_GetWindowSize(window_, &conf_.width, &conf_.height);
+        conf_.fullscreen = fullscreen_;
+        SaveWindowConf(confPath_, conf_);
+    }
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+bool SdlHost::Open() {
+    // Signals end the process as they always do; only the close box asks the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "jigsaw16: cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    videoUp_ = true;
+    startCounter_ = SDL_GetPerformanceCounter();
+    counterHz_ = std::max<uint64_t>(1, SDL_GetPerformanceFrequency());
+
+    confPath_ = WindowConfPath();
+    conf_ = LoadWindowConf(confPath_);
+    fullscreen_ = options_.fullscreen || conf_.fullscreen;
+    int w = conf_.width, h = conf_.height;
+    SDL_Rect usable{};
+    if (w == 0 || h == 0) {
+        // The largest whole multiple of 640 x 480 that leaves room on the desktop.
+        w = 640;
+        h = 480;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            const int k = std::max(1, std::min(usable.w * 9 / 10 / 640, usable.h * 9 / 10 / 480));
+            w = 640 * k;
+            h = 480 * k;
+        }
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("jigsaw16", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (window_ == nullptr) {
+        std::fprintf(stderr, "jigsaw16: cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    conf_.width = w;
+    conf_.height = h;
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        std::fprintf(stderr, "jigsaw16: cannot draw in the window: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) {
+        frameUs_ = 1000000u / static_cast<uint64_t>(mode.refresh_rate);
+    }
+    SDL_ShowCursor(SDL_DISABLE);  // the mouse driver's own pointer is drawn instead
+    SDL_StopTextInput();          // keys only: no text events, no input method
+    SDL_EnableScreenSaver();      // an idle puzzle should not keep the desktop awake
+    speaker_.Open();
+    LayOutText(text_, textScreen_);
+    Render();
+    return true;
+}
+
+uint64_t SdlHost::NowUs() {
+    const uint64_t d = SDL_GetPerformanceCounter() - startCounter_;
+    return d / counterHz_ * 1000000u + d % counterHz_ * 1000000u / counterHz_;
+}
+
+bool SdlHost::NextEvent(pc::HostEvent& event) {
+    if (queue_.empty()) {
+        // A program that computes for a while without waiting still sees keys and is shown.
+        const uint64_t now = NowUs();
+        if (now - lastPumpUs_ >= kPumpIntervalUs) {
+            Pump();
+            RenderIfDue();
+        }
+        if (queue_.empty()) return false;
+    }
+    event = queue_.front();
+    queue_.pop_front();
+    return true;
+}
+
+void SdlHost::Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) {
+    (void)idle;  // a real clock runs on whether the program polled or not
+    for (;;) {
+        Pump();
+        if (wakeOnInput && !queue_.empty()) return;
+        RenderIfDue();
+        speaker_.Housekeep();
+        const uint64_t now = NowUs();
+        if (now >= deadlineUs) return;
+        uint64_t wakeUs = deadlineUs;
+        if (dirty_) wakeUs = std::min(wakeUs, std::max(nextPresentUs_, now + 1));
+        const uint64_t ms = std::min<uint64_t>((wakeUs - now + 999) / 1000, kLongestSleepMs);
+        SDL_Event ev;
+        if (SDL_WaitEventTimeout(&ev, static_cast<int>(ms)) != 0) Translate(ev);
+    }
+}
+
+void SdlHost::Present(const pc::Frame& frame) {
+    if (frame.textMode) {
+        const std::string& text = frame.text != nullptr ? *frame.text : std::string();
+        if (!textMode_ || !haveFrame_ || text != text_) {
+            text_ = text;
+            LayOutText(text_, textScreen_);
+            dirty_ = true;
+        }
+        textMode_ = true;
+        haveFrame_ = true;
+    } else {
+        if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 || frame.width > kMaxSide ||
+            frame.height > kMaxSide) {
+            return;
+        }
+        const bool sameShape = haveFrame_ && !textMode_ && frame.width == width_ && frame.height == height_;
+        if (!sameShape || frame.generation != generation_ || std::memcmp(frame.rgb, rgb_, sizeof rgb_) != 0) {
+            width_ = frame.width;
+            height_ = frame.height;
+            pixels_.assign(frame.pixels, frame.pixels + static_cast<size_t>(width_) * static_cast<size_t>(height_));
+            std::memcpy(rgb_, frame.rgb, sizeof rgb_);
+            generation_ = frame.generation;
+            dirty_ = true;
+        }
+        if (!SamePointer(frame.pointer, pointer_)) {
+            pointer_ = frame.pointer;
+            dirty_ = true;
+        }
+        textMode_ = false;
+        haveFrame_ = true;
+    }
+    RenderIfDue();
+}
+
+void SdlHost::ProgramEnded(int exitCode) {
+    (void)exitCode;
+    speaker_.Tone(0);
+    queue_.clear();
+    if (!haveFrame_ || !textMode_ || text_.empty()) return;
+    // The program's last words stay on the screen until the player has read them.
+    dirty_ = true;
+    Render();
+    for (;;) {
+        SDL_Event ev;
+        if (SDL_WaitEventTimeout(&ev, static_cast<int>(kLongestSleepMs)) == 0) {
+            speaker_.Housekeep();
+            continue;
+        }
+        if (ev.type == SDL_QUIT) return;
+        if (ev.type == SDL_KEYDOWN && !IsModifier(ev.key.keysym.scancode)) return;
+        if (ev.type == SDL_WINDOWEVENT) Render();
+    }
+}
+
+void SdlHost::Pump() {
+    lastPumpUs_ = NowUs();
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev) != 0) Translate(ev);
+}
+
+void SdlHost::Push(pc::HostEvent event) {
+    event.timeUs = NowUs();
+    queue_.push_back(event);
+}
+
+void SdlHost::PushMove(int sx, int sy) {
+    // A run of moves is worth only its last position.
+    if (!queue_.empty() && queue_.back().type == pc::HostEvent::Type::PointerMove) {
+        queue_.back().x = sx;
+        queue_.back().y = sy;
+        return;
+    }
+    pc::HostEvent e;
+    e.type = pc::HostEvent::Type::PointerMove;
+    e.x = sx;
+    e.y = sy;
+    Push(e);
+}
+
+void SdlHost::Translate(const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_QUIT: {
+            pc::HostEvent e;
+            e.type = pc::HostEvent::Type::CloseRequest;
+            Push(e);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            Key(ev.key);
+            break;
+        case SDL_MOUSEMOTION: {
+            int sx = 0, sy = 0;
+            MapPointer(ev.motion.x, ev.motion.y, sx, sy);
+            PushMove(sx, sy);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int b = -1;
+            if (ev.button.button == SDL_BUTTON_LEFT) b = 0;
+            if (ev.button.button == SDL_BUTTON_RIGHT) b = 1;
+            if (b < 0) break;
+            const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+            int sx = 0, sy = 0;
+            const bool inside = MapPointer(ev.button.x, ev.button.y, sx, sy);
+            if (down && !inside) break;             // a click on the bars is no click
+            if (!down && !buttonDown_[b]) break;    // its release neither
+            PushMove(sx, sy);
+            pc::HostEvent e;
+            e.type = pc::HostEvent::Type::Button;
+            e.button = static_cast<uint8_t>(b);
+            e.down = down;
+            Push(e);
+            buttonDown_[b] = down;
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    ReleaseEverything();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (!fullscreen_) {
+                        conf_.width = ev.window.data1;
+                        conf_.height = ev.window.data2;
+                    }
+                    dirty_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    dirty_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            dirty_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlHost::Key(const SDL_KeyboardEvent& key) {
+    const SDL_Scancode sc = key.keysym.scancode;
+    if (sc < 0 || sc >= SDL_NUM_SCANCODES) return;
+    const bool down = key.type == SDL_KEYDOWN;
+    const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+    if (enter && down && (key.keysym.mod & KMOD_ALT) != 0) {
+        if (key.repeat == 0) ToggleFullscreen();
+        swallowed_ = sc;
+        return;
+    }
+    if (!down && sc == swallowed_) {
+        swallowed_ = SDL_SCANCODE_UNKNOWN;
+        return;
+    }
+    const ScanBytes bytes = PcScanCode(sc, down, (key.keysym.mod & KMOD_CTRL) != 0);
+    for (int i = 0; i < bytes.count; ++i) {
+        pc::HostEvent e;
+        e.type = pc::HostEvent::Type::ScanCode;
+        e.code = bytes.bytes[i];
+        Push(e);
+    }
+    held_[sc] = down && bytes.count > 0;
+}
+
+void SdlHost::ReleaseEverything() {
+    // Keys and buttons let go of while another window had the keyboard never come back up:
+    // lift them now, or the program would think Alt (of an Alt+Tab) stays down.
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+        if (!held_[sc]) continue;
+        held_[sc] = false;
+        const ScanBytes bytes = PcScanCode(static_cast<SDL_Scancode>(sc), false, false);
+        for (int i = 0; i < bytes.count; ++i) {
+            pc::HostEvent e;
+            e.type = pc::HostEvent::Type::ScanCode;
+            e.code = bytes.bytes[i];
+            Push(e);
+        }
+    }
+    for (int b = 0; b < 2; ++b) {
+        if (!buttonDown_[b]) continue;
+        buttonDown_[b] = false;
+        pc::HostEvent e;
+        e.type = pc::HostEvent::Type::Button;
+        e.button = static_cast<uint8_t>(b);
+        e.down = false;
+        Push(e);
+    }
+    swallowed_ = SDL_SCANCODE_UNKNOWN;
+}
+
+void SdlHost::SourceSize(int& w, int& h) const {
+    if (!haveFrame_ || textMode_) {
+        w = kTextWidth;
+        h = kTextHeight;
+    } else {
+        w = width_;
+        h = height_;
+    }
+}
+
+bool SdlHost::MapPointer(int wx, int wy, int& sx, int& sy) {
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || winW <= 0 || winH <= 0) {
+        outW = winW;
+        outH = winH;
+    }
+    if (winW <= 0 || winH <= 0) {
+        sx = sy = -1;
+        return false;
+    }
+    // Window points to drawable pixels (they differ on a high-density display).
+    const int ox = static_cast<int>(static_cast<int64_t>(wx) * outW / winW);
+    const int oy = static_cast<int>(static_cast<int64_t>(wy) * outH / winH);
+    int srcW = 0, srcH = 0;
+    SourceSize(srcW, srcH);
+    const Rect picture = PictureRect(outW, outH, srcW, srcH, options_.aspect, options_.integerScale);
+    const bool inside = OutputToScreen(picture, srcW, srcH, ox, oy, sx, sy);
+    if (!haveFrame_ || textMode_) {
+        // The text screen shows 400 lines; the mouse driver counts 200 there.
+        sy = FloorDivide(static_cast<int64_t>(sy) * kTextMouseHeight, kTextHeight);
+    }
+    return inside;
+}
+
+void SdlHost::ToggleFullscreen() {
+    if (!fullscreen_) SDL_GetWindowSize(window_, &conf_.width, &conf_.height);
+    const bool want = !fullscreen_;
+    if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = want;
+    dirty_ = true;
+}
+
+void SdlHost::RenderIfDue() {
+    if (!dirty_) return;
+    const uint64_t now = NowUs();
+    if (now < nextPresentUs_) return;
+    Render();
+    nextPresentUs_ = now + frameUs_;
+}
+
+void SdlHost::Render() {
+    dirty_ = false;
+    int srcW = 0, srcH = 0;
+    SourceSize(srcW, srcH);
+    if (texture_ == nullptr || textureW_ != srcW || textureH_ != srcH) {
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, srcW, srcH);
+        textureW_ = srcW;
+        textureH_ = srcH;
+    }
+    colour_.resize(static_cast<size_t>(srcW) * static_cast<size_t>(srcH));
+    if (!haveFrame_ || textMode_) {
+        ComposeText(textScreen_, colour_.data());
+    } else {
+        pc::Frame f;
+        f.width = width_;
+        f.height = height_;
+        f.pixels = pixels_.data();
+        std::memcpy(f.rgb, rgb_, sizeof rgb_);
+        f.pointer = pointer_;
+        ComposeGraphics(f, colour_.data());
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (texture_ != nullptr) {
+        SDL_UpdateTexture(texture_, nullptr, colour_.data(), srcW * static_cast<int>(sizeof(uint32_t)));
+        int outW = 0, outH = 0;
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        const Rect r = PictureRect(outW, outH, srcW, srcH, options_.aspect, options_.integerScale);
+        const SDL_Rect dst{r.x, r.y, r.w, r.h};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+}  // namespace
+}  // namespace sdlhost
+
+std::unique_ptr<pc::Host> MakeSdlHost(const SdlOptions& options) {
+    auto host = std::make_unique<sdlhost::SdlHost>(options);
+    if (!host->Open()) return nullptr;
+    return host;
+}

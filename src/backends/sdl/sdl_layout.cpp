@@ -1,0 +1,63 @@
+// sdl_layout.cpp: letterbox, aspect and the pointer's way back, as plain arithmetic.
+#include "backends/sdl/sdl_layout.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace sdlhost {
+namespace {
+
+// Floor division for a possibly negative numerator and a positive denominator.
+int64_t FloorDiv(int64_t n, int64_t d) {
+    int64_t q = n / d;
+    if ((n % d != 0) && (n < 0)) --q;
+    return q;
+}
+
+// The centre of output pixel o, scaled from the picture's span to the screen's, rounded down.
+int Sample(int o, int origin, int span, int src) {
+    return static_cast<int>(FloorDiv((2 * static_cast<int64_t>(o - origin) + 1) * src, 2 * static_cast<int64_t>(span)));
+}
+
+}  // namespace
+
+void DisplaySize(int srcW, int srcH, bool aspect, int& dispW, int& dispH) {
+    dispW = srcW;
+    dispH = srcH;
+    if (aspect && srcW > 0 && static_cast<int64_t>(srcH) * 4 != static_cast<int64_t>(srcW) * 3) dispH = srcW * 3 / 4;
+}
+
+Rect PictureRect(int outW, int outH, int srcW, int srcH, bool aspect, bool integerScale) {
+    Rect r;
+    if (outW <= 0 || outH <= 0 || srcW <= 0 || srcH <= 0) return r;
+    int dw = 0, dh = 0;
+    DisplaySize(srcW, srcH, aspect, dw, dh);
+    const int k = std::min(outW / dw, outH / dh);
+    if (integerScale && k >= 1) {
+        r.w = dw * k;
+        r.h = dh * k;
+    } else if (static_cast<int64_t>(outW) * dh <= static_cast<int64_t>(outH) * dw) {
+        r.w = outW;  // the width limits: bars above and below
+        r.h = static_cast<int>(std::min<int64_t>(outH, (static_cast<int64_t>(outW) * dh + dw / 2) / dw));
+    } else {
+        r.h = outH;  // the height limits: bars left and right
+        r.w = static_cast<int>(std::min<int64_t>(outW, (static_cast<int64_t>(outH) * dw + dh / 2) / dh));
+    }
+    r.w = std::max(r.w, 1);
+    r.h = std::max(r.h, 1);
+    r.x = (outW - r.w) / 2;
+    r.y = (outH - r.h) / 2;
+    return r;
+}
+
+bool OutputToScreen(const Rect& picture, int srcW, int srcH, int ox, int oy, int& sx, int& sy) {
+    if (picture.w <= 0 || picture.h <= 0) {
+        sx = sy = -1;
+        return false;
+    }
+    sx = Sample(ox, picture.x, picture.w, srcW);
+    sy = Sample(oy, picture.y, picture.h, srcH);
+    return sx >= 0 && sx < srcW && sy >= 0 && sy < srcH;
+}
+
+}  // namespace sdlhost

@@ -1,0 +1,24 @@
+// sdl_layout.h: where the picture sits in the window, and window pixels back to screen pixels.
+#pragma once
+
+namespace sdlhost {
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+// The size the screen is shown at before scaling: with `aspect`, any mode that is not 4:3 in
+// square pixels (the 350-line mode, text) is shown as 4:3 (640 x 480 for a 640-wide screen).
+void DisplaySize(int srcW, int srcH, bool aspect, int& dispW, int& dispH);
+
+// The picture's rectangle in an output of outW x outH pixels, centred, bars around it.
+// Fit: the largest that fits with the display's proportions. Integer: the largest whole
+// multiple of the display size that fits (the fit when not even one does).
+Rect PictureRect(int outW, int outH, int srcW, int srcH, bool aspect, bool integerScale);
+
+// The screen pixel that nearest sampling shows at output pixel (ox, oy). `sx`, `sy` are set
+// in any case (they lie outside the screen for a point in the bars); true inside the picture.
+bool OutputToScreen(const Rect& picture, int srcW, int srcH, int ox, int oy, int& sx, int& sy);
+
+}  // namespace sdlhost
