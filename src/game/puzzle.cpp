@@ -199,6 +199,51 @@ void ToggleCellFrame(int column, int row) {
 
 void ReleasePieceImages() { FreeImages(PieceImages); }
 
+bool BuildPuzzle(int16_t level, int16_t playMode, const SavedPuzzleRecord* resumed) {
+    GridShape shape = ShapeFor(level, GraphMode);
+    uint32_t imageSize = ImageSize(1, 1, shape.width, shape.height);
+    uint16_t size = imageSize <= pc::kMaxBlock ? static_cast<uint16_t>(imageSize) : 0;
+
+    // The puzzle in play is kept until the new one has all its images.
+    bool gotImages = AllocateImages(newImages, shape.count, size);
+    if (!gotImages && PuzzleLoaded) {
+        // Not enough for two puzzles at once: the old one would go anyway, so free it and retry.
+        ReleasePieceImages();
+        PuzzleLoaded = false;
+        gotImages = AllocateImages(newImages, shape.count, size);
+    }
+    if (!gotImages) {
+        if (!PuzzleLoaded) ResetGameState();
+        return false;
+    }
+
+    ReleasePieceImages();
+    Level = level;
+    PlayMode = playMode;
+    SetGrid(Level);
+    PieceImageSize = size;
+    PieceImages = newImages;
+    newImages.fill(nullptr);
+    if (resumed != nullptr) {
+        TakeSavedPuzzle(*resumed);
+    } else {
+        BoxGrid.Clear();
+        BoardGrid.Clear();
+        for (int r = 1; r <= GridRows; ++r)
+            for (int c = 1; c <= GridColumns; ++c) BoxGrid(c, r) = CellIndex(c, r);
+        ShuffleBoxGrid();
+    }
+    PuzzleLoaded = true;
+    HeldPiece = 0;
+
+    HideMouse();
+    CutPicture();
+    // A resumed puzzle keeps the tables it was saved with.
+    if (resumed == nullptr) BuildMatchTable();
+    ShowMouse();
+    return true;
+}
+
 bool LoadPuzzle(const std::string& baseName) {
     std::string picture = baseName + ".PCX";
     if (picture.size() > 79) picture.resize(79);
@@ -217,7 +262,6 @@ bool LoadPuzzle(const std::string& baseName) {
     PaletteRecord oldPuzzlePalette = PuzzlePalette;
     GetPicturePalette(PuzzlePalette);
 
-    // New or resumed: the puzzle in play is kept untouched until the new one has its images.
     SavedPuzzleRecord record;
     bool resume = ReadSavedPuzzle(baseName, record) &&
                   Query("You have an unfinished copy of this puzzle on disk.  Load it?");
@@ -229,49 +273,13 @@ bool LoadPuzzle(const std::string& baseName) {
         level = SelectLevel();
         playMode = RunPlayModeBar() == 1 ? TiledMode : DragMode;
     }
-    GridShape shape = ShapeFor(level, GraphMode);
-    uint32_t imageSize = ImageSize(1, 1, shape.width, shape.height);
-    uint16_t size = imageSize <= pc::kMaxBlock ? static_cast<uint16_t>(imageSize) : 0;
-
-    bool gotImages = AllocateImages(newImages, shape.count, size);
-    if (!gotImages && PuzzleLoaded) {
-        // Not enough for two puzzles at once: the old one would go anyway, so free it and retry.
-        ReleasePieceImages();
-        PuzzleLoaded = false;
-        gotImages = AllocateImages(newImages, shape.count, size);
-    }
-    if (!gotImages) {
+    if (!BuildPuzzle(level, playMode, resume ? &record : nullptr)) {
         PuzzlePalette = oldPuzzlePalette;
         RestoreSnapshot();
-        if (!PuzzleLoaded) ResetGameState();
         ShowMessage("There is not enough memory for the pieces of this puzzle.");
         return false;
     }
-
-    ReleasePieceImages();
-    Level = level;
-    PlayMode = playMode;
-    SetGrid(Level);
-    PieceImageSize = size;
-    PieceImages = newImages;
-    newImages.fill(nullptr);
-    if (resume) {
-        TakeSavedPuzzle(record);
-    } else {
-        BoxGrid.Clear();
-        BoardGrid.Clear();
-        for (int r = 1; r <= GridRows; ++r)
-            for (int c = 1; c <= GridColumns; ++c) BoxGrid(c, r) = CellIndex(c, r);
-        ShuffleBoxGrid();
-    }
     PictureName = picture;
-    PuzzleLoaded = true;
-    HeldPiece = 0;
-
-    HideMouse();
-    CutPicture();
-    if (!resume) BuildMatchTable();
-    ShowMouse();
 
     if (resume) {
         if (PlayMode == DragMode) DrawBoard();

@@ -32,5 +32,11 @@ void ToggleCellFrame(int column, int row);
 // missing or refused, or its piece images cannot be had; the puzzle in play is then kept.
 bool LoadPuzzle(const std::string& baseName);
 
+struct SavedPuzzleRecord;
+// The part of a load after the picture is on the screen and the questions are answered:
+// the piece images, the grids, the cut and (for a new puzzle) the class table. False when the
+// images cannot all be had; the puzzle in play is then kept if memory allows, else none is.
+bool BuildPuzzle(int16_t level, int16_t playMode, const SavedPuzzleRecord* resumed);
+
 // Frees the piece images 1..kMaxPieces that exist.
 void ReleasePieceImages();
