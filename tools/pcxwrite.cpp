@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -73,6 +74,59 @@ std::vector<uint8_t> EncodePcx(const IndexedImage& image) {
     }
   }
   return out;
+}
+
+bool DecodePcx(const std::vector<uint8_t>& file, IndexedImage& image, std::string& error) {
+  if (file.size() < 128) {
+    error = "shorter than a PCX header";
+    return false;
+  }
+  const uint8_t version = file[1];
+  if (file[0] != 10 || (version != 0 && version != 2 && version != 3 && version != 5) || file[2] != 1 || file[3] != 1 ||
+      file[65] != 4) {
+    error = "not a 16-colour four-plane PCX picture";
+    return false;
+  }
+  auto word = [&](size_t at) { return static_cast<int16_t>(file[at] | (file[at + 1] << 8)); };
+  const int bytesPerLine = word(66);
+  const int xMax = word(8), yMin = word(6), yMax = word(10);
+  const int lines = std::abs(yMax - yMin) + 1;
+  const int width = std::min(xMax + 1, bytesPerLine * 8);
+  if (bytesPerLine < 1 || width < 1) {
+    error = "no pixels in a line";
+    return false;
+  }
+  image = IndexedImage(width, lines);
+  for (int i = 0; i < 16; ++i)
+    image.palette[static_cast<size_t>(i)] = Rgb{file[16 + 3 * static_cast<size_t>(i)], file[17 + 3 * static_cast<size_t>(i)],
+                                                file[18 + 3 * static_cast<size_t>(i)]};
+  size_t at = 128;
+  std::vector<uint8_t> line(static_cast<size_t>(bytesPerLine) + 64);
+  for (int y = 0; y < lines; ++y)
+    for (int plane = 0; plane < 4; ++plane) {
+      int filled = 0;
+      while (filled < bytesPerLine) {
+        if (at >= file.size()) {
+          error = "the data ends before the last line";
+          return false;
+        }
+        uint8_t b = file[at++];
+        int count = 1;
+        if (b > 0xC0) {
+          count = b & 0x3F;
+          if (at >= file.size()) {
+            error = "the data ends before the last line";
+            return false;
+          }
+          b = file[at++];
+        }
+        // A run may reach past the line's end, as in the game; the excess is dropped.
+        for (int i = 0; i < count && filled < static_cast<int>(line.size()); ++i) line[static_cast<size_t>(filled++)] = b;
+      }
+      for (int x = 0; x < width; ++x)
+        if (line[static_cast<size_t>(x >> 3)] & (0x80 >> (x & 7))) image.at(x, y) |= static_cast<uint8_t>(1 << plane);
+    }
+  return true;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {

@@ -42,6 +42,11 @@ int PcxBytesPerLine(int width);
 // Runs never cross the end of a plane's line, and every byte of C0h or more is coded as a run.
 std::vector<uint8_t> EncodePcx(const IndexedImage& image);
 
+// Reads such a file the way the game's loader does (header checks, run bytes above C0h, the line
+// count from Ymin and Ymax), into a picture of Xmax + 1 columns. On failure returns false and sets
+// error to one line.
+bool DecodePcx(const std::vector<uint8_t>& file, IndexedImage& image, std::string& error);
+
 // Writes the file through a temporary file in the same folder and renames it into place, so a
 // failure never leaves half a picture under the wanted name. On failure returns false and sets
 // error to one line saying what went wrong.

@@ -1,0 +1,460 @@
+// convert.cpp: loading, fitting, palette choice and dithering for the picture converter.
+#include "convert.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#define STBI_NO_PSD
+#define STBI_NO_HDR
+#define STBI_NO_PIC
+#define STBI_NO_PNM
+#define STBI_NO_TGA
+#define STBI_MAX_DIMENSIONS 30000
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace art {
+
+// ---------------------------------------------------------------- loading
+
+bool LoadPicture(const std::string& path, ColourImage& image, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = path + ": cannot open: " + std::strerror(errno);
+    return false;
+  }
+  std::vector<unsigned char> bytes;
+  unsigned char chunk[65536];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  const bool readError = std::ferror(f) != 0;
+  std::fclose(f);
+  if (readError) {
+    error = path + ": cannot read the file";
+    return false;
+  }
+  if (bytes.empty()) {
+    error = path + ": the file is empty";
+    return false;
+  }
+  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    error = path + ": the file is too large";
+    return false;
+  }
+  const int length = static_cast<int>(bytes.size());
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {
+    const char* why = stbi_failure_reason();
+    error = path + ": not a PNG, JPEG, BMP or GIF picture" + (why && std::strcmp(why, "unknown image type") ? std::string(" (") + why + ")" : "");
+    return false;
+  }
+  if (w < kMinSide || h < kMinSide) {
+    error = path + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, too small for a puzzle (at least " +
+            std::to_string(kMinSide) + " x " + std::to_string(kMinSide) + ")";
+    return false;
+  }
+  if (w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels) {
+    error = path + ": the picture claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than this converter takes";
+    return false;
+  }
+  int dw = 0, dh = 0;
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &dw, &dh, &channels, 4);
+  if (!pixels) {
+    const char* why = stbi_failure_reason();
+    error = path + ": the picture cannot be decoded (" + (why ? why : "damaged") + ")";
+    return false;
+  }
+  image = ColourImage(dw, dh);
+  for (size_t i = 0, n = static_cast<size_t>(dw) * static_cast<size_t>(dh); i < n; ++i) {
+    const float alpha = pixels[4 * i + 3] / 255.0f;
+    for (size_t c = 0; c < 3; ++c) image.rgb[3 * i + c] = pixels[4 * i + c] * alpha + 255.0f * (1 - alpha);
+  }
+  stbi_image_free(pixels);
+  return true;
+}
+
+// ---------------------------------------------------------------- fitting
+
+namespace {
+
+// One axis of a separable resampling: for each output position, source positions and weights.
+struct Tap {
+  int index;
+  float weight;
+};
+
+// Shrinking averages the source span each output pixel covers; enlarging interpolates linearly.
+std::vector<std::vector<Tap>> AxisTaps(int sourceSize, double start, double span, int outSize) {
+  std::vector<std::vector<Tap>> taps(static_cast<size_t>(outSize));
+  const double scale = span / outSize;  // source pixels per output pixel
+  for (int o = 0; o < outSize; ++o) {
+    auto& t = taps[static_cast<size_t>(o)];
+    if (scale > 1) {
+      const double a = start + o * scale, b = a + scale;
+      double total = 0;
+      for (int s = static_cast<int>(std::floor(a)); s < static_cast<int>(std::ceil(b)); ++s) {
+        const double cover = std::min(b, s + 1.0) - std::max(a, static_cast<double>(s));
+        if (cover <= 0) continue;
+        t.push_back({std::clamp(s, 0, sourceSize - 1), static_cast<float>(cover)});
+        total += cover;
+      }
+      for (Tap& tap : t) tap.weight = static_cast<float>(tap.weight / total);
+    } else {
+      const double centre = start + (o + 0.5) * scale - 0.5;
+      const int s0 = static_cast<int>(std::floor(centre));
+      const float f = static_cast<float>(centre - s0);
+      t.push_back({std::clamp(s0, 0, sourceSize - 1), 1 - f});
+      t.push_back({std::clamp(s0 + 1, 0, sourceSize - 1), f});
+    }
+  }
+  return taps;
+}
+
+ColourImage Resample(const ColourImage& in, double x0, double y0, double w, double h, int outW, int outH) {
+  const auto xt = AxisTaps(in.width, x0, w, outW);
+  const auto yt = AxisTaps(in.height, y0, h, outH);
+  ColourImage rows(outW, in.height);
+  for (int y = 0; y < in.height; ++y)
+    for (int x = 0; x < outW; ++x) {
+      float* out = rows.at(x, y);
+      for (const Tap& t : xt[static_cast<size_t>(x)]) {
+        const float* p = in.at(t.index, y);
+        for (int c = 0; c < 3; ++c) out[c] += p[c] * t.weight;
+      }
+    }
+  ColourImage result(outW, outH);
+  for (int y = 0; y < outH; ++y)
+    for (const Tap& t : yt[static_cast<size_t>(y)])
+      for (int x = 0; x < outW; ++x) {
+        const float* p = rows.at(x, t.index);
+        float* out = result.at(x, y);
+        for (int c = 0; c < 3; ++c) out[c] += p[c] * t.weight;
+      }
+  return result;
+}
+
+}  // namespace
+
+ColourImage FitToScreen(const ColourImage& picture, int lines, Fit fit) {
+  const int width = 640;
+  // Shape of the screen in square units: 640 x 480 whatever the number of lines.
+  const double pixelHeight = 480.0 / lines;
+  const double pictureAspect = static_cast<double>(picture.width) / picture.height, screenAspect = 640.0 / 480.0;
+  if (fit == Fit::Stretch) return Resample(picture, 0, 0, picture.width, picture.height, width, lines);
+  if (fit == Fit::Fill) {
+    // Cut the picture to the screen's shape, centred.
+    double w = picture.width, h = picture.height, x0 = 0, y0 = 0;
+    if (pictureAspect > screenAspect) w = h * screenAspect, x0 = (picture.width - w) / 2;
+    else h = w / screenAspect, y0 = (picture.height - h) / 2;
+    return Resample(picture, x0, y0, w, h, width, lines);
+  }
+  // The whole picture: as wide as the screen or as tall, with bars on the other sides.
+  int outW = width, outH = lines;
+  if (pictureAspect > screenAspect) outH = std::max(1, static_cast<int>(std::lround(640.0 / pictureAspect / pixelHeight)));
+  else outW = std::max(1, static_cast<int>(std::lround(480.0 * pictureAspect)));
+  const ColourImage inner = Resample(picture, 0, 0, picture.width, picture.height, outW, outH);
+  ColourImage screen(width, lines);
+  const int left = (width - outW) / 2, top = (lines - outH) / 2;
+  for (int y = 0; y < outH; ++y)
+    std::copy(inner.at(0, y), inner.at(0, y) + 3 * outW, screen.at(left, top + y));
+  return screen;
+}
+
+// ---------------------------------------------------------------- the palette
+
+namespace {
+
+constexpr int kGrid = 64;
+
+Rgb GridColour(int i) { return Ega(i >> 4, (i >> 2) & 3, i & 3); }
+
+float Distance2(const float* p, Rgb c) {
+  const float dr = p[0] - c.r, dg = p[1] - c.g, db = p[2] - c.b;
+  return dr * dr + dg * dg + db * db;
+}
+
+// Colours of the picture gathered in boxes of 4 x 4 x 4 levels: mean colour and pixel count.
+struct Bin {
+  float rgb[3];
+  float count;
+};
+
+std::vector<Bin> Histogram(const ColourImage& image) {
+  std::vector<double> sums(64 * 64 * 64 * 4, 0.0);
+  for (size_t i = 0, n = image.rgb.size() / 3; i < n; ++i) {
+    const float* p = &image.rgb[3 * i];
+    const int r = std::clamp(static_cast<int>(p[0]), 0, 255) >> 2, g = std::clamp(static_cast<int>(p[1]), 0, 255) >> 2,
+              b = std::clamp(static_cast<int>(p[2]), 0, 255) >> 2;
+    double* s = &sums[static_cast<size_t>(((r << 12) | (g << 6) | b) * 4)];
+    s[0] += p[0], s[1] += p[1], s[2] += p[2], s[3] += 1;
+  }
+  std::vector<Bin> bins;
+  for (size_t i = 0; i < sums.size(); i += 4)
+    if (sums[i + 3] > 0)
+      bins.push_back({{static_cast<float>(sums[i] / sums[i + 3]), static_cast<float>(sums[i + 1] / sums[i + 3]),
+                       static_cast<float>(sums[i + 2] / sums[i + 3])},
+                      static_cast<float>(sums[i + 3])});
+  return bins;
+}
+
+}  // namespace
+
+std::array<Rgb, 16> ChoosePalette(const ColourImage& image) {
+  const std::vector<Bin> bins = Histogram(image);
+  // cost[b][k]: weighted squared distance from bin b to grid colour k.
+  std::vector<float> cost(bins.size() * kGrid);
+  for (size_t b = 0; b < bins.size(); ++b)
+    for (int k = 0; k < kGrid; ++k) cost[b * kGrid + static_cast<size_t>(k)] = bins[b].count * Distance2(bins[b].rgb, GridColour(k));
+
+  // Greedy start: add the colour that lowers the total error most, sixteen times.
+  std::vector<int> chosen;
+  std::vector<float> best(bins.size(), std::numeric_limits<float>::max());
+  for (int step = 0; step < 16; ++step) {
+    int pick = -1;
+    double pickTotal = std::numeric_limits<double>::max();
+    for (int k = 0; k < kGrid; ++k) {
+      if (std::find(chosen.begin(), chosen.end(), k) != chosen.end()) continue;
+      double total = 0;
+      for (size_t b = 0; b < bins.size(); ++b) total += std::min(best[b], cost[b * kGrid + static_cast<size_t>(k)]);
+      if (total < pickTotal) pickTotal = total, pick = k;
+    }
+    chosen.push_back(pick);
+    for (size_t b = 0; b < bins.size(); ++b) best[b] = std::min(best[b], cost[b * kGrid + static_cast<size_t>(pick)]);
+  }
+
+  // Then swap single colours while that helps: for each bin keep its nearest and second nearest.
+  for (int pass = 0; pass < 8; ++pass) {
+    std::vector<float> first(bins.size()), second(bins.size());
+    std::vector<int> owner(bins.size());
+    for (size_t b = 0; b < bins.size(); ++b) {
+      first[b] = second[b] = std::numeric_limits<float>::max();
+      for (int s = 0; s < 16; ++s) {
+        const float c = cost[b * kGrid + static_cast<size_t>(chosen[static_cast<size_t>(s)])];
+        if (c < first[b]) second[b] = first[b], first[b] = c, owner[b] = s;
+        else if (c < second[b]) second[b] = c;
+      }
+    }
+    double current = 0;
+    for (size_t b = 0; b < bins.size(); ++b) current += first[b];
+    double bestTotal = current;
+    int bestSlot = -1, bestColour = -1;
+    for (int s = 0; s < 16; ++s)
+      for (int k = 0; k < kGrid; ++k) {
+        if (std::find(chosen.begin(), chosen.end(), k) != chosen.end()) continue;
+        double total = 0;
+        for (size_t b = 0; b < bins.size(); ++b)
+          total += std::min(owner[b] == s ? second[b] : first[b], cost[b * kGrid + static_cast<size_t>(k)]);
+        if (total < bestTotal - 1e-6 * current) bestTotal = total, bestSlot = s, bestColour = k;
+      }
+    if (bestSlot < 0) break;
+    chosen[static_cast<size_t>(bestSlot)] = bestColour;
+  }
+
+  // Darkest first, for a palette that reads well in a list.
+  std::sort(chosen.begin(), chosen.end(), [](int a, int b) {
+    const Rgb ca = GridColour(a), cb = GridColour(b);
+    const int la = 30 * ca.r + 59 * ca.g + 11 * ca.b, lb = 30 * cb.r + 59 * cb.g + 11 * cb.b;
+    return la != lb ? la < lb : a < b;
+  });
+  std::array<Rgb, 16> palette{};
+  for (size_t i = 0; i < 16; ++i) palette[i] = GridColour(chosen[i]);
+  return palette;
+}
+
+// ---------------------------------------------------------------- mapping the pixels
+
+namespace {
+
+int Nearest(const float* p, const std::array<Rgb, 16>& palette) {
+  int best = 0;
+  float bestD = std::numeric_limits<float>::max();
+  for (int i = 0; i < 16; ++i) {
+    const float d = Distance2(p, palette[static_cast<size_t>(i)]);
+    if (d < bestD) bestD = d, best = i;
+  }
+  return best;
+}
+
+// A pixel is flat when its 5 x 5 neighbourhood keeps within a few levels in every channel (a
+// plain area, or one with faint noise), or when it is smooth and already close to a palette colour
+// (dithering would only sprinkle stray dots over it).
+std::vector<uint8_t> FlatMask(const ColourImage& image, const std::array<Rgb, 16>& palette) {
+  constexpr float kPlainRange = 6.0f, kSmoothRange = 16.0f, kCloseEnough = 14.0f;
+  const int w = image.width, h = image.height;
+  // Channel ranges over 5 x 5 and 3 x 3 windows, by a row pass then a column pass of min and max.
+  auto ranges = [&](int radius) {
+    std::vector<float> lo(image.rgb.size()), hi(image.rgb.size()), lo2(image.rgb.size()), hi2(image.rgb.size());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 3; ++c) {
+          float mn = 1e9f, mx = -1e9f;
+          for (int d = -radius; d <= radius; ++d) {
+            const float v = image.at(std::clamp(x + d, 0, w - 1), y)[c];
+            mn = std::min(mn, v), mx = std::max(mx, v);
+          }
+          const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3 + static_cast<size_t>(c);
+          lo[i] = mn, hi[i] = mx;
+        }
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 3; ++c) {
+          float mn = 1e9f, mx = -1e9f;
+          for (int d = -radius; d <= radius; ++d) {
+            const size_t j = (static_cast<size_t>(std::clamp(y + d, 0, h - 1)) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3 +
+                             static_cast<size_t>(c);
+            mn = std::min(mn, lo[j]), mx = std::max(mx, hi[j]);
+          }
+          const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3 + static_cast<size_t>(c);
+          lo2[i] = mn, hi2[i] = mx;
+        }
+    std::vector<float> range(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (size_t i = 0; i < range.size(); ++i)
+      range[i] = std::max({hi2[3 * i] - lo2[3 * i], hi2[3 * i + 1] - lo2[3 * i + 1], hi2[3 * i + 2] - lo2[3 * i + 2]});
+    return range;
+  };
+  const std::vector<float> wide = ranges(2), narrow = ranges(1);
+  std::vector<uint8_t> flat(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+      if (wide[i] <= kPlainRange) {
+        flat[i] = 1;
+      } else if (narrow[i] <= kSmoothRange) {
+        const float* p = image.at(x, y);
+        flat[i] = Distance2(p, palette[static_cast<size_t>(Nearest(p, palette))]) < kCloseEnough * kCloseEnough;
+      }
+    }
+  return flat;
+}
+
+}  // namespace
+
+IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& palette, Dither dither) {
+  IndexedImage out(image.width, image.height);
+  out.palette = palette;
+  const std::vector<uint8_t> flat = FlatMask(image, palette);
+  auto isFlat = [&](int x, int y) { return flat[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] != 0; };
+
+  if (dither == Dither::None || dither == Dither::Ordered) {
+    // Ordered: a Bayer 8 x 8 threshold moves each pixel by up to half a grid step before the
+    // nearest colour is taken.
+    static constexpr int kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                                         {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                                         {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                                         {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const float* p = image.at(x, y);
+        float q[3] = {p[0], p[1], p[2]};
+        if (dither == Dither::Ordered && !isFlat(x, y)) {
+          const float offset = (kBayer[y & 7][x & 7] + 0.5f) / 64.0f - 0.5f;
+          for (float& v : q) v += offset * 85.0f;
+        }
+        out.at(x, y) = static_cast<uint8_t>(Nearest(q, palette));
+      }
+    return out;
+  }
+
+  // Error diffusion (Floyd and Steinberg, serpentine). Flat pixels take their nearest colour and
+  // neither take nor pass on error, so plain areas keep one colour; the error passed on is capped
+  // so that a bright speck cannot smear a trail across a dark area.
+  const int w = image.width;
+  std::vector<float> errNow(static_cast<size_t>(w + 2) * 3, 0.0f), errNext(static_cast<size_t>(w + 2) * 3, 0.0f);
+  constexpr float kCap = 48.0f;
+  for (int y = 0; y < image.height; ++y) {
+    const bool leftToRight = (y & 1) == 0;
+    std::fill(errNext.begin(), errNext.end(), 0.0f);
+    for (int i = 0; i < w; ++i) {
+      const int x = leftToRight ? i : w - 1 - i;
+      const float* p = image.at(x, y);
+      float* e = &errNow[static_cast<size_t>(x + 1) * 3];
+      if (isFlat(x, y)) {
+        out.at(x, y) = static_cast<uint8_t>(Nearest(p, palette));
+        continue;
+      }
+      float q[3];
+      for (int c = 0; c < 3; ++c) q[c] = std::clamp(p[c] + e[c], -kCap / 2, 255 + kCap / 2);
+      const int k = Nearest(q, palette);
+      out.at(x, y) = static_cast<uint8_t>(k);
+      const Rgb chosen = palette[static_cast<size_t>(k)];
+      const float err[3] = {std::clamp(q[0] - chosen.r, -kCap, kCap), std::clamp(q[1] - chosen.g, -kCap, kCap),
+                            std::clamp(q[2] - chosen.b, -kCap, kCap)};
+      const int ahead = leftToRight ? 1 : -1;
+      auto spread = [&](std::vector<float>& row, int at, float weight) {
+        if (at < 0 || at >= w) return;
+        float* t = &row[static_cast<size_t>(at + 1) * 3];
+        for (int c = 0; c < 3; ++c) t[c] += err[c] * weight;
+      };
+      spread(errNow, x + ahead, 7.0f / 16);
+      spread(errNext, x - ahead, 3.0f / 16);
+      spread(errNext, x, 5.0f / 16);
+      spread(errNext, x + ahead, 1.0f / 16);
+    }
+    std::swap(errNow, errNext);
+  }
+  return out;
+}
+
+double MeanDistance(const ColourImage& picture, const IndexedImage& shown) {
+  double sum = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const Rgb c = AsShown(shown.palette[shown.at(x, y) & 15]);
+      sum += std::sqrt(static_cast<double>(Distance2(picture.at(x, y), c)));
+    }
+  return sum / (static_cast<double>(picture.width) * picture.height);
+}
+
+ColourImage Shown(const IndexedImage& shown) {
+  ColourImage out(shown.width, shown.height);
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x) {
+      const Rgb c = AsShown(shown.palette[shown.at(x, y) & 15]);
+      float* p = out.at(x, y);
+      p[0] = c.r, p[1] = c.g, p[2] = c.b;
+    }
+  return out;
+}
+
+namespace {
+
+ColourImage Blur(const ColourImage& in) {
+  static constexpr float k5[] = {1, 4, 6, 4, 1}, k3[] = {0, 1, 2, 1, 0};
+  const float* ky = in.height <= 400 ? k3 : k5;
+  auto pass = [](const ColourImage& src, const float* k, bool horizontal) {
+    ColourImage dst(src.width, src.height);
+    for (int y = 0; y < src.height; ++y)
+      for (int x = 0; x < src.width; ++x) {
+        float sum[3] = {0, 0, 0}, total = 0;
+        for (int d = -2; d <= 2; ++d) {
+          const int sx = horizontal ? x + d : x, sy = horizontal ? y : y + d;
+          if (sx < 0 || sy < 0 || sx >= src.width || sy >= src.height || k[d + 2] == 0) continue;
+          const float* p = src.at(sx, sy);
+          for (int c = 0; c < 3; ++c) sum[c] += p[c] * k[d + 2];
+          total += k[d + 2];
+        }
+        float* o = dst.at(x, y);
+        for (int c = 0; c < 3; ++c) o[c] = sum[c] / total;
+      }
+    return dst;
+  };
+  return pass(pass(in, k5, true), ky, false);
+}
+
+}  // namespace
+
+double MeanDistanceSeen(const ColourImage& picture, const IndexedImage& shown) {
+  const ColourImage a = Blur(picture), b = Blur(Shown(shown));
+  double sum = 0;
+  for (size_t i = 0; i < a.rgb.size(); i += 3) {
+    const double dr = a.rgb[i] - b.rgb[i], dg = a.rgb[i + 1] - b.rgb[i + 1], db = a.rgb[i + 2] - b.rgb[i + 2];
+    sum += std::sqrt(dr * dr + dg * dg + db * db);
+  }
+  return sum / (static_cast<double>(a.width) * a.height);
+}
+
+}  // namespace art
