@@ -1,0 +1,93 @@
+// select.cpp: the selection window: items stacked above an OK button, chosen with OK or Enter.
+#include "dialogs/select.h"
+
+#include <new>
+
+#include "input/mouse.h"
+#include "picture/graph.h"
+#include "platform/heap.h"
+#include "toolkit/objects.h"
+#include "toolkit/poll.h"
+#include "input/keyboard.h"
+
+namespace {
+
+enum : uint8_t { kEnter = 13, kUp = 72, kDown = 80 };
+
+std::string Caption(SelectTextProc getText, int16_t index, uint8_t width) {
+    std::string s;
+    if (getText != nullptr) getText(index, s);
+    if (s.size() > 255) s.resize(255);
+    if (s.size() < width) s.append(width - s.size(), ' ');
+    return s;
+}
+
+}  // namespace
+
+int16_t SelectWindow(int16_t count, int16_t initial, const std::string& title, uint8_t width,
+                     SelectTextProc getText) {
+    if (count <= 1) return 1;
+    PushCursorShape();
+    SetCursorShape(1);
+
+    void* block = pc::GetMem(static_cast<uint32_t>(sizeof(PushButton)) * static_cast<uint32_t>(count));
+    if (block == nullptr) AllocationFailed("SELECTWINDOW");
+    auto* items = static_cast<PushButton*>(block);
+
+    // Built from the bottom up around the screen's centre.
+    const int16_t cx = static_cast<int16_t>(GetMaxX() / 2), cy = static_cast<int16_t>(GetMaxY() / 2);
+    new (&items[count - 1]) PushButton(static_cast<int16_t>(cx - 10), static_cast<int16_t>((count / 2) * 20 + cy),
+                                       Caption(getText, count, width));
+    for (int16_t i = static_cast<int16_t>(count - 1); i >= 1; --i)
+        new (&items[i - 1]) PushButton(items[count - 1].Left(), items[i].NextAbove(), Caption(getText, i, width));
+    std::string okText = "OK";
+    if (okText.size() < width) okText.append(width - okText.size(), ' ');
+    PushButton ok(items[count - 1].Left(), items[count - 1].NextBelow(), okText);
+
+    int16_t current = 1;
+    {
+        GWin win(static_cast<int16_t>(ok.Left() - 20), static_cast<int16_t>(items[0].NextAbove() - 15),
+                 static_cast<int16_t>(ok.NextRight() + 20), static_cast<int16_t>(ok.NextBelow() + 5), 13);
+        if (win.HasStorage()) {
+            SetMouseWindow(win.Left(), win.Top(), win.Right(), win.Bottom());
+            win.OpenTitled(title, 13);
+            for (int16_t i = 0; i < count; ++i) items[i].Draw();
+            ok.Draw();
+            current = initial < 1 ? int16_t{1} : (initial > count ? count : initial);
+            items[current - 1].PressLook();
+
+            bool done = false;
+            while (!done) {
+                bool left = false, right = false, key = false;
+                PollEvent(left, right, key, true);
+                if (key) {
+                    items[current - 1].ReleaseLook();
+                    if (LastKeyExtended) {
+                        if (LastKey == kUp && current > 1) --current;
+                        else if (LastKey == kDown && current < count) ++current;
+                        else if (LastKey == kEnter) done = true;
+                    }
+                } else {
+                    WaitMouseRelease(3);
+                    items[current - 1].ReleaseLook();
+                    if (ok.Contains(MouseX, MouseY)) {
+                        done = true;
+                    } else {
+                        for (int16_t i = 0; i < count; ++i)
+                            if (items[i].Contains(MouseX, MouseY)) {
+                                current = static_cast<int16_t>(i + 1);
+                                break;
+                            }
+                    }
+                }
+                items[current - 1].PressLook();
+            }
+        }
+    }
+
+    for (int16_t i = 0; i < count; ++i) items[i].~PushButton();
+    pc::FreeMem(block);
+    SetMouseWindow(0, 0, static_cast<int16_t>(GetMaxX()), static_cast<int16_t>(GetMaxY()));
+    PopCursorShape();
+    return current;
+}

@@ -1,0 +1,179 @@
+// radiobar.cpp: the radio bar's layout, drawing and its input loop.
+#include "toolkit/radiobar.h"
+
+#include <new>
+
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "picture/graph.h"
+#include "platform/heap.h"
+#include "toolkit/poll.h"
+
+namespace {
+
+enum : uint8_t { kTab = 9, kEnter = 13, kEsc = 27, kShiftTab = 15, kF1 = 59, kUp = 72, kDown = 80 };
+
+std::string Text(RadioTextProc proc, int16_t index) {
+    std::string s;
+    if (proc != nullptr) proc(s, index);
+    if (s.size() > 255) s.resize(255);
+    return s;
+}
+
+// The widest option text, or the title with room for the bar's boxes.
+int16_t MaxTextWidth(int16_t count, const std::string& title, RadioTextProc proc) {
+    int w = TextWidth(title.substr(0, kTitleMax)) + 20;
+    for (int16_t i = 1; i <= count; ++i) {
+        int t = TextWidth(Text(proc, i));
+        if (t > w) w = t;
+    }
+    return static_cast<int16_t>(w);
+}
+
+int16_t SafeCount(int16_t count) { return count < 1 ? int16_t{1} : count; }
+
+}  // namespace
+
+RadioBar::RadioBar(int16_t x, int16_t y, int16_t optionCount, const std::string& barTitle, RadioTextProc text)
+    : GWin(x, y, static_cast<int16_t>(x + 34 + MaxTextWidth(SafeCount(optionCount), barTitle, text)),
+           static_cast<int16_t>(y + 36 + 16 * SafeCount(optionCount)), 11),
+      count(SafeCount(optionCount)),
+      itemText(text),
+      barTitle_(barTitle.substr(0, kTitleMax)) {
+    void* block = pc::GetMem(static_cast<uint32_t>(sizeof(PushButton)) * static_cast<uint32_t>(count));
+    if (block == nullptr) AllocationFailed("RADIOBAR|BUTTONS");
+    items = static_cast<PushButton*>(block);
+    // The squares hang from the corner asked for, one below the other.
+    for (int16_t i = 0; i < count; ++i) {
+        int16_t sy = i == 0 ? static_cast<int16_t>(y + 17) : items[i - 1].NextBelow();
+        new (&items[i]) PushButton(static_cast<int16_t>(x + 6), sy, " ");
+    }
+    selected = 1;
+    title = barTitle_;
+    helpSet = false;
+}
+
+RadioBar::~RadioBar() {
+    if (items != nullptr) {
+        for (int16_t i = 0; i < count; ++i) items[i].~PushButton();
+        pc::FreeMem(items);
+        items = nullptr;
+    }
+}
+
+void RadioBar::PlaceSquares() {
+    for (int16_t i = 0; i < count; ++i) {
+        int16_t sy = i == 0 ? static_cast<int16_t>(y + 17) : items[i - 1].NextBelow();
+        items[i].SetPos(static_cast<int16_t>(x + 6), sy);
+    }
+}
+
+void RadioBar::Draw() {
+    HideMouse();
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    OpenTitled(barTitle_, 13);
+    for (int16_t i = 0; i < count; ++i) items[i].Draw();
+    SetTextJustify(LeftText, TopText);
+    SetColor(0);
+    for (int16_t i = 0; i < count; ++i)
+        OutTextXY(items[i].NextRight() + 4, items[i].y + 2, Text(itemText, static_cast<int16_t>(i + 1)));
+    Select(1);
+    ShowMouse();
+}
+
+void RadioBar::Select(int16_t) {
+    if (selected >= 1 && selected <= count) items[selected - 1].PressLook();
+}
+
+void RadioBar::Deselect() {
+    if (selected >= 1 && selected <= count) items[selected - 1].ReleaseLook();
+}
+
+int16_t RadioBar::Run() {
+    if (!HasStorage()) return selected;
+    PushMousePos();
+    const int16_t saved = selected;
+    PushButton ok(static_cast<int16_t>(Right() - 34), static_cast<int16_t>(Bottom() - 15), "OK ");
+
+    Draw();
+    HideMouse();
+    DrawGroove(static_cast<int16_t>(x + 1), static_cast<int16_t>(Right() - 1), items[count - 1].NextBelow());
+    SetMousePos(items[selected - 1].CentreX(), items[selected - 1].CentreY());
+    ShowMouse();
+    ok.Draw();
+    Select(1);
+
+    bool done = false;
+    while (!done) {
+        bool left = false, right = false, key = false;
+        PollEvent(left, right, key, true);
+        if (right) {
+            WaitMouseRelease(2);
+            Move();
+            PlaceSquares();
+            ok.SetPos(static_cast<int16_t>(Right() - 34), static_cast<int16_t>(Bottom() - 15));
+        }
+        if (!left && !key) continue;
+        if (key) {
+            if (!LastKeyExtended) continue;
+            switch (LastKey) {
+            case kF1:
+                if (helpSet && helpHandler != nullptr) helpHandler();
+                break;
+            case kEnter:
+                ok.PressLook();
+                DelayMs(100);
+                ok.ReleaseLook();
+                done = true;
+                break;
+            case kEsc:
+                selected = saved;
+                done = true;
+                break;
+            case kTab:
+            case kDown:
+                Deselect();
+                selected = static_cast<int16_t>(selected < count ? selected + 1 : 1);
+                Select(1);
+                break;
+            case kShiftTab:
+            case kUp:
+                Deselect();
+                selected = static_cast<int16_t>(selected > 1 ? selected - 1 : count);
+                Select(1);
+                break;
+            default:
+                break;
+            }
+            continue;
+        }
+        const int16_t px = MouseX, py = MouseY;
+        if (!Contains(px, py)) {
+            WaitMouseRelease(1);
+            Deselect();
+            selected = saved;
+            Select(1);
+            DelayMs(100);
+            done = true;
+        } else if (ok.Contains(px, py)) {
+            ok.PressLook();
+            WaitMouseRelease(1);
+            ok.ReleaseLook();
+            done = true;
+        } else {
+            WaitMouseRelease(1);
+            for (int16_t i = 0; i < count; ++i) {
+                if (items[i].Contains(px, py)) {
+                    Deselect();
+                    selected = static_cast<int16_t>(i + 1);
+                    Select(1);
+                    break;
+                }
+            }
+        }
+    }
+    const int16_t result = selected;
+    Hide();
+    PopMousePos();
+    return result;
+}

@@ -1,0 +1,35 @@
+// radiobar.h: the radio bar: a titled window of options, exactly one of them selected.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "toolkit/objects.h"
+
+// Gives the text of option `index` (at most 255 characters).
+using RadioTextProc = void (*)(std::string& text, int16_t index);
+
+class RadioBar : public GWin {
+public:
+    // (x, y) is the window's top-left corner; its size follows from the texts. The option
+    // squares come from the heap: no room ends the program ("RADIOBAR|BUTTONS").
+    RadioBar(int16_t x, int16_t y, int16_t optionCount, const std::string& barTitle, RadioTextProc text);
+    ~RadioBar() override;
+
+    void Draw() override;
+    void Select(int16_t colour) override;  // the selected square pressed; colour is ignored
+    void Deselect() override;              // the selected square raised
+
+    // Shows the bar until the player confirms (OK, Enter) or cancels (Esc, a click outside,
+    // which give back the selection the run began with); hidden again before it returns.
+    int16_t Run();
+
+    int16_t count;
+    int16_t selected = 1;
+    RadioTextProc itemText;
+    PushButton* items = nullptr;
+
+private:
+    void PlaceSquares();
+    std::string barTitle_;
+};
