@@ -77,6 +77,8 @@ void FloodFill(int x, int y, int border);
 
 // Bytes GetImage needs for the block (inclusive corners); 0 when it would need over 65520.
 uint32_t ImageSize(int x1, int y1, int x2, int y2);
+// Bytes of any block's buffer, without the 65520 limit (the layout is the same).
+uint32_t ImageBytes(int x1, int y1, int x2, int y2);
 void GetImage(int x1, int y1, int x2, int y2, void* buffer);
 void PutImage(int x, int y, const void* buffer, int mode);
 

@@ -1,0 +1,395 @@
+// graph_draw.cpp: pixels, lines, rectangles, bars, flood fill and text on the active page.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "picture/font8x8.h"
+#include "picture/graph.h"
+#include "picture/graph_internal.h"
+#include "platform/machine.h"
+
+using graphlib::g;
+using graphlib::kBytesPerLine;
+using graphlib::kPlanes;
+using graphlib::kScreenWidth;
+using graphlib::Target;
+
+namespace {
+
+constexpr int kMaxLines = 480;
+__extension__ typedef __int128 Wide;
+
+bool ColourBit(int colour, int k) { return ((colour >> k) & 1) != 0; }
+
+// Left-edge and right-edge masks of a span of pixels inside one byte.
+uint8_t MaskFrom(int bit) { return static_cast<uint8_t>(0xFF >> bit); }             // bit..7
+uint8_t MaskTo(int bit) { return static_cast<uint8_t>(0xFF << (7 - bit)); }         // 0..bit
+
+void Plot(const Target& t, int x, int y, int colour, bool xorMode) {
+    if (!graphlib::OnScreen(x, y)) return;
+    const uint32_t ofs = static_cast<uint32_t>(y) * kBytesPerLine + static_cast<uint32_t>(x >> 3);
+    const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+    for (int k = 0; k < kPlanes; ++k) {
+        uint8_t& b = t.plane[k][ofs];
+        if (xorMode) {
+            if (ColourBit(colour, k)) b = static_cast<uint8_t>(b ^ bit);
+        } else {
+            b = ColourBit(colour, k) ? static_cast<uint8_t>(b | bit) : static_cast<uint8_t>(b & ~bit);
+        }
+    }
+}
+
+// Applies `fill` (per plane, one byte repeated) under the mask bits of byte i of line y.
+inline void Apply(const Target& t, int y, int i, uint8_t mask, const uint8_t fill[kPlanes], bool xorMode) {
+    for (int k = 0; k < kPlanes; ++k) {
+        uint8_t& b = t.Row(k, y)[i];
+        if (xorMode)
+            b = static_cast<uint8_t>(b ^ (fill[k] & mask));
+        else
+            b = static_cast<uint8_t>((b & ~mask) | (fill[k] & mask));
+    }
+}
+
+// Pixels x1..x2 of line y (x1 <= x2), clipped; fill[k] gives plane k's bits, aligned to the screen.
+void Span(const Target& t, int y, int x1, int x2, const uint8_t fill[kPlanes], bool xorMode) {
+    if (y < 0 || y >= g.height) return;
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, kScreenWidth - 1);
+    if (x1 > x2) return;
+    const int b1 = x1 >> 3, b2 = x2 >> 3;
+    if (b1 == b2) {
+        Apply(t, y, b1, static_cast<uint8_t>(MaskFrom(x1 & 7) & MaskTo(x2 & 7)), fill, xorMode);
+        return;
+    }
+    Apply(t, y, b1, MaskFrom(x1 & 7), fill, xorMode);
+    if (b2 - b1 > 1) {
+        for (int k = 0; k < kPlanes; ++k) {
+            uint8_t* row = t.Row(k, y);
+            if (xorMode) {
+                for (int i = b1 + 1; i < b2; ++i) row[i] = static_cast<uint8_t>(row[i] ^ fill[k]);
+            } else {
+                std::memset(row + b1 + 1, fill[k], static_cast<size_t>(b2 - b1 - 1));
+            }
+        }
+    }
+    Apply(t, y, b2, MaskTo(x2 & 7), fill, xorMode);
+}
+
+void SolidBits(int colour, uint8_t fill[kPlanes]) {
+    for (int k = 0; k < kPlanes; ++k) fill[k] = ColourBit(colour, k) ? 0xFF : 0x00;
+}
+
+// The line from (x1, y1) to (x2, y2), stepping along the longer axis from the first end.
+// Only the steps whose major coordinate lies on the screen are walked, so a line of any length
+// costs at most one screen's width or height, and its pixels are those of the unclipped line.
+void DrawLine(const Target& t, int x1, int y1, int x2, int y2, int colour, bool xorMode) {
+    if (y1 == y2) {
+        uint8_t fill[kPlanes];
+        SolidBits(colour, fill);
+        Span(t, y1, std::min(x1, x2), std::max(x1, x2), fill, xorMode);
+        return;
+    }
+    const int64_t dx = x2 >= x1 ? int64_t{x2} - x1 : int64_t{x1} - x2;
+    const int64_t dy = y2 >= y1 ? int64_t{y2} - y1 : int64_t{y1} - y2;
+    const int sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
+    const bool xMajor = dx >= dy;
+    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const int64_t start = xMajor ? x1 : y1;
+    const int sMajor = xMajor ? sx : sy;
+    const int64_t limit = xMajor ? kScreenWidth - 1 : g.height - 1;
+    // Steps i = 0..major with start + sMajor * i inside 0..limit.
+    int64_t iFirst, iLast;
+    if (sMajor > 0) {
+        iFirst = std::max<int64_t>(0, -start);
+        iLast = std::min<int64_t>(major, limit - start);
+    } else {
+        iFirst = std::max<int64_t>(0, start - limit);
+        iLast = std::min<int64_t>(major, start);
+    }
+    if (iFirst > iLast) return;
+    // Error term after iFirst steps: e0 - i * minor + k * major, with k minor steps taken.
+    // Products of two 33-bit values need more than 64 bits.
+    const int64_t e0 = major / 2;
+    const Wide owed = static_cast<Wide>(iFirst) * minor - e0;
+    int64_t k = owed > 0 ? static_cast<int64_t>((owed + major - 1) / major) : 0;
+    int64_t err = static_cast<int64_t>(e0 - static_cast<Wide>(iFirst) * minor + static_cast<Wide>(k) * major);
+    const int64_t base = xMajor ? y1 : x1;
+    const int sMinor = xMajor ? sy : sx;
+    for (int64_t i = iFirst; i <= iLast; ++i) {
+        if (i > iFirst) {
+            err -= minor;
+            if (err < 0) {
+                err += major;
+                ++k;
+            }
+        }
+        const int64_t a = start + sMajor * i;
+        const int64_t b = base + sMinor * k;
+        if (b < 0 || b >= kScreenWidth) continue;  // off-screen (covers both axes' limits)
+        const int px = static_cast<int>(xMajor ? a : b), py = static_cast<int>(xMajor ? b : a);
+        Plot(t, px, py, colour, xorMode);
+    }
+}
+
+void FillRows(uint8_t rows[8]) {
+    switch (g.fillStyle) {
+        case EmptyFill:
+            std::memset(rows, 0x00, 8);
+            break;
+        case UserFill:
+            std::memcpy(rows, g.userPattern, 8);
+            break;
+        default:
+            std::memset(rows, 0xFF, 8);
+            break;
+    }
+}
+
+// Plane bits of one pattern row: fill colour under 1 bits, colour 0 under 0 bits.
+void PatternBits(uint8_t patternRow, int colour, uint8_t fill[kPlanes]) {
+    for (int k = 0; k < kPlanes; ++k) fill[k] = ColourBit(colour, k) ? patternRow : 0x00;
+}
+
+}  // namespace
+
+void PutPixel(int x, int y, int colour) {
+    if (!g.active) return;
+    Plot(graphlib::ActiveTarget(), x, y, colour & 15, false);
+    pc::DisplayChanged();
+}
+
+int GetPixel(int x, int y) {
+    if (!g.active || !graphlib::OnScreen(x, y)) return 0;
+    const Target t = graphlib::ActiveTarget();
+    const uint32_t ofs = static_cast<uint32_t>(y) * kBytesPerLine + static_cast<uint32_t>(x >> 3);
+    const int shift = 7 - (x & 7);
+    int colour = 0;
+    for (int k = 0; k < kPlanes; ++k) colour |= ((t.plane[k][ofs] >> shift) & 1) << k;
+    return colour;
+}
+
+void ClearDevice() {
+    g.cpX = 0;
+    g.cpY = 0;
+    if (!g.active) return;
+    const Target t = graphlib::ActiveTarget();
+    for (int k = 0; k < kPlanes; ++k)
+        std::memset(t.plane[k], 0, static_cast<size_t>(g.height) * kBytesPerLine);
+    pc::DisplayChanged();
+}
+
+void Line(int x1, int y1, int x2, int y2) {
+    if (!g.active) return;
+    DrawLine(graphlib::ActiveTarget(), x1, y1, x2, y2, g.colour, g.writeMode == XORPut);
+    pc::DisplayChanged();
+}
+
+void LineRel(int dx, int dy) {
+    const int x1 = g.cpX, y1 = g.cpY;
+    g.cpX += dx;
+    g.cpY += dy;
+    Line(x1, y1, g.cpX, g.cpY);
+}
+
+void Rectangle(int x1, int y1, int x2, int y2) {
+    if (!g.active) return;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    const Target t = graphlib::ActiveTarget();
+    const bool xorMode = g.writeMode == XORPut;
+    // Every outline pixel is drawn once, so an XOR rectangle is closed at its corners too.
+    uint8_t fill[kPlanes];
+    SolidBits(g.colour, fill);
+    Span(t, y1, x1, x2, fill, xorMode);
+    if (y2 != y1) Span(t, y2, x1, x2, fill, xorMode);
+    const int top = std::max(y1 + 1, 0), bottom = std::min(y2 - 1, g.height - 1);
+    for (int y = top; y <= bottom; ++y) {
+        Plot(t, x1, y, g.colour, xorMode);
+        if (x2 != x1) Plot(t, x2, y, g.colour, xorMode);
+    }
+    pc::DisplayChanged();
+}
+
+void Bar(int x1, int y1, int x2, int y2) {
+    if (!g.active) return;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    const Target t = graphlib::ActiveTarget();
+    uint8_t rows[8];
+    FillRows(rows);
+    const int top = std::max(y1, 0), bottom = std::min(y2, g.height - 1);
+    for (int y = top; y <= bottom; ++y) {
+        uint8_t fill[kPlanes];
+        PatternBits(rows[y & 7], g.fillColour, fill);  // the pattern is aligned to the screen
+        Span(t, y, x1, x2, fill, false);
+    }
+    pc::DisplayChanged();
+}
+
+// ---------------------------------------------------------------- flood fill
+
+namespace {
+
+using LineBits = uint8_t[kBytesPerLine];
+LineBits fillable[kMaxLines];  // not the border colour
+LineBits visited[kMaxLines];   // in the region found so far
+
+struct SeedSpan {
+    int16_t y, xl, xr;
+};
+constexpr int kStackSize = 4096;
+SeedSpan stack[kStackSize];
+int stackTop = 0;
+bool overflowed = false;
+
+inline bool Test(const LineBits& bits, int x) { return (bits[x >> 3] & (0x80 >> (x & 7))) != 0; }
+inline void Set(LineBits& bits, int x) { bits[x >> 3] = static_cast<uint8_t>(bits[x >> 3] | (0x80 >> (x & 7))); }
+inline bool Free(int x, int y) { return Test(fillable[y], x) && !Test(visited[y], x); }
+
+// Takes in the whole run of free pixels through (x, y), marks it and stacks it for its
+// neighbours. A full stack drops the span; a later sweep finds its neighbours instead.
+void TakeSpan(int x, int y) {
+    int xl = x, xr = x;
+    while (xl > 0 && Free(xl - 1, y)) --xl;
+    while (xr < kScreenWidth - 1 && Free(xr + 1, y)) ++xr;
+    for (int i = xl; i <= xr; ++i) Set(visited[y], i);
+    if (stackTop == kStackSize) {
+        overflowed = true;
+        return;
+    }
+    stack[stackTop++] = SeedSpan{static_cast<int16_t>(y), static_cast<int16_t>(xl), static_cast<int16_t>(xr)};
+}
+
+void Drain() {
+    while (stackTop > 0) {
+        const SeedSpan s = stack[--stackTop];
+        for (int ny : {s.y - 1, s.y + 1}) {
+            if (ny < 0 || ny >= g.height) continue;
+            for (int x = s.xl; x <= s.xr; ++x)
+                if (Free(x, ny)) TakeSpan(x, ny);
+        }
+    }
+}
+
+// After a stack overflow: any free pixel above or below a marked one starts a new span.
+bool Sweep() {
+    bool found = false;
+    for (int y = 0; y < g.height; ++y) {
+        for (int i = 0; i < kBytesPerLine; ++i) {
+            uint8_t near = 0;
+            if (y > 0) near = static_cast<uint8_t>(near | visited[y - 1][i]);
+            if (y + 1 < g.height) near = static_cast<uint8_t>(near | visited[y + 1][i]);
+            uint8_t cand = static_cast<uint8_t>(near & fillable[y][i] & ~visited[y][i]);
+            while (cand != 0) {
+                const int bit = __builtin_clz(static_cast<unsigned>(cand)) - 24;
+                const int x = i * 8 + bit;
+                if (Free(x, y)) {
+                    TakeSpan(x, y);
+                    Drain();
+                    found = true;
+                }
+                cand = static_cast<uint8_t>(cand & ~(0x80 >> bit) & fillable[y][i] & ~visited[y][i]);
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+void FloodFill(int x, int y, int border) {
+    if (!g.active || !graphlib::OnScreen(x, y)) return;
+    const Target t = graphlib::ActiveTarget();
+    border &= 15;
+    for (int row = 0; row < g.height; ++row) {
+        for (int i = 0; i < kBytesPerLine; ++i) {
+            uint8_t same = 0xFF;
+            for (int k = 0; k < kPlanes; ++k) {
+                const uint8_t b = t.Row(k, row)[i];
+                same = static_cast<uint8_t>(same & (ColourBit(border, k) ? b : ~b));
+            }
+            fillable[row][i] = static_cast<uint8_t>(~same);
+            visited[row][i] = 0;
+        }
+    }
+    if (!Free(x, y)) return;
+    stackTop = 0;
+    overflowed = false;
+    TakeSpan(x, y);
+    Drain();
+    while (overflowed) {
+        overflowed = false;
+        if (!Sweep()) break;
+    }
+    // The region is known before anything is painted, so no fill pattern can confuse the search.
+    uint8_t rows[8];
+    FillRows(rows);
+    for (int row = 0; row < g.height; ++row) {
+        for (int i = 0; i < kBytesPerLine; ++i) {
+            const uint8_t m = visited[row][i];
+            if (m == 0) continue;
+            uint8_t fill[kPlanes];
+            PatternBits(rows[row & 7], g.fillColour, fill);
+            Apply(t, row, i, m, fill, false);
+        }
+    }
+    pc::DisplayChanged();
+}
+
+// ---------------------------------------------------------------- text
+
+namespace {
+
+// Sets the pixels of `bits` (nbits wide, bit 7 of byte 0 leftmost) at (x, y) to `colour`.
+void StampBits(const Target& t, int x, int y, const uint8_t* bits, int nbits, int colour) {
+    if (y < 0 || y >= g.height) return;
+    const int shift = x & 7;  // x may be negative: & gives the position inside its byte
+    const int firstByte = x >> 3;
+    const int nbytes = (nbits + 7) / 8;
+    for (int j = 0; j <= nbytes; ++j) {
+        const int screenByte = firstByte + j;
+        if (screenByte < 0) continue;
+        if (screenByte >= kBytesPerLine) break;
+        const unsigned hi = j > 0 ? bits[j - 1] : 0u;
+        const unsigned lo = j < nbytes ? bits[j] : 0u;
+        const uint8_t m = static_cast<uint8_t>(((hi << 8 | lo) >> shift) & 0xFF);
+        if (m == 0) continue;
+        for (int k = 0; k < kPlanes; ++k) {
+            uint8_t& b = t.Row(k, y)[screenByte];
+            b = ColourBit(colour, k) ? static_cast<uint8_t>(b | m) : static_cast<uint8_t>(b & ~m);
+        }
+    }
+}
+
+}  // namespace
+
+void OutTextXY(int x, int y, const std::string& s) {
+    if (!g.active || s.empty()) return;
+    const int n = g.text.charsize;
+    const int w = TextWidth(s), h = TextHeight(s);
+    if (g.text.horiz == CenterText) x -= w / 2;
+    if (g.text.horiz == RightText) x -= w;
+    if (g.text.vert == 1) y -= h / 2;                // centred vertically
+    if (g.text.vert == BottomText) y -= h - 1;       // the last row of the text on y
+    const Target t = graphlib::ActiveTarget();
+    uint8_t scaled[10];  // one glyph row at size n: 8 * n bits, n <= 10
+    for (size_t c = 0; c < s.size(); ++c) {
+        const int cx = x + static_cast<int>(c) * 8 * n;
+        if (cx >= kScreenWidth) break;
+        if (cx + 8 * n <= 0) continue;
+        const auto& glyph = Font8x8[static_cast<uint8_t>(s[c])];
+        for (int r = 0; r < 8; ++r) {
+            const int top = y + r * n;
+            if (top >= g.height) break;
+            if (top + n <= 0 || glyph[r] == 0) continue;
+            std::memset(scaled, 0, sizeof scaled);
+            for (int b = 0; b < 8; ++b) {
+                if (!(glyph[r] & (0x80 >> b))) continue;
+                for (int i = b * n; i < (b + 1) * n; ++i)
+                    scaled[i >> 3] = static_cast<uint8_t>(scaled[i >> 3] | (0x80 >> (i & 7)));
+            }
+            for (int sr = 0; sr < n; ++sr) StampBits(t, cx, top + sr, scaled, 8 * n, g.colour);
+        }
+    }
+    pc::DisplayChanged();
+}
