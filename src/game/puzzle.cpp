@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "dialogs/select.h"
 #include "dosutil/dosutil.h"
@@ -110,6 +111,23 @@ bool AllocateImages(PieceImageTable& images, int16_t count, uint16_t size) {
 
 PieceImageTable newImages;
 
+// The pieces of the puzzle in play while a load tries to make room for a new one.
+std::vector<uint8_t> setAside;
+
+void KeepPieceImagesAside() {
+    setAside.assign(static_cast<size_t>(PieceCount) * PieceImageSize, 0);
+    for (int k = 1; k <= PieceCount; ++k)
+        if (PieceImages[static_cast<size_t>(k)] != nullptr)
+            std::memcpy(&setAside[static_cast<size_t>(k - 1) * PieceImageSize], PieceImages[static_cast<size_t>(k)], PieceImageSize);
+}
+
+bool BringPieceImagesBack() {
+    if (!AllocateImages(PieceImages, PieceCount, PieceImageSize)) return false;
+    for (int k = 1; k <= PieceCount; ++k)
+        std::memcpy(PieceImages[static_cast<size_t>(k)], &setAside[static_cast<size_t>(k - 1) * PieceImageSize], PieceImageSize);
+    return true;
+}
+
 }  // namespace
 
 void SetGrid(int16_t level) {
@@ -207,15 +225,15 @@ bool BuildPuzzle(int16_t level, int16_t playMode, const SavedPuzzleRecord* resum
     // The puzzle in play is kept until the new one has all its images.
     bool gotImages = AllocateImages(newImages, shape.count, size);
     if (!gotImages && PuzzleLoaded) {
-        // Not enough for two puzzles at once: the old one would go anyway, so free it and retry.
+        // Not enough for two puzzles at once: make room by setting the old pieces aside, and
+        // bring them back if even that is not enough.
+        KeepPieceImagesAside();
         ReleasePieceImages();
-        PuzzleLoaded = false;
         gotImages = AllocateImages(newImages, shape.count, size);
+        if (!gotImages && !BringPieceImagesBack()) ResetGameState();
+        setAside.clear();
     }
-    if (!gotImages) {
-        if (!PuzzleLoaded) ResetGameState();
-        return false;
-    }
+    if (!gotImages) return false;
 
     ReleasePieceImages();
     Level = level;
