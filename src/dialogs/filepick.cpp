@@ -1,0 +1,381 @@
+// filepick.cpp: the file pick list window: layout, the rows and their highlight, keys, clicks and the name box.
+#include "dialogs/filepick.h"
+
+#include "dosutil/dosutil.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "picture/graph.h"
+#include "platform/heap.h"
+#include "toolkit/editline.h"
+#include "toolkit/poll.h"
+
+namespace {
+
+// Key codes as PollEvent reports them with LastKeyExtended set.
+constexpr uint8_t kKeyEnter = 13, kKeyEsc = 27;
+constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanPgUp = 73, kScanPgDn = 81;
+
+constexpr int16_t kRowPitch = 10;  // rows are 10 pixels apart whatever the font
+constexpr int16_t kMinRows = 15, kMaxRows = 20;
+
+// Indexes into SortButtons (declared in the order Ext, Size, Time, Name) and the sort each gives.
+constexpr int kByExt = 0, kBySize = 1, kByTime = 2, kByName = 3;
+constexpr uint8_t kSortOf[4] = {kSortExt, kSortSize, kSortTime, kSortName};
+const char* const kSortCaptions[4] = {"By Ext  ", "By Size ", "By Time ", "By Name "};
+
+const char* const kCancelCaption = "Cancel  ";
+
+int16_t CW() { return static_cast<int16_t>(TextWidth("XXXXXXXX.XXX")); }
+int16_t TH() { return static_cast<int16_t>(TextHeight("X")); }
+int16_t BW() { return static_cast<int16_t>(TextWidth("CANCEL  ")); }
+int16_t RowH() { return static_cast<int16_t>(TextHeight("A") + 1); }
+
+// A button's size from its caption with the font in force now.
+void SizeButton(PushButton& b) {
+    b.width = static_cast<int16_t>(TextWidth(b.caption) + 6);
+    b.height = static_cast<int16_t>(TextHeight(b.caption) + 4);
+}
+
+}  // namespace
+
+FilePickList::FilePickList()
+    : GWin(-1, -1, -1, -1, 3),
+      UpButton(0, 0, 1),
+      DownButton(0, 0, 2),
+      CancelButton(0, 0, kCancelCaption),
+      ListPanel(0, 0, 1, 1, 0),
+      SortButtons{{0, 0, kSortCaptions[0]}, {0, 0, kSortCaptions[1]}, {0, 0, kSortCaptions[2]},
+                  {0, 0, kSortCaptions[3]}},
+      NameBox(0, 0, 1, 1, 0) {}
+
+void FilePickList::Init(int16_t x0, int16_t y0, const std::string& mask) {
+    Dir.Init(mask);
+    Dir.Sort(kSortName);
+    Dir.SetFormat(1);
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    TypedName.clear();
+
+    Count = static_cast<int16_t>(Dir.EntryCount());
+    const int16_t listWidth = static_cast<int16_t>(CW() + 40);
+
+    Rows = Count;
+    if (Count < kMinRows) Rows = kMinRows;
+    if (Rows > kMaxRows) Rows = GetMaxY() > 199 ? kMaxRows : kMinRows;
+
+    int16_t X = x0, Y = y0;
+    if (X + listWidth + 10 > GetMaxX()) X = static_cast<int16_t>(GetMaxX() - listWidth - 12);
+    const int16_t listHeight = static_cast<int16_t>((TH() + 2) * Rows + 18);
+    if (Y + listHeight + 5 > GetMaxY()) Y = static_cast<int16_t>(GetMaxY() - listHeight - 7);
+
+    // A second Init gives up the first window's block.
+    if (drawn) Hide();
+    pc::FreeMem(storage);
+    storage = nullptr;
+    storageOk = false;
+
+    if (X > 0 && Y > 0) {
+        // Build the window part through the window's own constructor, then take its block over.
+        GWin built(X, Y, static_cast<int16_t>(X + listWidth + BW() + 5), static_cast<int16_t>(Y + listHeight + 5), 3);
+        if (built.HasStorage()) {
+            x = built.x;
+            y = built.y;
+            width = built.width;
+            height = built.height;
+            colour = built.colour;
+            imageSize = built.imageSize;
+            storage = built.storage;
+            storageOk = true;
+            built.storage = nullptr;
+            built.storageOk = false;
+            zoom = false;
+            titled = false;
+            drawn = false;
+            inset1 = inset4 = false;
+            title.clear();
+        }
+    }
+
+    ListPanel.width = static_cast<int16_t>(listWidth - 38);
+    ListPanel.height = static_cast<int16_t>(listHeight - 17);
+    NameBox.width = 99;
+    NameBox.height = 15;
+    UpButton.width = UpButton.height = 16;
+    DownButton.width = DownButton.height = 16;
+    SizeButton(CancelButton);
+    for (PushButton& b : SortButtons) SizeButton(b);
+    Relayout();
+}
+
+// Every part placed from the window's corner and from the parts before it.
+void FilePickList::Relayout() {
+    ListPanel.SetPos(static_cast<int16_t>(Left() + 3), static_cast<int16_t>(Top() + 17));
+    NameBox.SetPos(static_cast<int16_t>(ListPanel.Right() + 4), static_cast<int16_t>(ListPanel.Bottom() - 14));
+    UpButton.SetPos(static_cast<int16_t>(ListPanel.Right() + 7), ListPanel.Top());
+    DownButton.SetPos(static_cast<int16_t>(UpButton.NextRight() + 1), UpButton.Top());
+    CancelButton.SetPos(UpButton.Left(), static_cast<int16_t>(DownButton.NextBelow() + 3));
+    PushButton& byName = SortButtons[kByName];
+    byName.SetPos(UpButton.Left(), static_cast<int16_t>(CancelButton.NextBelow() + 15));
+    SortButtons[kByExt].SetPos(UpButton.Left(), byName.NextBelow());
+    SortButtons[kByTime].SetPos(UpButton.Left(), SortButtons[kByExt].NextBelow());
+    SortButtons[kBySize].SetPos(UpButton.Left(), SortButtons[kByTime].NextBelow());
+    RowX = static_cast<int16_t>(ListPanel.Left() + 1);
+    RowY = static_cast<int16_t>(ListPanel.Top() + 1);
+}
+
+void FilePickList::DrawRows() {
+    ListPanel.ClearInterior();
+    HideMouse();
+    SetColor(GetMaxColor());
+    for (int16_t r = 0; r < Rows; ++r)
+        OutTextXY(RowX, RowY + kRowPitch * r, Dir.EntryText(FirstShown + r));
+    ShowMouse();
+    Highlight();
+}
+
+void FilePickList::FillRow(int16_t toX, int16_t fill, int16_t textColour) {
+    const int16_t rowY = static_cast<int16_t>(RowY + kRowPitch * CursorRow);
+    HideMouse();
+    SetFillStyle(SolidFill, fill);
+    Bar(RowX, rowY - 1, toX, rowY + RowH() - 1);
+    SetColor(textColour);
+    OutTextXY(RowX, rowY, Dir.EntryText(FirstShown + CursorRow));
+    ShowMouse();
+}
+
+void FilePickList::Highlight() { FillRow(static_cast<int16_t>(RowX + CW() - 1), ColourScheme.face, 0); }
+
+void FilePickList::Unhighlight() { FillRow(ListPanel.Right(), 0, static_cast<int16_t>(GetMaxColor())); }
+
+// The last page starts so that it ends on the last entry.
+void FilePickList::EndClamp() {
+    if (FirstShown > Count || FirstShown + Rows > Count) FirstShown = static_cast<int16_t>(Count - Rows + 1);
+    if (FirstShown < 1) FirstShown = 1;
+}
+
+void FilePickList::PageUp() {
+    UpButton.PressLook();
+    if (FirstShown > 1) {
+        FirstShown = static_cast<int16_t>(FirstShown - Rows);
+        if (FirstShown < 1) FirstShown = 1;
+        DrawRows();
+    }
+    UpButton.ReleaseLook();
+}
+
+void FilePickList::PageDown() {
+    DownButton.PressLook();
+    FirstShown = static_cast<int16_t>(FirstShown + Rows);
+    EndClamp();
+    DrawRows();
+    DownButton.ReleaseLook();
+}
+
+void FilePickList::SortBy(int index) {
+    PushButton& b = SortButtons[index];
+    b.PressLook();
+    Dir.Sort(kSortOf[index]);
+    DrawRows();
+    b.ReleaseLook();
+}
+
+void FilePickList::EditName(char first, bool withFirst) {
+    if (withFirst) TypedName = std::string(1, first);
+    for (;;) {
+        uint8_t code = EditLine(TypedName, static_cast<int16_t>(NameBox.Left() + 1),
+                                static_cast<int16_t>(NameBox.Top() + 1), 12, 15, 0, nullptr);
+        SetTextJustify(LeftText, TopText);
+        if (code == kEditMoveRequest) {
+            Move();
+            Relayout();
+            continue;
+        }
+        if (code == kEditAccepted) {
+            Result = -1;
+            Done = true;
+        }
+        return;
+    }
+}
+
+int16_t FilePickList::Run() {
+    PushMousePos();
+    Relayout();
+    FirstShown = 1;
+    Result = 0;
+    CursorRow = 0;
+    Done = false;
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetTextJustify(LeftText, TopText);
+
+    OpenTitled(Dir.ShortMask(), 13);
+    ListPanel.Deselect();
+    DrawBevel(NameBox.Left(), NameBox.Top(), NameBox.Right(), NameBox.Bottom(), false, kNoFill);
+    HideMouse();
+    SetColor(0);
+    OutTextXY(NameBox.Left() + 1, NameBox.Top() - RowH() - 1, "Edit name");
+    ShowMouse();
+
+    if (!Dir.Listed()) return NoFilesDialog();
+
+    UpButton.Draw();
+    DownButton.Draw();
+    CancelButton.Draw();
+    for (PushButton& b : SortButtons) b.Draw();
+    HideMouse();
+    SetColor(0);
+    OutTextXY(SortButtons[kByName].Left(), SortButtons[kByName].NextAbove(), "Sort Type");
+    ShowMouse();
+    DrawRows();
+    SetMousePos(static_cast<int16_t>(RowX + 4), static_cast<int16_t>(RowY + 4));
+
+    while (!Done) {
+        bool left = false, right = false, key = false;
+        PollEvent(left, right, key, false);
+        if (right) {
+            WaitMouseRelease(2);
+            Move();
+            Relayout();
+        } else if (ListPanel.Contains(MouseX, MouseY)) {
+            // The highlight follows the pointer over rows that hold an entry.
+            int16_t r = static_cast<int16_t>((MouseY - RowY) / kRowPitch);
+            if (r != CursorRow && r <= Rows && FirstShown + r <= Count) {
+                Unhighlight();
+                CursorRow = r;
+                Highlight();
+            }
+        }
+        if (!left && !key) continue;
+
+        if (key) {
+            if (LastKeyExtended) {
+                switch (LastKey) {
+                    case kKeyEnter:
+                        Result = static_cast<int16_t>(FirstShown + CursorRow);
+                        Done = true;
+                        break;
+                    case kKeyEsc:
+                        Result = 0;
+                        Done = true;
+                        break;
+                    case kScanUp:
+                        Unhighlight();
+                        --CursorRow;
+                        if (CursorRow < 0) {
+                            CursorRow = 0;
+                            if (FirstShown > 1) --FirstShown;
+                            DrawRows();
+                        }
+                        Highlight();
+                        break;
+                    case kScanDown:
+                        Unhighlight();
+                        ++CursorRow;
+                        if (FirstShown + CursorRow > Count) {
+                            --CursorRow;
+                        } else if (CursorRow >= Rows) {
+                            CursorRow = static_cast<int16_t>(Rows - 1);
+                            ++FirstShown;
+                            EndClamp();
+                            DrawRows();
+                        }
+                        Highlight();
+                        break;
+                    case kScanPgUp: PageUp(); break;
+                    case kScanPgDn: PageDown(); break;
+                    default: break;
+                }
+            } else {
+                const char c = static_cast<char>(LastKey);
+                const char up = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+                switch (up) {
+                    case ' ': EditName(0, false); break;
+                    case 'N': SortBy(kByName); break;
+                    case 'E': SortBy(kByExt); break;
+                    case 'T': SortBy(kByTime); break;
+                    case 'S': SortBy(kBySize); break;
+                    default: EditName(c, true); break;
+                }
+            }
+            continue;
+        }
+
+        WaitMouseRelease(3);
+        if (!Contains(MouseX, MouseY)) {
+            Result = 0;
+            Done = true;
+        } else if (NameBox.Contains(MouseX, MouseY)) {
+            Unhighlight();
+            EditName(0, false);
+        } else if (ListPanel.Contains(MouseX, MouseY)) {
+            Result = static_cast<int16_t>(FirstShown + CursorRow);
+            Done = true;
+        } else if (CancelButton.Contains(MouseX, MouseY)) {
+            Result = 0;
+            Done = true;
+            CancelButton.PressLook();
+            DelayMs(100);
+            CancelButton.ReleaseLook();
+        } else if (UpButton.Contains(MouseX, MouseY)) {
+            PageUp();
+        } else if (DownButton.Contains(MouseX, MouseY)) {
+            PageDown();
+        } else {
+            for (int i : {kByName, kByTime, kByExt, kBySize})
+                if (SortButtons[i].Contains(MouseX, MouseY)) {
+                    SortBy(i);
+                    break;
+                }
+        }
+    }
+
+    Hide();
+    PopMousePos();
+    return Result;
+}
+
+int16_t FilePickList::NoFilesDialog() {
+    HideMouse();
+    SetColor(GetMaxColor());
+    OutTextXY(ListPanel.Left() + 2, ListPanel.Top() + 10, "No Files");
+    ShowMouse();
+    CancelButton.SetCaption("  OK  ");
+    CancelButton.Draw();
+    Result = 0;
+
+    for (;;) {
+        bool left = false, right = false, key = false;
+        PollEvent(left, right, key, false);
+        if (right) {
+            WaitMouseRelease(2);
+            Move();
+            Relayout();
+        }
+        if (!left && !key) continue;
+        bool okClicked = false;
+        if (left && !key) {
+            if (CancelButton.Contains(MouseX, MouseY)) {
+                CancelButton.PressLook();
+                WaitMouseRelease(1);
+                CancelButton.ReleaseLook();
+                okClicked = true;
+            } else {
+                WaitMouseRelease(1);
+            }
+        }
+        if (NameBox.Contains(MouseX, MouseY) || (key && LastKeyExtended && LastKey == kKeyEnter))
+            EditName(0, false);
+        if (key || okClicked || Result != 0) break;
+    }
+
+    Hide();
+    CancelButton.drawn = false;
+    CancelButton.SetCaption(kCancelCaption);
+    PopMousePos();
+    return Result;
+}
+
+std::string FilePickList::ChosenName(int16_t result) {
+    if (result == -1) return TypedName;
+    if (result <= 0) return std::string();
+    return Dir.EntryText(result);
+}

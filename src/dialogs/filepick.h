@@ -1,0 +1,58 @@
+// filepick.h: the file pick list: a scrolling list of directory entries, sort buttons, page buttons and a name box.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dialogs/dirlist.h"
+#include "toolkit/objects.h"
+
+// Built once (Init) after graphics have started, run any number of times. Construct it where
+// the game builds its menu (its buttons measure their captions with the font in force), then
+// call Init; a window that does not fit leaves HasStorage false.
+class FilePickList : public GWin {
+public:
+    FilePickList();
+
+    // Reads the directory for `mask`, sorts it by name and lays the window out at (x, y),
+    // moved in so that the list fits on the screen.
+    void Init(int16_t x, int16_t y, const std::string& mask);
+    // Shows the window until the player chooses: 0 cancelled, 1..Count an entry, -1 a name
+    // typed into the name box and confirmed.
+    virtual int16_t Run();
+    // The name for a result of Run: the entry's text (name, blanks to 8 characters, then the
+    // extension), the typed name for -1, empty for 0.
+    std::string ChosenName(int16_t result);
+
+    IconButton UpButton;
+    IconButton DownButton;
+    PushButton CancelButton;
+    int16_t Rows = 15;
+    int16_t Count = 0;
+    Panel ListPanel;
+    DirList Dir;
+    // "By Ext  ", "By Size ", "By Time ", "By Name ", in that order.
+    PushButton SortButtons[4];
+    std::string TypedName;  // at most 12 characters, kept between runs
+    Panel NameBox;
+
+private:
+    void Relayout();
+    void DrawRows();
+    void Highlight();
+    void Unhighlight();
+    void FillRow(int16_t toX, int16_t fill, int16_t textColour);
+    void PageUp();
+    void PageDown();
+    void EndClamp();
+    void SortBy(int index);
+    void EditName(char first, bool withFirst);
+    int16_t NoFilesDialog();
+
+    // State of one run.
+    int16_t FirstShown = 1;
+    int16_t CursorRow = 0;
+    int16_t Result = 0;
+    bool Done = false;
+    int16_t RowX = 0, RowY = 0;
+};

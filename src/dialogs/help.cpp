@@ -1,0 +1,240 @@
+// help.cpp: the help window: reading a help file, paging ten lines at a time, the counter, moving.
+#include "dialogs/help.h"
+
+#include <cstring>
+
+#include "dosutil/dosutil.h"
+#include "dosutil/progdir.h"
+#include "dosutil/textfile.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "picture/graph.h"
+#include "platform/heap.h"
+#include "platform/machine.h"
+#include "toolkit/objects.h"
+#include "toolkit/poll.h"
+
+HelpRectType HelpRect = kHelpRectAtStart;
+
+namespace {
+
+constexpr uint8_t kKeyEnter = 13, kKeyEsc = 27;
+constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanPgUp = 73, kScanPgDn = 81;
+constexpr char kHighlightMark = 7;  // a line starting with this is drawn in white
+constexpr int16_t kLinesShown = 10;
+constexpr int16_t kPageStep = 9;  // one line of the last page stays in view
+constexpr int16_t kLinePitch = 10;
+
+}  // namespace
+
+// ---------------------------------------------------------------- the help file
+
+bool HelpText::Read(const std::string& path) {
+    Free();
+    TextFile file;
+    if (file.Open(path) != pc::kDosOk) return false;
+    int32_t n = file.ReadInt();  // not a number: run-time error 106
+    if (n > INT16_MAX || n < INT16_MIN) pc::RunError(106);
+    file.SkipLine();
+    // A hand-edited file may say less than nothing: that is an empty page.
+    if (n <= 0) return true;
+
+    const uint32_t arrayBytes = static_cast<uint32_t>(n) * sizeof(Line45*);
+    lines_ = arrayBytes <= pc::kMaxBlock ? static_cast<Line45**>(pc::GetMem(arrayBytes)) : nullptr;
+    if (lines_ == nullptr) AllocationFailed("HELPWINDOW");
+    for (int32_t i = 0; i < n; ++i) lines_[i] = nullptr;
+    count_ = static_cast<int16_t>(n);
+
+    for (int32_t i = 0; i < n; ++i) {
+        std::string s = file.ReadLine(kHelpLineMax);
+        Line45* line = static_cast<Line45*>(pc::GetMem(sizeof(Line45)));
+        if (line == nullptr) {
+            file.Close();
+            AllocationFailed("HELPWINDOW|LINES");
+        }
+        line->len = static_cast<uint8_t>(s.size());
+        std::memcpy(line->text, s.data(), s.size());
+        lines_[i] = line;
+    }
+    return true;
+}
+
+void HelpText::Free() {
+    if (lines_ != nullptr) {
+        for (int16_t i = 0; i < count_; ++i) pc::FreeMem(lines_[i]);
+        pc::FreeMem(lines_);
+    }
+    lines_ = nullptr;
+    count_ = 0;
+}
+
+std::string HelpText::Line(int32_t i) const {
+    if (lines_ == nullptr || i < 1 || i > count_ || lines_[i - 1] == nullptr) return std::string();
+    const Line45* line = lines_[i - 1];
+    return std::string(line->text, line->len);
+}
+
+// ---------------------------------------------------------------- the window
+
+namespace {
+
+struct HelpView {
+    GWin& win;
+    IconButton& up;
+    IconButton& down;
+    PushButton& close;
+    Panel& counter;
+    const HelpText& text;
+    int16_t firstShown = 1;
+
+    // The parts keep their places relative to the window's corners.
+    void Place() {
+        up.SetPos(static_cast<int16_t>(win.Right() - 18), static_cast<int16_t>(win.Bottom() - 35));
+        down.SetPos(static_cast<int16_t>(win.Right() - 18), static_cast<int16_t>(win.Bottom() - 18));
+        close.SetPos(static_cast<int16_t>(win.Right() - 90), static_cast<int16_t>(win.Bottom() - 14));
+        counter.SetPos(static_cast<int16_t>(win.Left() + 4), close.Top());
+    }
+
+    void DrawPage() {
+        const int th = TextHeight("A");
+        win.ClearLines(1, 11);
+        HideMouse();
+        SetTextJustify(LeftText, TopText);
+        for (int16_t i = 0; i < kLinesShown; ++i) {
+            const int32_t n = firstShown + i;
+            if (n > text.Count()) break;
+            const std::string line = text.Line(n);
+            // Drawn only where it fits, as text below the title is.
+            if (3 + TextWidth(line) >= win.Width() || kLinePitch * i + 7 + th >= win.Height()) continue;
+            SetColor(!line.empty() && line[0] == kHighlightMark ? 15 : 0);
+            OutTextXY(win.Left() + 3, win.Top() + th + 9 + kLinePitch * i, line);
+        }
+        ShowMouse();
+        counter.ClearInterior();
+        HideMouse();
+        SetColor(0);
+        OutTextXY(counter.Left(), counter.Top(),
+                  IntToStrFill(firstShown, 3, '0') + ":" + IntToStrFill(text.Count(), 3, '0'));
+        ShowMouse();
+    }
+
+    void PageOn() {
+        down.PressLook();
+        WaitMouseRelease(1);
+        firstShown = static_cast<int16_t>(firstShown + kPageStep);
+        if (firstShown > text.Count()) firstShown = text.Count();
+        if (firstShown < 1) firstShown = 1;
+        DrawPage();
+        down.ReleaseLook();
+    }
+
+    void PageBack() {
+        up.PressLook();
+        WaitMouseRelease(1);
+        firstShown = static_cast<int16_t>(firstShown - kPageStep);
+        if (firstShown < 1) firstShown = 1;
+        DrawPage();
+        up.ReleaseLook();
+    }
+};
+
+void ConfineToHelpRect() { SetMouseWindow(HelpRect.x1, HelpRect.y1, HelpRect.x2, HelpRect.y2); }
+
+void FreePointer() {
+    SetMouseWindow(0, 0, static_cast<int16_t>(GetMaxX()), static_cast<int16_t>(GetMaxY()));
+}
+
+}  // namespace
+
+void HelpWindow(const std::string& fileName) {
+    HideMouse();
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetTextJustify(LeftText, TopText);
+
+    HelpText text;
+    {
+        GWin win(HelpRect.x1, HelpRect.y1, HelpRect.x2, HelpRect.y2, 1);
+        if (!win.HasStorage()) {
+            ShowMouse();
+            return;
+        }
+        ConfineToHelpRect();
+        win.EnableZoom();
+        win.OpenTitled("Help", 11);
+
+        if (!text.Read(ProgramDir + fileName)) {
+            ShowMouse();
+            win.WriteText(4, 26, "Error locating or loading help file.");
+            win.WaitOk();
+            WaitMouseRelease(3);
+            return;
+        }
+
+        IconButton up(0, 0, 1);
+        IconButton down(0, 0, 2);
+        PushButton close(0, 0, "Close  ");
+        Panel counter(0, 0, static_cast<int16_t>(TextWidth("000:000")), static_cast<int16_t>(TextHeight("A")),
+                      ColourScheme.face);
+        HelpView view{win, up, down, close, counter, text};
+        view.Place();
+
+        close.Draw();
+        up.Draw();
+        down.Draw();
+        DrawGroove(static_cast<int16_t>(win.Left() + 2), static_cast<int16_t>(up.Left() - 2), up.Top());
+        view.DrawPage();
+        SetMousePos(down.CentreX(), down.CentreY());
+        ShowMouse();
+
+        bool byKey = false;
+        for (;;) {
+            bool left = false, right = false, key = false;
+            PollEvent(left, right, key, false);
+            if (right) {
+                FreePointer();
+                WaitMouseRelease(2);
+                win.Move();
+                HelpRect = {win.Left(), win.Top(), win.Right(), win.Bottom()};
+                view.Place();
+                ConfineToHelpRect();
+            }
+            if (!left && !key) continue;
+
+            enum class Action { None, Back, On, Close } action = Action::None;
+            if (key) {
+                if (LastKeyExtended) {
+                    switch (LastKey) {
+                        case kKeyEnter:
+                        case kKeyEsc: action = Action::Close; break;
+                        case kScanUp:
+                        case kScanPgUp: action = Action::Back; break;
+                        case kScanDown:
+                        case kScanPgDn: action = Action::On; break;
+                        default: break;
+                    }
+                }
+            } else if (up.Contains(MouseX, MouseY)) {
+                action = Action::Back;
+            } else if (down.Contains(MouseX, MouseY)) {
+                action = Action::On;
+            } else if (close.Contains(MouseX, MouseY)) {
+                action = Action::Close;
+            }
+
+            if (action == Action::On) view.PageOn();
+            else if (action == Action::Back) view.PageBack();
+            else if (action == Action::Close) {
+                byKey = key;
+                break;
+            }
+        }
+
+        close.PressLook();
+        if (byKey) DelayMs(100);
+        else WaitMouseRelease(1);
+        close.ReleaseLook();
+    }  // the window goes: the screen beneath comes back
+    FreePointer();
+    text.Free();
+    ShowMouse();
+}
