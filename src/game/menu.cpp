@@ -1,0 +1,341 @@
+// menu.cpp: the main menu, its commands, and the game's Info box, exit and save questions.
+#include "game/menu.h"
+
+#include <optional>
+
+#include "dialogs/filepick.h"
+#include "dialogs/help.h"
+#include "dosutil/dosutil.h"
+#include "dosutil/progdir.h"
+#include "game/drag.h"
+#include "game/puzzle.h"
+#include "game/savefile.h"
+#include "game/state.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "picture/graph.h"
+#include "picture/grstart.h"
+#include "picture/pcx.h"
+#include "platform/machine.h"
+#include "toolkit/objects.h"
+#include "toolkit/poll.h"
+#include "toolkit/radiobar.h"
+
+uint16_t PuzzleLoads = 0;
+
+namespace {
+
+// The menu's objects live for the whole run; they are built by BuildMainMenu.
+std::optional<GWin> MainDialog;
+std::optional<PushButton> LoadButton, SaveButton, PutButton, GetButton, ShowButton, QuitButton, OkButton,
+    HelpButton;
+std::optional<GWin> FileRegionFrame;
+std::optional<FilePickList> FilePick;
+std::optional<RadioBar> PlayModeBar;
+
+enum class Command { None, Load, Save, Put, Get, Show, Help, Quit, Ok };
+
+enum : uint8_t { kEnter = 13, kEsc = 27, kF1 = 59 };
+
+void PlayModeText(std::string& text, int16_t index) { text = index == 1 ? "Tiled" : "Drag 'n click"; }
+
+void PlayModeHelp() { HelpWindow("PUZMODES.HLP"); }
+
+// Places the frame and the buttons by their rules from the menu window's corner.
+void PlaceMenuObjects() {
+    LoadButton->SetPos(static_cast<int16_t>(MainDialog->Left() + 10), static_cast<int16_t>(MainDialog->Top() + 20));
+    SaveButton->SetPos(LoadButton->Left(), LoadButton->NextBelow());
+    FileRegionFrame->SetPos(static_cast<int16_t>(LoadButton->Left() - 5), static_cast<int16_t>(LoadButton->Top() - 5));
+    PutButton->SetPos(static_cast<int16_t>(FileRegionFrame->Right() + 9), LoadButton->Top());
+    GetButton->SetPos(PutButton->Left(), PutButton->NextBelow());
+    ShowButton->SetPos(GetButton->Left(), GetButton->NextBelow());
+    QuitButton->SetPos(LoadButton->Left(), static_cast<int16_t>(FileRegionFrame->Bottom() + 7));
+    OkButton->SetPos(static_cast<int16_t>(MainDialog->Right() - 82), static_cast<int16_t>(MainDialog->Bottom() - 16));
+    HelpButton->SetPos(OkButton->NextLeft(), static_cast<int16_t>(MainDialog->Bottom() - 16));
+}
+
+Command KeyCommand() {
+    if (LastKeyExtended) {
+        switch (LastKey) {
+        case kF1: return Command::Help;
+        case kEsc: return Command::Quit;
+        case kEnter: return Command::Ok;
+        default: return Command::None;
+        }
+    }
+    switch (LastKey) {
+    case 'L': case 'l': return Command::Load;
+    case 'S': case 's': return Command::Save;
+    case 'P': case 'p': return Command::Put;
+    case 'G': case 'g': case 'B': case 'b': return Command::Get;
+    case 'W': case 'w': return Command::Show;
+    case 'H': case 'h': return Command::Help;
+    case 'Q': case 'q': return Command::Quit;
+    case 'O': case 'o': case ' ': return Command::Ok;
+    default: return Command::None;
+    }
+}
+
+// The button under the pointer, in the order the menu tests them.
+Command ClickedCommand(PushButton*& button) {
+    struct Entry {
+        std::optional<PushButton>* button;
+        Command command;
+    };
+    const Entry order[] = {
+        {&LoadButton, Command::Load}, {&SaveButton, Command::Save}, {&QuitButton, Command::Quit},
+        {&PutButton, Command::Put},   {&GetButton, Command::Get},   {&ShowButton, Command::Show},
+        {&OkButton, Command::Ok},     {&HelpButton, Command::Help},
+    };
+    for (const auto& e : order) {
+        if ((*e.button)->Contains(MouseX, MouseY)) {
+            button = &**e.button;
+            return e.command;
+        }
+    }
+    button = nullptr;
+    return Command::None;
+}
+
+void DrawPlayView() {
+    if (PlayMode == DragMode) DrawBoard();
+    else DrawBoxGrid();
+}
+
+void LoadCommand() {
+    // A puzzle whose save failed is not replaced: the player keeps it and may try again.
+    if (!Saved && AskSave() && !SavePuzzle()) return;
+    int16_t n = FilePick->Run();
+    if (n <= 0) return;  // Cancel, or a name typed into the name box
+    std::string baseName = NameWithoutExtension(FilePick->ChosenName(n));
+    if (!LoadPuzzle(baseName)) return;  // the menu is still on the screen as it was
+    Saved = true;
+    ++PuzzleLoads;
+    DrawPlayView();
+    DrawMainMenu();
+    ShowMouse();
+}
+
+void ShowCommand() {
+    MainDialog->Hide();
+    ShowCompletedPuzzle();
+    // The 480-line screen has no hidden page: the picture replaced the play view.
+    if (GraphMode == 2) {
+        if (PlayMode == TiledMode || InBox) DrawBoxGrid();
+        else DrawBoard();
+    }
+    DrawMainMenu();
+}
+
+[[noreturn]] void QuitProgram() {
+    pc::Halt(0);
+}
+
+void QuitCommand() {
+    if (!ConfirmExit()) return;
+    // A failed save asks again instead of ending with the puzzle lost.
+    while (!Saved && AskSave()) {
+        if (SavePuzzle()) break;
+    }
+    QuitProgram();
+}
+
+// Carries out one command; true when the menu is to close.
+bool Carry(Command command, bool& boxVisited) {
+    switch (command) {
+    case Command::None:
+        return false;
+    case Command::Load:
+        LoadCommand();
+        return false;
+    case Command::Save:
+        if (!PuzzleLoaded) ShowMessage("Load a puzzle first.");
+        else SavePuzzle();
+        return false;
+    case Command::Show:
+        if (!PuzzleLoaded) ShowMessage("Load a puzzle first.");
+        else ShowCommand();
+        return false;
+    case Command::Get:
+        if (PlayMode == TiledMode) ShowMessage("No puzzle box in this mode.");
+        else if (InBox) ShowMessage("You're already in the box.");
+        else if (!PuzzleLoaded) ShowMessage("Load a puzzle first.");
+        else {
+            PutHeldPieceInBox();
+            BrowseBox();
+            DrawMainMenu();
+            boxVisited = true;
+            return HeldPiece != 0;
+        }
+        return false;
+    case Command::Put:
+        if (PlayMode == TiledMode) ShowMessage("Used only in the other play mode.");
+        else if (!PuzzleLoaded) ShowMessage("Load a puzzle first.");
+        else {
+            if (HeldPiece != 0) ReturnToBox(HeldPiece);
+            DrawBoard();
+            DrawMainMenu();
+        }
+        return false;
+    case Command::Quit:
+        QuitCommand();
+        return false;
+    case Command::Ok:
+        return true;
+    case Command::Help:
+        HelpWindow(InBox ? "BOX.HLP" : "GENERAL.HLP");
+        return false;
+    }
+    return false;
+}
+
+std::string FitOnScreen(std::string text) {
+    while (!text.empty() && (MidX - TextWidth(text) / 2 - 10 < 0 || MidX + TextWidth(text) / 2 + 10 > MaxX))
+        text.pop_back();
+    return text;
+}
+
+bool AskInWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& question) {
+    PaletteRecord saved;
+    GetPalette(saved);
+    SetAllPalette(DialogPalette);
+    bool answer = true;  // a window that cannot be made counts as Yes
+    {
+        GWin win(x1, y1, x2, y2, 13);
+        if (win.HasStorage()) {
+            win.OpenTitled("Query", kOwnColour);
+            answer = win.AskYesNo(5, 17, question);
+            if (win.drawn) win.Hide();
+        }
+    }
+    SetAllPalette(saved);
+    return answer;
+}
+
+}  // namespace
+
+void BuildMainMenu() {
+    MainDialog.emplace(150, 60, 485, 150, 9);
+    if (!MainDialog->HasStorage()) FatalError("Can't create dialog box");
+    const int16_t mx = MainDialog->Left(), my = MainDialog->Top();
+    LoadButton.emplace(static_cast<int16_t>(mx + 10), static_cast<int16_t>(my + 20), "[L]oad  ");
+    SaveButton.emplace(LoadButton->Left(), LoadButton->NextBelow(), "[S]ave  ");
+    FileRegionFrame.emplace(static_cast<int16_t>(LoadButton->Left() - 5), static_cast<int16_t>(LoadButton->Top() - 5),
+                            static_cast<int16_t>(SaveButton->Right() + 5), static_cast<int16_t>(SaveButton->Bottom() + 5), 7);
+    if (!FileRegionFrame->HasStorage()) FatalError("Can't create file region boundary");
+    PutButton.emplace(static_cast<int16_t>(FileRegionFrame->Right() + 9), LoadButton->Top(), "[P]ut piece back in box     ");
+    GetButton.emplace(PutButton->Left(), PutButton->NextBelow(), "[G]et a piece from the box  ");
+    ShowButton.emplace(GetButton->Left(), GetButton->NextBelow(), "Sho[w] the completed puzzle ");
+    QuitButton.emplace(LoadButton->Left(), static_cast<int16_t>(FileRegionFrame->Bottom() + 7), "[Q]uit  ");
+    OkButton.emplace(static_cast<int16_t>(MainDialog->Right() - 82), static_cast<int16_t>(MainDialog->Bottom() - 16), "OK      ");
+    HelpButton.emplace(OkButton->NextLeft(), static_cast<int16_t>(MainDialog->Bottom() - 16), "[H]elp  ");
+    FilePick.emplace();
+    FilePick->Init(100, 80, "*.PCX");
+    PlayModeBar.emplace(320, 100, 2, "Play Mode", PlayModeText);
+    PlayModeBar->SetHelpHandler(PlayModeHelp);
+    if (!FilePick->HasStorage()) FatalError("Can't create file pick list window");
+}
+
+void DrawMainMenu() {
+    HideMouse();
+    SetAllPalette(DialogPalette);
+    MainDialog->OpenTitled("Main Menu", kOwnColour);
+    FileRegionFrame->DrawSunkenFrame();
+    LoadButton->Draw();
+    SaveButton->Draw();
+    QuitButton->Draw();
+    OkButton->Draw();
+    HelpButton->Draw();
+    ShowButton->Draw();
+    if (PlayMode == DragMode) {
+        PutButton->Draw();
+        GetButton->Draw();
+    }
+    // An etched line between the file commands and the puzzle commands.
+    const int sx = FileRegionFrame->Right() + 4;
+    SetColor(15);
+    Line(sx, FileRegionFrame->Top(), sx, OkButton->Bottom());
+    SetColor(8);
+    Line(sx - 1, FileRegionFrame->Top(), sx - 1, OkButton->Bottom());
+    ShowMouse();
+}
+
+int16_t RunPlayModeBar() { return PlayModeBar->Run(); }
+
+void RunMainMenu() {
+    DrawMainMenu();
+    bool leave = false, boxVisited = false;
+    ShowMouse();
+    while (!leave) {
+        bool left = false, right = false, key = false;
+        PollEvent(left, right, key, true);
+        Command command = Command::None;
+        if (key) {
+            command = KeyCommand();
+        } else if (right) {
+            WaitMouseRelease(2);
+            MainDialog->Move();
+            PlaceMenuObjects();
+        } else if (left) {
+            PushButton* button = nullptr;
+            command = ClickedCommand(button);
+            if (button != nullptr) {
+                button->PressLook();
+                WaitMouseRelease(1);
+                button->ReleaseLook();
+                if (command == Command::Ok) MainDialog->Hide();
+            } else {
+                WaitMouseRelease(1);
+            }
+        }
+        leave = Carry(command, boxVisited);
+    }
+    if (MainDialog->drawn) MainDialog->Hide();
+    SetAllPalette(PuzzlePalette);
+    if (boxVisited) DrawBoard();
+    ShowMouse();
+}
+
+void ShowMessage(const std::string& message) {
+    PaletteRecord saved;
+    GetPalette(saved);
+    const std::string text = FitOnScreen(message.substr(0, 255));
+    int w = TextWidth(text) / 2;
+    if (w < 24) w = 24;  // room for the title and the OK button
+    SetAllPalette(DialogPalette);
+    {
+        GWin win(static_cast<int16_t>(MidX - w - 10), static_cast<int16_t>(MidY - 30), static_cast<int16_t>(MidX + w + 10),
+                 static_cast<int16_t>(MidY + 30), 10);
+        if (win.HasStorage()) {
+            win.OpenTitled("Info", kOwnColour);
+            win.WriteBelowTitle(5, 5, text);
+            ShowMouse();
+            win.WaitOk();
+            if (win.drawn) win.Hide();
+        }
+    }
+    SetAllPalette(saved);
+}
+
+bool ConfirmExit() { return AskInWindow(40, 40, 165, 104, "Confirm exit:"); }
+
+bool AskSave() { return AskInWindow(310, 10, 465, 74, "Save this puzzle?"); }
+
+void ShowCompletedPuzzle() {
+    HideMouse();
+    SetAllPalette(PuzzlePalette);
+    if (GraphMode == 1) SetVisualPage(1);  // the hidden page keeps the intact picture
+    else LoadPicture(PictureName);
+    bool left = false, right = false, key = false;
+    PollEvent(left, right, key, true);
+    if (!key) WaitMouseRelease(3);
+    if (GraphMode == 1) SetVisualPage(0);
+    SetAllPalette(DialogPalette);
+    ShowMouse();
+}
+
+void FatalError(const std::string& text) {
+    LeaveGraphics();
+    WriteLnOut(text);
+    pc::Halt(1);
+}
