@@ -1,0 +1,138 @@
+// keyboard.cpp: keys through INT 16h, the wait for a key or click, speaker tones and delays.
+#include "input/keyboard.h"
+
+#include "input/mouse.h"
+#include "platform/machine.h"
+
+uint8_t PendingScanCode = 0;
+uint8_t LastKey = 0;
+bool LastKeyExtended = false;
+uint16_t LoopsPerMs = 55;
+
+namespace {
+
+uint16_t TickLow() { return pc::PeekW(0x40, 0x6C); }
+
+// INT 16h function 01h: is a key waiting (zero flag clear)?
+bool BiosKeyWaiting() {
+    pc::Regs r;
+    r.ax = 0x0100;
+    pc::Intr(0x16, r);
+    return !r.zf;
+}
+
+// INT 16h function 00h: the next key code.
+uint16_t BiosReadKey() {
+    pc::Regs r;
+    r.ax = 0x0000;
+    pc::Intr(0x16, r);
+    return r.ax;
+}
+
+}  // namespace
+
+void StartKeyboard() {
+    PendingScanCode = 0;
+    LastKey = 0;
+    LastKeyExtended = false;
+    // Count one-millisecond runs between two tick changes. Each run is a wait on the
+    // machine's clock rather than a counted CPU loop, so the figure is kept but no time is
+    // burnt; the bounds keep a stopped clock from holding up the start.
+    LoopsPerMs = 55;
+    const uint16_t first = TickLow();
+    for (int i = 0; i < 1000 && TickLow() == first; ++i) pc::DelayMs(1);
+    const uint16_t second = TickLow();
+    uint16_t runs = 0;
+    while (TickLow() == second && runs < 1000) {
+        pc::DelayMs(1);
+        ++runs;
+    }
+    if (runs > 0) LoopsPerMs = runs;
+}
+
+bool KeyReady() { return PendingScanCode != 0 || BiosKeyWaiting(); }
+
+uint8_t GetKey() {
+    if (PendingScanCode != 0) {
+        const uint8_t scan = PendingScanCode;
+        PendingScanCode = 0;
+        return scan;
+    }
+    while (!BiosKeyWaiting()) {
+    }
+    const uint16_t code = BiosReadKey();
+    if (code == 0x0000) return 3;  // the BIOS's mark for Ctrl+Break
+    const uint8_t ch = static_cast<uint8_t>(code & 0xFF);
+    if (ch == 0) PendingScanCode = static_cast<uint8_t>(code >> 8);
+    return ch;
+}
+
+void GetKeyEx(uint8_t& key, bool& extended) {
+    extended = false;
+    while (!KeyReady()) {
+    }
+    key = GetKey();
+    if (key == 0) {
+        extended = true;
+        key = GetKey();
+    } else if (key >= 1 && key <= 31) {
+        extended = true;
+    }
+}
+
+void GetKeyToLast() {
+    LastKey = GetKey();
+    if (LastKey == 0) {
+        LastKey = GetKey();
+        LastKeyExtended = true;
+    }
+}
+
+void WaitKeyOrClick(uint16_t seconds) {
+    LastKey = 0;
+    LastKeyExtended = false;
+    // The integer part of seconds x 18.2, in whole numbers.
+    const int32_t deadline = static_cast<int32_t>(seconds) * 182 / 10 + BiosTicks();
+    bool keyEnded = false;
+    for (;;) {
+        bool left = false, right = false;
+        if (MousePresent) GetMouseButtons(left, right);
+        if (KeyReady()) {
+            keyEnded = true;
+            break;
+        }
+        if (left || right) break;
+        if (BiosTicks() > deadline) break;
+    }
+    if (keyEnded) {
+        GetKeyToLast();
+    } else {
+        WaitMouseRelease(3);
+    }
+}
+
+int32_t BiosTicks() {
+    pc::Cli();
+    const uint32_t ticks = pc::PeekL(0x40, 0x6C);
+    pc::Sti();
+    return static_cast<int32_t>(ticks);
+}
+
+void ToneOn(uint16_t hz) {
+    if (hz <= 18) return;
+    const uint16_t divisor = static_cast<uint16_t>(1193181u / hz);
+    const uint8_t gate = pc::In(0x61);
+    if ((gate & 0x03) == 0) {
+        pc::Out(0x61, static_cast<uint8_t>(gate | 0x03));
+        pc::Out(0x43, 0xB6);  // channel 2, low then high byte, square wave
+    }
+    pc::Out(0x42, static_cast<uint8_t>(divisor & 0xFF));
+    pc::Out(0x42, static_cast<uint8_t>(divisor >> 8));
+}
+
+void ToneOff() { pc::Out(0x61, static_cast<uint8_t>(pc::In(0x61) & ~0x03)); }
+
+void DelayMs(uint16_t n) {
+    if (n == 0) return;
+    pc::DelayMs(n);
+}

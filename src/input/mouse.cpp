@@ -1,0 +1,334 @@
+// mouse.cpp: the mouse through the INT 33h driver, its 26 pointer shapes and the two stacks.
+#include "input/mouse.h"
+
+#include <array>
+#include <string_view>
+
+#include "dosutil/dosutil.h"
+#include "platform/machine.h"
+
+bool MousePresent = false;
+int16_t MouseX = -1, MouseY = -1;
+uint8_t MouseVideoMode = 3;
+uint16_t CurrentCursorShape = 1;
+
+namespace {
+
+// Stacks, index 1..10 as the callers pair them; the guards keep a push beyond 10 or a pop
+// of an empty stack from touching anything.
+std::array<uint16_t, kMouseStackDepth> shapeStack{};
+int shapeDepth = 0;
+struct SavedPos {
+    int16_t x, y;
+};
+std::array<SavedPos, kMouseStackDepth> posStack{};
+int posDepth = 0;
+
+// Shapes drawn as 16 rows of 16 characters: '.' leaves the screen, 'X' black, 'o' white,
+// '~' inverts what is beneath. Short rows and missing rows are transparent.
+constexpr CursorShapeType FromArt(std::array<std::string_view, 16> rows, int16_t hotX,
+                                  int16_t hotY) {
+    CursorShapeType s{};
+    for (int r = 0; r < 16; ++r) {
+        uint16_t screen = 0xFFFF, cursor = 0;
+        for (int c = 0; c < 16 && c < static_cast<int>(rows[r].size()); ++c) {
+            const uint16_t bit = static_cast<uint16_t>(0x8000u >> c);
+            switch (rows[r][c]) {
+                case 'X': screen = static_cast<uint16_t>(screen & ~bit); break;
+                case 'o': screen = static_cast<uint16_t>(screen & ~bit); cursor |= bit; break;
+                case '~': cursor |= bit; break;
+                default: break;
+            }
+        }
+        s.screenMask[r] = screen;
+        s.cursorMask[r] = cursor;
+    }
+    s.hotX = hotX;
+    s.hotY = hotY;
+    return s;
+}
+
+bool TextMode(uint8_t mode) { return mode <= 3 || mode == 7; }
+
+// Driver coordinates to the program's: text cells from 1, half x in mode 13h, else pixels.
+void Convert(int16_t& x, int16_t& y) {
+    if (TextMode(MouseVideoMode)) {
+        x = static_cast<int16_t>(x / 8 + 1);
+        y = static_cast<int16_t>(y / 8 + 1);
+    } else if (MouseVideoMode == 0x13) {
+        x = static_cast<int16_t>(x / 2);
+    }
+}
+
+int16_t ScaleX(int16_t x) { return MouseVideoMode == 0x13 ? static_cast<int16_t>(x * 2) : x; }
+
+// INT 33h function 03h: position and buttons.
+uint16_t ReadState() {
+    pc::Regs r;
+    r.ax = 3;
+    pc::Intr(0x33, r);
+    int16_t x = static_cast<int16_t>(r.cx), y = static_cast<int16_t>(r.dx);
+    Convert(x, y);
+    MouseX = x;
+    MouseY = y;
+    return r.bx;
+}
+
+void NoMousePosition() {
+    MouseX = -1;
+    MouseY = -1;
+}
+
+}  // namespace
+
+const CursorShapeType CursorShapes[kCursorShapeCount] = {
+    // 1 arrow
+    {{0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F, 0x003F, 0x001F, 0x01FF,
+      0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC7F},
+     {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00, 0x7F80, 0x7C00, 0x6C00,
+      0x4600, 0x0600, 0x0300, 0x0300, 0x0000},
+     0, 0},
+    // 2 pointing hand
+    FromArt({"XXX", "XooX", "XoooX", "XooooX", "XoooooXX", "XoooooooX", "XooooooooX", "XoooooooooX",
+             "XooooooooX", "XXooooooX", ".XooooooX", ".XoooooX", "..XooooX", "..XXXXXX"},
+            0, 0),
+    // 3 hourglass
+    FromArt({"..XXXXXXXXXXXX", "..XooooooooooX", "...XooooooooX", "....XooooooX", ".....XooooX",
+             "......XooX", ".......XX", "......XooX", ".....XooooX", "....XooooooX",
+             "...XooooooooX", "..XooooooooooX", "..XXXXXXXXXXXX"},
+            7, 6),
+    // 4 diagonal cross
+    FromArt({"XX...........XX", "XoX.........XoX", ".XoX.......XoX", "..XoX.....XoX", "...XoX...XoX",
+             "....XoX.XoX", ".....XoXoX", "......XoX", ".....XoXoX", "....XoX.XoX", "...XoX...XoX",
+             "..XoX.....XoX", ".XoX.......XoX", "XoX.........XoX", "XX...........XX"},
+            7, 7),
+    // 5 tick
+    FromArt({"", "", "", "............XX", "...........XoX", "..........XoX", ".........XoX",
+             "XX......XoX", "XoX....XoX", ".XoX..XoX", "..XoXXoX", "...XooX", "....XX"},
+            0, 0),
+    // 6 plus sign
+    FromArt({"......XXX", "......XoX", "......XoX", "......XoX", "XXXXXXXoXXXXXXX",
+             "XoooooooooooooX", "XXXXXXXoXXXXXXX", "......XoX", "......XoX", "......XoX",
+             "......XXX"},
+            7, 4),
+    // 7 thin cross-hair
+    FromArt({".......X", ".......X", ".......X", ".......X", ".......X", "", "XXXXX.....XXXXX", "",
+             ".......X", ".......X", ".......X", ".......X", ".......X"},
+            7, 6),
+    // 8 ringed cross-hair drawn by inversion
+    FromArt({".......~", ".......~", ".....~~~~~", "....~..~..~", "...~...~...~", "...~.......~",
+             ".......~", "~~~~~~~.~~~~~~~", ".......~", "...~.......~", "...~...~...~",
+             "....~..~..~", ".....~~~~~", ".......~", ".......~"},
+            7, 7),
+    // 9 exclamation mark
+    FromArt({"......XXXX", "......XooX", "......XooX", "......XooX", "......XooX", "......XooX",
+             "......XooX", "......XooX", "......XooX", "......XXXX", "", "......XXXX", "......XooX",
+             "......XooX", "......XXXX"},
+            7, 7),
+    // 10 left-right arrow
+    FromArt({"", "", "", "...XX.......XX", "..XoX.......XoX", ".XooXXXXXXXXXooX", "XoooooooooooooooX",
+             ".XooXXXXXXXXXooX", "..XoX.......XoX", "...XX.......XX"},
+            8, 5),
+    // 11 question mark
+    FromArt({".....XXXXX", "....XoooooX", "...XooXXXooX", "...XoX...XoX", "........XooX", ".......XooX",
+             "......XooX", "......XoX", "......XoX", "......XXX", "", "......XXX", "......XoX",
+             "......XXX"},
+            7, 5),
+    // 12 diskette
+    FromArt({"XXXXXXXXXXXXXXX", "XoXooooooooXooX", "XoXooooooooXooX", "XoXooooooooXooX",
+             "XoXXXXXXXXXXooX", "XoooooooooooooX", "XoooooooooooooX", "XooXXXXXXXXXooX",
+             "XooXoooooooXooX", "XooXoooooooXooX", "XooXoooooooXooX", "XooXoooooooXooX",
+             "XooXoooooooXooX", "XXXXXXXXXXXXXXX"},
+            7, 7),
+    // 13 pen
+    FromArt({"..........XX", ".........XooX", "........XooX", ".......XooX", "......XooX", ".....XooX",
+             "....XooX", "...XooX", "..XooX", "..XoX", "..XoX", "...XX", "....X", "....X"},
+            4, 13),
+    // 14 pencil drawn by inversion
+    FromArt({"", "", "", "............~~", "...........~~~~", "..........~~~~", ".........~~~~",
+             "........~~~~", ".......~~~~", "......~~~~", ".....~~~~", "....~~~~", "...~~~~",
+             "..~~~", ".~~", "~"},
+            0, 15),
+    // 15 arrow with a box
+    FromArt({"X", "XX", "XoX", "XooX", "XoooX", "XooooX", "XoooooX", "XooooooX", "XoooXXXXXXXXX",
+             "XooX.XoooooX", "XoX..XoooooX", "XX...XoooooX", "X....XoooooX", ".....XXXXXXX"},
+            0, 0),
+    // 16 up-down arrow
+    FromArt({"......X", ".....XoX", "....XoooX", "...XoooooX", "..XXXXoXXXX", ".....XoX", ".....XoX",
+             ".....XoX", ".....XoX", ".....XoX", "..XXXXoXXXX", "...XoooooX", "....XoooX", ".....XoX",
+             "......X"},
+            6, 0),
+    // 17 hand
+    FromArt({".....XX", "....XooX", "....XooX", "....XooXXX", "....XooXooXX", ".XX.XooXooXoX",
+             "XooXXooXooXooX", "XoooXoooooooooX", ".XooooooooooooX", "..XoooooooooooX",
+             "..XooooooooooX", "...XoooooooooX", "....XooooooooX", ".....XooooooX", ".....XXXXXXXX"},
+            5, 0),
+    // 18 half-filled disc
+    FromArt({"", ".....XXXXX", "...XXoooooXX", "..XXXXoooooX", ".XXXXXooooooX", ".XXXXXooooooX",
+             "XXXXXXoooooooX", "XXXXXXoooooooX", "XXXXXXoooooooX", ".XXXXXooooooX", ".XXXXXooooooX",
+             "..XXXXoooooX", "...XXoooooXX", ".....XXXXX"},
+            7, 7),
+    // 19 tiny diagonal pointer
+    FromArt({"XXXX", "XooX", "XoX", "XX.X", "....X"}, 0, 0),
+    // 20 small arrow
+    FromArt({"X", "XX", "XoX", "XooX", "XoooX", "XooXX", "XXoX", "..XX"}, 0, 0),
+    // 21 paint can with a pouring line
+    FromArt({"...X", "..XoX", ".XoooXXXX", "XoooXooooX", ".XoXooooooX", "..XooooooooX",
+             "...XooooooooX", "....XooooooX", ".....XooooX", "......XooX.X", ".......XX..X",
+             "...........X", "...........X", "..........XXX"},
+            1, 2),
+    // 22 magnifying glass
+    FromArt({"...XXXXX", "..XoooooX", ".XoXXXXXoX", "XoX.....XoX", "XoX.....XoX", "XoX.....XoX",
+             "XoX.....XoX", ".XoXXXXXoX", "..XoooooXoX", "...XXXXX.XoX", ".........XooX",
+             "..........XooX", "...........XooX", "............XX"},
+            5, 5),
+    // 23 short text cursor
+    FromArt({"XX.XX", "..X", "..X", "..X", "..X", "..X", "XX.XX"}, 1, 2),
+    // 24 tall text cursor
+    FromArt({"XXX.XXX", "...X", "...X", "...X", "...X", "...X", "...X", "...X", "...X", "...X", "...X",
+             "...X", "...X", "...X", "XXX.XXX"},
+            1, 3),
+    // 25 thin plus drawn by inversion
+    FromArt({"....~", "....~", "....~", "....~", "~~~~~~~~~", "....~", "....~", "....~", "....~"}, 4,
+            4),
+    // 26 square cross-hair drawn by inversion
+    FromArt({"~~~~~~~~~", "~...~...~", "~...~...~", "~...~...~", "~~~~~~~~~", "~...~...~", "~...~...~",
+             "~...~...~", "~~~~~~~~~"},
+            4, 4),
+};
+
+bool DetectMouse() {
+    const pc::Vector v = pc::GetVector(0x33);  // INT 21h function 35h for 33h
+    if (v.handler == nullptr || pc::PointsAtIret(v)) return false;
+    pc::Regs r;
+    r.ax = 0;  // INT 33h function 00h: reset; present whatever it answers
+    pc::Intr(0x33, r);
+    return true;
+}
+
+void StartMouse() {
+    MousePresent = DetectMouse();
+    shapeDepth = 0;
+    posDepth = 0;
+    CurrentCursorShape = 1;
+    MouseX = -1;
+    MouseY = -1;
+    NoteVideoMode();
+}
+
+void ShowMouse() {
+    if (!MousePresent) return;
+    pc::Regs r;
+    r.ax = 1;
+    pc::Intr(0x33, r);
+}
+
+void HideMouse() {
+    if (!MousePresent) return;
+    pc::Regs r;
+    r.ax = 2;
+    pc::Intr(0x33, r);
+}
+
+void GetMousePos(int16_t& x, int16_t& y) {
+    if (MousePresent) {
+        ReadState();
+    } else {
+        NoMousePosition();
+    }
+    x = MouseX;
+    y = MouseY;
+}
+
+void GetMouseButtons(bool& left, bool& right) {
+    if (!MousePresent) {
+        left = right = false;
+        NoMousePosition();
+        return;
+    }
+    const uint16_t bx = ReadState();
+    left = (bx & 1) != 0;
+    right = (bx & 2) != 0;
+}
+
+bool RightButtonDown() {
+    if (!MousePresent) return false;
+    return (ReadState() & 2) != 0;
+}
+
+void WaitMouseRelease(uint16_t mask) {
+    if (!MousePresent) return;
+    while ((ReadState() & mask) != 0) {
+    }
+}
+
+void SetMousePos(int16_t x, int16_t y) {
+    if (!MousePresent) return;
+    pc::Regs r;
+    r.ax = 4;
+    r.cx = static_cast<uint16_t>(ScaleX(x));
+    r.dx = static_cast<uint16_t>(y);
+    pc::Intr(0x33, r);
+}
+
+void SetMouseWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    if (!MousePresent) return;
+    pc::Regs r;
+    r.ax = 7;  // horizontal limits
+    r.cx = static_cast<uint16_t>(ScaleX(x1));
+    r.dx = static_cast<uint16_t>(ScaleX(x2));
+    pc::Intr(0x33, r);
+    r = pc::Regs{};
+    r.ax = 8;  // vertical limits
+    r.cx = static_cast<uint16_t>(y1);
+    r.dx = static_cast<uint16_t>(y2);
+    pc::Intr(0x33, r);
+}
+
+void SetCursorShape(uint16_t n) {
+    if (!MousePresent || n < 1 || n > kCursorShapeCount) return;
+    // The driver gets a copy: it may keep the pointer while the table stays constant.
+    static uint16_t block[32];
+    const CursorShapeType& s = CursorShapes[n - 1];
+    for (int i = 0; i < 16; ++i) {
+        block[i] = s.screenMask[i];
+        block[16 + i] = s.cursorMask[i];
+    }
+    pc::Regs r;
+    r.ax = 9;
+    r.bx = static_cast<uint16_t>(ScaleX(s.hotX));
+    r.cx = static_cast<uint16_t>(s.hotY);
+    r.ptr = block;
+    pc::Intr(0x33, r);
+    CurrentCursorShape = n;
+}
+
+void PushCursorShape() {
+    if (!MousePresent || shapeDepth >= kMouseStackDepth) return;
+    shapeStack[static_cast<size_t>(shapeDepth++)] = CurrentCursorShape;
+}
+
+void PopCursorShape() {
+    if (!MousePresent || shapeDepth <= 0) return;
+    SetCursorShape(shapeStack[static_cast<size_t>(--shapeDepth)]);
+}
+
+void PushMousePos() {
+    if (!MousePresent || posDepth >= kMouseStackDepth) return;
+    posStack[static_cast<size_t>(posDepth++)] = SavedPos{MouseX, MouseY};
+}
+
+void PopMousePos() {
+    if (!MousePresent || posDepth <= 0) return;
+    const SavedPos p = posStack[static_cast<size_t>(--posDepth)];
+    MouseX = p.x;
+    MouseY = p.y;
+    SetMousePos(p.x, p.y);
+}
+
+int MouseShapeStackDepth() { return shapeDepth; }
+int MousePosStackDepth() { return posDepth; }
+
+void DisableMouse() { MousePresent = false; }
+
+void NoteVideoMode() { MouseVideoMode = BiosVideoMode(); }

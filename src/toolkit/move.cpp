@@ -1,0 +1,48 @@
+// move.cpp: carrying a window's outline with the mouse and putting its image down elsewhere.
+#include "input/mouse.h"
+#include "picture/graph.h"
+#include "picture/grstart.h"
+#include "platform/heap.h"
+#include "toolkit/objects.h"
+
+void GWin::Move() {
+    // Only a drawn window can be carried, and only a mouse can drop it again.
+    if (!storageOk || !drawn || !MousePresent) return;
+    HideMouse();
+    void* carried = pc::GetMem(imageSize);
+    if (carried == nullptr) AllocationFailed("GWIN|MOVE");
+    GetImage(x, y, Right(), Bottom(), carried);
+    Hide();
+    int16_t ox = MouseX, oy = MouseY;
+    int nx = x, ny = y;
+    SetWriteMode(XORPut);
+    SetColor(MaxColor);
+    Rectangle(nx, ny, nx + width - 1, ny + height - 1);
+    while (!RightButtonDown()) {
+        if (MouseX == ox && MouseY == oy) continue;
+        Rectangle(nx, ny, nx + width - 1, ny + height - 1);
+        nx += MouseX - ox;
+        ny += MouseY - oy;
+        ox = MouseX;
+        oy = MouseY;
+        if (nx < 0) nx = 0;
+        if (ny < 0) ny = 0;
+        if (nx + width - 1 > MaxX) nx = MaxX - width - 1;
+        if (ny + height - 1 > MaxY) ny = MaxY - height - 1;
+        // A window nearly as wide (high) as the screen must not be pushed off its left (top).
+        if (nx < 0) nx = 0;
+        if (ny < 0) ny = 0;
+        Rectangle(nx, ny, nx + width - 1, ny + height - 1);
+    }
+    WaitMouseRelease(2);
+    x = static_cast<int16_t>(nx);
+    y = static_cast<int16_t>(ny);
+    Rectangle(nx, ny, nx + width - 1, ny + height - 1);
+    drawn = true;
+    SetWriteMode(CopyPut);
+    GetImage(x, y, Right(), Bottom(), storage);
+    PutImage(x, y, carried, CopyPut);
+    pc::FreeMem(carried);
+    ShowMouse();
+    SetWriteMode(CopyPut);
+}

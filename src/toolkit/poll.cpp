@@ -1,0 +1,75 @@
+// poll.cpp: PollEvent and the idle screen blanker on the timer tick.
+#include "toolkit/poll.h"
+
+#include "input/keyboard.h"
+#include "input/mouse.h"
+
+volatile uint16_t IdleCountdown = IdleDelay;
+volatile bool BlankRequest = false;
+pc::Vector SavedTimerVector;
+PaletteRecord BlankSavedPalette;
+const PaletteRecord BlackPalette = {17, {}};
+
+namespace {
+
+void RestartCountdown() {
+    pc::Cli();
+    IdleCountdown = IdleDelay;
+    pc::Sti();
+}
+
+// Waits, with the screen black, for a button, a key or any change of the shift state; the
+// waking event is consumed so the caller never sees it.
+void WaitForWakeUp() {
+    const uint8_t shift = pc::PeekB(0x40, 0x17);
+    bool left = false, right = false, key = false;
+    for (;;) {
+        GetMouseButtons(left, right);
+        key = KeyReady();
+        if (left || right || key || pc::PeekB(0x40, 0x17) != shift) break;
+    }
+    if (key) {
+        GetKeyToLast();
+    } else if (left || right) {
+        WaitMouseRelease(3);
+    }
+    RestartCountdown();
+}
+
+}  // namespace
+
+void PollEvent(bool& left, bool& right, bool& key, bool wait) {
+    for (;;) {
+        GetMouseButtons(left, right);
+        key = KeyReady();
+        if (BlankRequest) {
+            HideMouse();
+            GetPalette(BlankSavedPalette);
+            SetAllPalette(BlackPalette);
+            WaitForWakeUp();
+            SetAllPalette(BlankSavedPalette);
+            left = right = key = false;
+            BlankRequest = false;
+            ShowMouse();
+        }
+        if (left || right || key || !wait) break;
+    }
+    if (left || right || key) RestartCountdown();
+    if (key) GetKeyEx(LastKey, LastKeyExtended);
+}
+
+void IdleTimer(pc::Regs& regs) {
+    pc::Cli();
+    if (IdleCountdown > 0) {
+        IdleCountdown = static_cast<uint16_t>(IdleCountdown - 1);
+        if (IdleCountdown == 0) BlankRequest = true;
+    }
+    pc::Sti();
+    pc::CallVector(SavedTimerVector, regs);
+}
+
+void InstallIdleTimer() {
+    RestartCountdown();
+    BlankRequest = false;
+    pc::SetVector(0x1C, pc::Vector{&IdleTimer});
+}
