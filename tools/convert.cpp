@@ -58,7 +58,7 @@ bool LoadPicture(const std::string& path, ColourImage& image, std::string& error
     return false;
   }
   if (w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels) {
-    error = path + ": the picture claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than this converter takes";
+    error = path + ": the picture claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than this converter takes (25 million)";
     return false;
   }
   int dw = 0, dh = 0;

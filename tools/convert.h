@@ -25,7 +25,7 @@ struct ColourImage {
 
 // Pictures smaller than this make no puzzle; larger ones are refused before they are decoded.
 constexpr int kMinSide = 16;
-constexpr long long kMaxPixels = 100'000'000;
+constexpr long long kMaxPixels = 25'000'000;  // a 24-megapixel camera picture still fits
 constexpr int kMaxSide = 30000;
 
 // Reads a PNG, JPEG, BMP or GIF (its first frame) file. Transparent parts are laid on white.

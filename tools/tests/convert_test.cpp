@@ -1,0 +1,271 @@
+// convert_test.cpp: jigsaw16-convert as a player runs it, and the palette and dithering inside it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "convert.h"
+#include "pcxwrite.h"
+
+namespace art {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ConverterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("convert_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  struct Run {
+    int status;
+    std::string out, err;
+  };
+  Run Convert(const std::string& args) {
+    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    const std::string command = std::string("cd '") + dir_.string() + "' && '" + CONVERT_EXE + "' " + args + " >'" + out.string() +
+                                "' 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    const auto text = [](const fs::path& p) {
+      const auto b = ReadAll(p);
+      return std::string(b.begin(), b.end());
+    };
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text(out), text(err)};
+  }
+  IndexedImage Output(const std::string& name) {
+    IndexedImage image;
+    std::string error;
+    EXPECT_TRUE(DecodePcx(ReadAll(dir_ / name), image, error)) << error;
+    return image;
+  }
+  void WritePng(const std::string& name, const ColourImage& image) {
+    std::vector<uint8_t> bytes(image.rgb.size());
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(std::clamp(std::lround(image.rgb[i]), 0L, 255L));
+    ASSERT_TRUE(stbi_write_png((dir_ / name).string().c_str(), image.width, image.height, 3, bytes.data(), image.width * 3));
+  }
+  fs::path dir_;
+};
+
+// A photo-like scene at 4:3: a plain sky of a colour between grid colours, a shaded sun, noisy
+// hills with smooth gradients, as a camera would give them.
+ColourImage PhotoLikeScene(int w, int h) {
+  ColourImage image(w, h);
+  uint32_t seed = 12345;
+  auto noise = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>((seed >> 8) & 0xFF) / 255.0f - 0.5f;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float* p = image.at(x, y);
+      const float fx = static_cast<float>(x) / static_cast<float>(w), fy = static_cast<float>(y) / static_cast<float>(h);
+      const float hill = 0.55f + 0.08f * std::sin(fx * 9.0f) + 0.05f * std::sin(fx * 23.0f + 1.0f);
+      const float sx = fx - 0.75f, sy = (fy - 0.2f) * 0.75f;
+      if (fy > hill) {
+        const float shade = (fy - hill) * 2;
+        p[0] = 40 + 120 * shade + 30 * noise();
+        p[1] = 120 + 60 * std::sin(fx * 31) - 50 * shade + 30 * noise();
+        p[2] = 30 + 40 * shade + 20 * noise();
+      } else if (sx * sx + sy * sy < 0.01f) {
+        const float r = std::sqrt(sx * sx + sy * sy) * 10;
+        p[0] = 255, p[1] = 230 - 60 * r, p[2] = 120 - 100 * r;
+      } else {
+        p[0] = 110, p[1] = 150, p[2] = 225;  // plain sky
+      }
+    }
+  return image;
+}
+
+TEST_F(ConverterTest, BadInputsGetOneClearLineAndNoFile) {
+  // Fixtures: an empty file, text, a picture of one pixel, a bitmap header that claims
+  // 20000 x 20000 pixels, a PNG cut short after its header.
+  std::ofstream(dir_ / "empty.png");
+  std::ofstream(dir_ / "words.png") << "this is not a picture at all\n";
+  ColourImage one(1, 1);
+  WritePng("one.png", one);
+  {
+    uint8_t bmp[54] = {'B', 'M', 54, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
+    const uint32_t side = 20000;
+    std::memcpy(bmp + 18, &side, 4);
+    std::memcpy(bmp + 22, &side, 4);
+    bmp[26] = 1, bmp[28] = 24;
+    std::ofstream(dir_ / "huge.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
+  }
+  WritePng("whole.png", PhotoLikeScene(64, 48));
+  std::vector<uint8_t> cut = ReadAll(dir_ / "whole.png");
+  cut.resize(60);
+  std::ofstream(dir_ / "cut.png", std::ios::binary).write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+
+  struct Case {
+    const char* input;
+    const char* says;
+  };
+  const Case cases[] = {{"missing.png", "cannot open"},     {"empty.png", "empty"},        {"words.png", "not a PNG, JPEG, BMP or GIF"},
+                        {"one.png", "too small"},           {"huge.bmp", "20000 x 20000"}, {"cut.png", "cannot be decoded"},
+                        {".", "cannot read"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    std::ofstream(dir_ / "OUT.PCX") << "an older picture";
+    const Run run = Convert(std::string(c.input) + " OUT.PCX");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.input), std::string::npos) << run.err;
+    EXPECT_EQ(ReadAll(dir_ / "OUT.PCX"), (std::vector<uint8_t>{'a', 'n', ' ', 'o', 'l', 'd', 'e', 'r', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}));
+  }
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir_)) left.insert(e.path().filename().string());
+  for (const std::string& name : left) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+}
+
+TEST_F(ConverterTest, WrongUsageExplainsItself) {
+  for (const char* args : {"", "only-one.png", "--dither sometimes a.png B.PCX", "--fit", "--frobnicate a.png B.PCX"}) {
+    const Run run = Convert(args);
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_NE(run.err.find("usage: jigsaw16-convert"), std::string::npos) << args;
+  }
+}
+
+// What taking the nearest of all 64 colours for every pixel would cost: no 16 of them do better.
+double NearestOfAll64(const ColourImage& image) {
+  double sum = 0;
+  for (size_t i = 0; i < image.rgb.size(); i += 3) {
+    double d2 = 0;
+    for (size_t c = 0; c < 3; ++c) {
+      const double v = std::clamp(static_cast<double>(image.rgb[i + c]), 0.0, 255.0);
+      d2 += (v - std::round(v / 85) * 85) * (v - std::round(v / 85) * 85);
+    }
+    sum += std::sqrt(d2);
+  }
+  return sum / (static_cast<double>(image.width) * image.height);
+}
+
+TEST_F(ConverterTest, PhotoComesOutCloseInEveryModeWithItsPlainSkyFlat) {
+  const ColourImage scene = PhotoLikeScene(800, 600);
+  WritePng("scene.png", scene);
+  const ColourImage screen = FitToScreen(scene, 350, Fit::Whole);
+  const double bound = NearestOfAll64(screen);
+  double undithered = 0;
+  for (const char* mode : {"none", "ordered", "diffusion"}) {
+    SCOPED_TRACE(mode);
+    const Run run = Convert(std::string("--dither ") + mode + " scene.png SCENE.PCX");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const IndexedImage out = Output("SCENE.PCX");
+    ASSERT_EQ(out.width, 640);
+    ASSERT_EQ(out.height, 350);
+    for (const Rgb& c : out.palette) EXPECT_EQ(c, AsShown(c));
+    // Without dithering the 16 colours come near the best the 64 allow; dithering costs a little
+    // per pixel and must pay it back at arm's length.
+    const double perPixel = MeanDistance(screen, out), seen = MeanDistanceSeen(screen, out);
+    if (std::string(mode) == "none") {
+      EXPECT_LT(perPixel, bound * 1.1) << bound;
+      undithered = seen;
+    } else {
+      EXPECT_LT(perPixel, bound * 1.35) << bound;
+      EXPECT_LT(seen, undithered * 0.75);
+    }
+    // The sky, above the hills and away from the sun, is one colour.
+    std::set<int> sky;
+    for (int y = 5; y < 150; ++y)
+      for (int x = 5; x < 380; ++x) sky.insert(out.at(x, y));
+    EXPECT_EQ(sky.size(), 1u);
+  }
+}
+
+TEST_F(ConverterTest, CirclesStayRoundOnBothScreens) {
+  ColourImage disc(600, 600);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 600; ++x) {
+      const bool inside = (x - 300) * (x - 300) + (y - 300) * (y - 300) < 250 * 250;
+      float* p = disc.at(x, y);
+      p[0] = p[1] = inside ? 0.0f : 255.0f;
+      p[2] = 255.0f;  // a blue disc on white, apart from the black bars
+    }
+  WritePng("disc.png", disc);
+  for (const auto& [option, lines] : {std::pair{"", 350}, std::pair{"--tall ", 480}}) {
+    ASSERT_EQ(Convert(std::string(option) + "disc.png DISC.PCX").status, 0);
+    const IndexedImage out = Output("DISC.PCX");
+    ASSERT_EQ(out.height, lines);
+    const uint8_t dark = out.at(320, lines / 2);
+    int left = 640, right = -1, top = lines, bottom = -1;
+    for (int y = 0; y < lines; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (out.at(x, y) == dark) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    const double width = right - left + 1, height = (bottom - top + 1) * 480.0 / lines;  // in square units
+    EXPECT_NEAR(height / width, 1.0, 0.02) << option;
+    EXPECT_NEAR(width, 400, 4) << option;  // 500 of 600 rows, on a screen 480 units tall
+  }
+}
+
+TEST(Palette, PictureMadeOfGridColoursGetsExactlyThemBack) {
+  // Sixteen stripes, each one of the 64 colours, in unequal widths.
+  const int pick[16] = {0, 63, 5, 10, 17, 22, 27, 32, 37, 42, 47, 52, 57, 60, 3, 12};
+  ColourImage image(640, 100);
+  std::set<std::tuple<int, int, int>> wanted;
+  for (int x = 0; x < 640; ++x) {
+    const int k = pick[std::min(15, x * x / 25600)];
+    const Rgb c = Ega(k >> 4, (k >> 2) & 3, k & 3);
+    wanted.insert({c.r, c.g, c.b});
+    for (int y = 0; y < 100; ++y) image.at(x, y)[0] = c.r, image.at(x, y)[1] = c.g, image.at(x, y)[2] = c.b;
+  }
+  const auto palette = ChoosePalette(image);
+  std::set<std::tuple<int, int, int>> got;
+  for (const Rgb& c : palette) got.insert({c.r, c.g, c.b});
+  EXPECT_EQ(got, wanted);
+  for (Dither d : {Dither::None, Dither::Ordered, Dither::Diffusion})
+    EXPECT_EQ(MeanDistance(image, MapToPalette(image, palette, d)), 0.0);
+}
+
+TEST(Palette, ChosenOnTheGridNotRoundedAfterwards) {
+  // Two large areas whose best free colours round to the same grid colour; a rounded free palette
+  // would waste a slot, a grid choice keeps them apart where the grid allows.
+  ColourImage image(100, 100);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) {
+      float* p = image.at(x, y);
+      const float v = x < 50 ? 120.0f : 135.0f;  // both round to 170 or 85 depending on the side
+      p[0] = p[1] = p[2] = v;
+    }
+  const auto palette = ChoosePalette(image);
+  std::set<std::tuple<int, int, int>> distinct;
+  for (const Rgb& c : palette) distinct.insert({c.r, c.g, c.b});
+  EXPECT_EQ(distinct.size(), 16u) << "every slot holds its own colour";
+  const IndexedImage out = MapToPalette(image, palette, Dither::None);
+  EXPECT_LT(MeanDistance(image, out), 70.0);
+}
+
+TEST(Fit, WholePictureKeepsItsShapeBetweenBlackBars) {
+  ColourImage wide(1600, 400);  // 4:1
+  std::fill(wide.rgb.begin(), wide.rgb.end(), 200.0f);
+  const ColourImage screen = FitToScreen(wide, 480, Fit::Whole);
+  EXPECT_EQ(screen.width, 640);
+  EXPECT_EQ(screen.height, 480);
+  EXPECT_EQ(screen.at(320, 10)[0], 0.0f);
+  EXPECT_NEAR(screen.at(320, 240)[0], 200.0f, 0.01);
+  int rows = 0;
+  for (int y = 0; y < 480; ++y) rows += screen.at(320, y)[0] > 100;
+  EXPECT_EQ(rows, 160);
+  const ColourImage fill = FitToScreen(wide, 350, Fit::Fill);
+  for (int y = 0; y < 350; ++y) EXPECT_NEAR(fill.at(0, y)[1], 200.0f, 0.01) << y;
+}
+
+}  // namespace
+}  // namespace art
