@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
 #include "draw.h"
 #include "pcxwrite.h"
 
@@ -588,6 +592,43 @@ Palette IslandPalette() {
           Ega(0, 0, 0), Ega(3, 3, 2), Ega(3, 0, 0), Ega(0, 1, 3), Ega(3, 2, 0), Ega(0, 2, 3), Ega(3, 3, 3), Ega(0, 0, 2)};
 }
 
+// ---------------------------------------------------------------- the desktop icon
+
+// A 64 x 64 jigsaw piece with two tabs out and two in, on a clear background: RGBA rows.
+std::vector<uint8_t> DrawIcon() {
+  constexpr int kSize = 64, kSub = 4;
+  // The square (its tabs leave it centred), the tab radius and how far a tab's centre lies out.
+  const double left = 10, top = 20, side = 34, r = 6, reach = 4;
+  auto disc = [](double x, double y, double cx, double cy, double rad) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) < rad * rad; };
+  auto inside = [&](double x, double y) {
+    const double mx = left + side / 2, my = top + side / 2;
+    if (disc(x, y, mx, top - reach, r) || disc(x, y, left + side + reach, my, r)) return true;  // tabs: top, right
+    if (disc(x, y, left + reach, my, r) || disc(x, y, mx, top + side - reach, r)) return false;  // notches: left, bottom
+    return x >= left && x < left + side && y >= top && y < top + side;
+  };
+  std::vector<uint8_t> rgba(kSize * kSize * 4, 0);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      int cover = 0, edge = 0;
+      for (int sy = 0; sy < kSub; ++sy)
+        for (int sx = 0; sx < kSub; ++sx) {
+          const double px = x + (sx + 0.5) / kSub, py = y + (sy + 0.5) / kSub;
+          if (!inside(px, py)) continue;
+          ++cover;
+          edge += !inside(px - 1.6, py) || !inside(px + 1.6, py) || !inside(px, py - 1.6) || !inside(px, py + 1.6);
+        }
+      if (!cover) continue;
+      uint8_t* o = &rgba[static_cast<size_t>((y * kSize + x) * 4)];
+      // Orange shading to yellow towards the top left, a dark red rim.
+      const double t = std::clamp((x + y - left - top + 10) / (2.0 * side + 20), 0.0, 1.0);
+      const double face[3] = {255, 220 - 110 * t, 60 - 50 * t}, rim[3] = {120, 20, 10};
+      const double e = static_cast<double>(edge) / cover;
+      for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(std::lround(face[c] * (1 - e) + rim[c] * e));
+      o[3] = static_cast<uint8_t>(cover * 255 / (kSub * kSub));
+    }
+  return rgba;
+}
+
 // ---------------------------------------------------------------- the list of files
 
 struct Artwork {
@@ -617,7 +658,7 @@ const Artwork kArtworks[] = {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: makeart OUTPUT-FOLDER   (writes OUTPUT-FOLDER/data and OUTPUT-FOLDER/pictures)\n");
+    std::fprintf(stderr, "usage: makeart OUTPUT-FOLDER   (writes OUTPUT-FOLDER/data, /pictures and /packaging)\n");
     return 2;
   }
   const std::filesystem::path out = argv[1];
@@ -631,6 +672,20 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "makeart: %s\n", error.c_str());
       return 1;
     }
+  }
+  // The icon goes through stb's PNG writer, whose output depends only on the pixels.
+  std::error_code ec;
+  std::filesystem::create_directories(out / "packaging", ec);
+  const std::vector<uint8_t> icon = art::DrawIcon();
+  int length = 0;
+  unsigned char* png = stbi_write_png_to_mem(icon.data(), 64 * 4, 64, 64, 4, &length);
+  std::string error;
+  const bool written = png && art::WriteFileAtomically((out / "packaging" / "jigsaw16.png").string(),
+                                                       std::vector<uint8_t>(png, png + length), error);
+  STBIW_FREE(png);
+  if (!written) {
+    std::fprintf(stderr, "makeart: %s\n", png ? error.c_str() : "cannot make the icon");
+    return 1;
   }
   return 0;
 }

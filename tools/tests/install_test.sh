@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# install_test.sh: installs the build into a fresh prefix and starts the launcher as the desktop would.
+# Usage: install_test.sh BUILD-DIR SOURCE-DIR WORK-DIR
+set -euo pipefail
+build=$1 source=$2 work=$3
+rm -rf "$work"
+mkdir -p "$work"
+fail() { echo "install test: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+p=$work/prefix
+for f in bin/jigsaw16 bin/jigsaw16-convert bin/jigsaw16-launch share/applications/jigsaw16.desktop \
+         share/icons/hicolor/64x64/apps/jigsaw16.png share/jigsaw16/QUINEL.CPX share/jigsaw16/QUIPUZ.CPX; do
+  [ -e "$p/$f" ] || fail "$f was not installed"
+done
+for f in "$source"/data/*.HLP "$source"/data/*.CPX; do
+  cmp -s "$f" "$p/share/jigsaw16/$(basename "$f")" || fail "$(basename "$f") missing or changed in share/jigsaw16"
+done
+for f in "$source"/pictures/*.PCX; do
+  cmp -s "$f" "$p/share/jigsaw16/pictures/$(basename "$f")" || fail "sample $(basename "$f") missing or changed"
+done
+[ -x "$p/bin/jigsaw16-launch" ] || fail "the launcher is not executable"
+grep -q '^Exec=jigsaw16-launch' "$p/share/applications/jigsaw16.desktop" || fail "the desktop entry does not start the launcher"
+grep -q '^Icon=jigsaw16$' "$p/share/applications/jigsaw16.desktop" || fail "the desktop entry names no icon"
+if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$p/share/applications/jigsaw16.desktop"; fi
+
+# The launcher with a stand-in game that tells where it was started and with what.
+mkdir -p "$work/bin"
+cp "$p/bin/jigsaw16-launch" "$work/bin/"
+rm -f "$work/bin/jigsaw16"
+printf '#!/bin/sh\npwd > "%s/started-in"\necho "$@" > "%s/arguments"\n' "$work" "$work" > "$work/bin/jigsaw16"
+chmod +x "$work/bin/jigsaw16"
+ln -s "$p/share" "$work/share"
+home=$work/home
+(cd / && HOME=$home XDG_DATA_HOME= "$work/bin/jigsaw16-launch" /N)
+folder=$home/.local/share/jigsaw16/pictures
+[ "$(cat "$work/started-in")" = "$folder" ] || fail "the game started in $(cat "$work/started-in"), not $folder"
+[ "$(cat "$work/arguments")" = "/N" ] || fail "arguments were not passed on"
+for f in "$source"/pictures/*.PCX; do
+  cmp -s "$f" "$folder/$(basename "$f")" || fail "first start did not copy $(basename "$f")"
+done
+# A second start keeps what the player did in the folder.
+echo "the player's own" > "$folder/VALLEY.PCX"
+rm "$folder/CITY.PCX"
+(cd / && HOME=$home XDG_DATA_HOME= "$work/bin/jigsaw16-launch")
+[ "$(cat "$folder/VALLEY.PCX")" = "the player's own" ] || fail "a second start overwrote the player's file"
+[ ! -e "$folder/CITY.PCX" ] || fail "a second start put back a picture the player removed"
+rm -rf "$work"
+echo "install test: ok"
