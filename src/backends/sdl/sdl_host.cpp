@@ -95,6 +95,7 @@ private:
     bool held_[SDL_NUM_SCANCODES] = {};
     SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // the Enter of an Alt+Enter, until released
     bool buttonDown_[2] = {};
+    bool breakDown_ = false;
 
     // What the machine last presented.
     bool haveFrame_ = false;
@@ -384,7 +385,17 @@ void SdlHost::Key(const SDL_KeyboardEvent& key) {
         swallowed_ = SDL_SCANCODE_UNKNOWN;
         return;
     }
-    const ScanBytes bytes = PcScanCode(sc, down, (key.keysym.mod & KMOD_CTRL) != 0);
+    // Pause made with Ctrl is Break, and lets go as Break whatever Ctrl does meanwhile.
+    bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    if (sc == SDL_SCANCODE_PAUSE) {
+        if (down) {
+            breakDown_ = ctrl;
+        } else {
+            ctrl = breakDown_;
+            breakDown_ = false;
+        }
+    }
+    const ScanBytes bytes = PcScanCode(sc, down, ctrl);
     for (int i = 0; i < bytes.count; ++i) {
         pc::HostEvent e;
         e.type = pc::HostEvent::Type::ScanCode;
@@ -400,7 +411,8 @@ void SdlHost::ReleaseEverything() {
     for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
         if (!held_[sc]) continue;
         held_[sc] = false;
-        const ScanBytes bytes = PcScanCode(static_cast<SDL_Scancode>(sc), false, false);
+        const bool ctrl = sc == SDL_SCANCODE_PAUSE && breakDown_;
+        const ScanBytes bytes = PcScanCode(static_cast<SDL_Scancode>(sc), false, ctrl);
         for (int i = 0; i < bytes.count; ++i) {
             pc::HostEvent e;
             e.type = pc::HostEvent::Type::ScanCode;
@@ -418,6 +430,7 @@ void SdlHost::ReleaseEverything() {
         Push(e);
     }
     swallowed_ = SDL_SCANCODE_UNKNOWN;
+    breakDown_ = false;
 }
 
 void SdlHost::SourceSize(int& w, int& h) const {

@@ -1,0 +1,111 @@
+// sdl_layout_test.cpp: the picture's place in the window and the pointer's way back.
+#ifdef JIGSAW_HAVE_SDL
+#include "backends/sdl/sdl_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using sdlhost::OutputToScreen;
+using sdlhost::PictureRect;
+using sdlhost::Rect;
+
+struct RectCase {
+    const char* what;
+    int outW, outH, srcW, srcH;
+    bool aspect, integer;
+    Rect expected;
+};
+
+const RectCase kRects[] = {
+    {"350 lines fill a 4:3 window", 640, 480, 640, 350, true, false, {0, 0, 640, 480}},
+    {"350 lines without the stretch", 640, 480, 640, 350, false, false, {0, 65, 640, 350}},
+    {"480 lines twice over", 1280, 960, 640, 480, true, false, {0, 0, 1280, 960}},
+    {"wide window: bars left and right", 1200, 600, 640, 350, true, false, {200, 0, 800, 600}},
+    {"tall window: bars above and below", 800, 1000, 640, 480, true, false, {0, 200, 800, 600}},
+    {"odd sizes round to the nearest", 1001, 601, 640, 480, true, false, {100, 0, 801, 601}},
+    {"full-screen 16:10", 1600, 1000, 640, 350, true, false, {133, 0, 1333, 1000}},
+    {"text screen is 4:3 too", 1600, 1000, 640, 400, true, false, {133, 0, 1333, 1000}},
+    {"integer: largest whole multiple", 1600, 1000, 640, 480, true, true, {160, 20, 1280, 960}},
+    {"integer: 350 lines as multiples of 4:3", 1600, 1000, 640, 350, true, true, {160, 20, 1280, 960}},
+    {"integer without stretch", 1600, 1000, 640, 350, false, true, {160, 150, 1280, 700}},
+    {"integer in a window too small falls back to fit", 500, 400, 640, 480, true, true, {0, 12, 500, 375}},
+    {"smaller than the screen: shrinks", 320, 240, 640, 480, true, false, {0, 0, 320, 240}},
+    {"no window yet", 0, 0, 640, 480, true, false, {0, 0, 0, 0}},
+};
+
+TEST(SdlLayout, PictureRectangleForWindowAndMode) {
+    for (const RectCase& c : kRects) {
+        SCOPED_TRACE(c.what);
+        const Rect r = PictureRect(c.outW, c.outH, c.srcW, c.srcH, c.aspect, c.integer);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.w, c.expected.w);
+        EXPECT_EQ(r.h, c.expected.h);
+        // Whatever the window, the picture stays inside it.
+        EXPECT_GE(r.x, 0);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.x + r.w, c.outW);
+        EXPECT_LE(r.y + r.h, c.outH);
+    }
+}
+
+struct PointCase {
+    const char* what;
+    Rect picture;
+    int srcW, srcH, ox, oy;
+    bool inside;
+    int sx, sy;
+};
+
+const PointCase kPoints[] = {
+    {"top left corner", {200, 0, 800, 600}, 640, 350, 200, 0, true, 0, 0},
+    {"bottom right corner", {200, 0, 800, 600}, 640, 350, 999, 599, true, 639, 349},
+    {"centre", {200, 0, 800, 600}, 640, 350, 600, 300, true, 320, 175},
+    {"left bar", {200, 0, 800, 600}, 640, 350, 199, 300, false, -1, 175},
+    {"right bar", {200, 0, 800, 600}, 640, 350, 1000, 300, false, 640, 175},
+    {"far in the left bar", {200, 0, 800, 600}, 640, 350, 0, 300, false, -160, 175},
+    {"above the picture", {0, 65, 640, 350}, 640, 350, 10, 64, false, 10, -1},
+    {"below the picture", {0, 65, 640, 350}, 640, 350, 10, 415, false, 10, 350},
+    {"twice the size: halves", {0, 0, 1280, 960}, 640, 480, 1279, 958, true, 639, 479},
+    {"twice the size: odd pixel", {0, 0, 1280, 960}, 640, 480, 3, 5, true, 1, 2},
+    {"shrunk to half", {0, 0, 320, 240}, 640, 480, 1, 1, true, 3, 3},
+};
+
+TEST(SdlLayout, OutputPixelToScreenPixel) {
+    for (const PointCase& c : kPoints) {
+        SCOPED_TRACE(c.what);
+        int sx = 0, sy = 0;
+        EXPECT_EQ(OutputToScreen(c.picture, c.srcW, c.srcH, c.ox, c.oy, sx, sy), c.inside);
+        EXPECT_EQ(sx, c.sx);
+        EXPECT_EQ(sy, c.sy);
+    }
+}
+
+TEST(SdlLayout, EveryScreenPixelIsReachableAndInOrder) {
+    // The stretched 350-line mode maps 480 rows onto 350 unevenly: no screen row may be
+    // skipped (the pointer could never reach it) and none may come back (jitter).
+    const Rect picture = PictureRect(1333, 1000, 640, 350, true, false);
+    for (int axis = 0; axis < 2; ++axis) {
+        const int span = axis == 0 ? picture.w : picture.h;
+        const int src = axis == 0 ? 640 : 350;
+        int last = -1;
+        for (int o = 0; o < span; ++o) {
+            int sx = 0, sy = 0;
+            ASSERT_TRUE(OutputToScreen(picture, 640, 350, picture.x + (axis == 0 ? o : 0),
+                                       picture.y + (axis == 1 ? o : 0), sx, sy));
+            const int s = axis == 0 ? sx : sy;
+            ASSERT_TRUE(s == last || s == last + 1) << "axis " << axis << " at " << o;
+            last = s;
+        }
+        EXPECT_EQ(last, src - 1);
+    }
+}
+
+TEST(SdlLayout, EmptyPictureMapsNothing) {
+    int sx = 0, sy = 0;
+    EXPECT_FALSE(OutputToScreen(Rect{}, 640, 480, 0, 0, sx, sy));
+}
+
+}  // namespace
+#endif
