@@ -331,15 +331,9 @@ Palette WindowPalette() {
 // ---------------------------------------------------------------- a draughts board
 
 void DrawBoard(Canvas& canvas) {
-  enum { Black, Light, Dark, Frame, FrameEdge, Wood, WoodGrain, Red, DarkRed, Piece, PieceRing, Gold, Label, Shadow, White, Felt };
-  // The table: wood planks with a wavy grain.
-  canvas.Layer([](double x, double y) {
-    const int plank = static_cast<int>(std::floor(y / 96));
-    if (std::fmod(y, 96) < 2) return static_cast<int>(Shadow);
-    const double g = Noise(x / 90 + plank * 7, y / 14, 31) + 0.35 * Noise(x / 9, y / 4, 32);
-    const double band = g * 6 - std::floor(g * 6);
-    return band < 0.22 ? static_cast<int>(WoodGrain) : static_cast<int>(Wood);
-  });
+  enum { Black, Light, Dark, Frame, FrameEdge, Wood, Unused, Red, DarkRed, Piece, PieceRing, Gold, Label, Shadow, White, Felt };
+  // The table: plain planks, so that the margins give many pieces that look alike.
+  canvas.Layer([](double, double y) { return std::fmod(y, 96) < 2 ? static_cast<int>(Shadow) : static_cast<int>(Wood); });
   const double square = 52, bx = 320 - 4 * square, by = 240 - 4 * square, rim = 24;
   canvas.Layer([=](double x, double y) {
     const double u = x - bx, v = y - by;
@@ -388,7 +382,7 @@ void DrawBoard(Canvas& canvas) {
 }
 
 Palette BoardPalette() {
-  return {Ega(0, 0, 0), Ega(3, 3, 2), Ega(0, 2, 1), Ega(1, 0, 0), Ega(2, 1, 0), Ega(2, 1, 0), Ega(1, 1, 0), Ega(3, 0, 0),
+  return {Ega(0, 0, 0), Ega(3, 3, 2), Ega(0, 2, 1), Ega(1, 0, 0), Ega(3, 2, 1), Ega(2, 1, 0), Ega(1, 1, 0), Ega(3, 0, 0),
           Ega(2, 0, 0), Ega(1, 1, 1), Ega(2, 2, 2), Ega(3, 3, 0), Ega(3, 3, 1), Ega(1, 0, 0), Ega(3, 3, 3), Ega(0, 1, 0)};
 }
 
