@@ -35,19 +35,17 @@ void StartKeyboard() {
     PendingScanCode = 0;
     LastKey = 0;
     LastKeyExtended = false;
-    // Count one-millisecond runs between two tick changes. Each run is a wait on the
+    // How many one-millisecond runs fit between two tick changes. A run is a wait on the
     // machine's clock rather than a counted CPU loop, so the figure is kept but no time is
     // burnt; the bounds keep a stopped clock from holding up the start.
     LoopsPerMs = 55;
     const uint16_t first = TickLow();
     for (int i = 0; i < 1000 && TickLow() == first; ++i) pc::DelayMs(1);
     const uint16_t second = TickLow();
-    uint16_t runs = 0;
-    while (TickLow() == second && runs < 1000) {
-        pc::DelayMs(1);
-        ++runs;
-    }
-    if (runs > 0) LoopsPerMs = runs;
+    const uint64_t start = pc::Millis();
+    for (int i = 0; i < 1000 && TickLow() == second; ++i) pc::DelayMs(1);
+    const uint64_t runs = pc::Millis() - start;
+    if (runs > 0 && runs < 1000) LoopsPerMs = static_cast<uint16_t>(runs);
 }
 
 bool KeyReady() { return PendingScanCode != 0 || BiosKeyWaiting(); }
