@@ -126,6 +126,11 @@ void InitGraph(int16_t& driver, int16_t& mode, const std::string& path) {
     pc::Regs r;
     r.ax = mode == 1 ? 0x0010 : 0x0012;  // INT 10h function 00h: set video mode
     pc::Intr(0x10, r);
+    if (pc::VideoMode() != (mode == 1 ? 0x10 : 0x12) || pc::Plane(0) == nullptr) {
+        Fail(grNotDetected);
+        driver = grNotDetected;
+        return;
+    }
 
     g.active = true;
     g.driver = driver;
@@ -184,7 +189,7 @@ int GetMaxColor() { return 15; }
 
 void SetActivePage(int page) {
     // The 480-line mode has no room for a second page: page 1 would run past display memory.
-    if (!g.active || page < 0 || page >= g.pages) {
+    if (!graphlib::Ready() || page < 0 || page >= g.pages) {
         Fail(grError);
         return;
     }
@@ -193,7 +198,7 @@ void SetActivePage(int page) {
 }
 
 void SetVisualPage(int page) {
-    if (!g.active || page < 0 || page >= g.pages) {
+    if (!graphlib::Ready() || page < 0 || page >= g.pages) {
         Fail(grError);
         return;
     }

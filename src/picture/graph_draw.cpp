@@ -153,13 +153,13 @@ void PatternBits(uint8_t patternRow, int colour, uint8_t fill[kPlanes]) {
 }  // namespace
 
 void PutPixel(int x, int y, int colour) {
-    if (!g.active) return;
+    if (!graphlib::Ready()) return;
     Plot(graphlib::ActiveTarget(), x, y, colour & 15, false);
     pc::DisplayChanged();
 }
 
 int GetPixel(int x, int y) {
-    if (!g.active || !graphlib::OnScreen(x, y)) return 0;
+    if (!graphlib::Ready() || !graphlib::OnScreen(x, y)) return 0;
     const Target t = graphlib::ActiveTarget();
     const uint32_t ofs = static_cast<uint32_t>(y) * kBytesPerLine + static_cast<uint32_t>(x >> 3);
     const int shift = 7 - (x & 7);
@@ -171,7 +171,7 @@ int GetPixel(int x, int y) {
 void ClearDevice() {
     g.cpX = 0;
     g.cpY = 0;
-    if (!g.active) return;
+    if (!graphlib::Ready()) return;
     const Target t = graphlib::ActiveTarget();
     for (int k = 0; k < kPlanes; ++k)
         std::memset(t.plane[k], 0, static_cast<size_t>(g.height) * kBytesPerLine);
@@ -179,7 +179,7 @@ void ClearDevice() {
 }
 
 void Line(int x1, int y1, int x2, int y2) {
-    if (!g.active) return;
+    if (!graphlib::Ready()) return;
     DrawLine(graphlib::ActiveTarget(), x1, y1, x2, y2, g.colour, g.writeMode == XORPut);
     pc::DisplayChanged();
 }
@@ -192,7 +192,7 @@ void LineRel(int dx, int dy) {
 }
 
 void Rectangle(int x1, int y1, int x2, int y2) {
-    if (!g.active) return;
+    if (!graphlib::Ready()) return;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     const Target t = graphlib::ActiveTarget();
@@ -211,7 +211,7 @@ void Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void Bar(int x1, int y1, int x2, int y2) {
-    if (!g.active) return;
+    if (!graphlib::Ready()) return;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     const Target t = graphlib::ActiveTarget();
@@ -298,7 +298,7 @@ bool Sweep() {
 }  // namespace
 
 void FloodFill(int x, int y, int border) {
-    if (!g.active || !graphlib::OnScreen(x, y)) return;
+    if (!graphlib::Ready() || !graphlib::OnScreen(x, y)) return;
     const Target t = graphlib::ActiveTarget();
     border &= 15;
     for (int row = 0; row < g.height; ++row) {
@@ -364,7 +364,7 @@ void StampBits(const Target& t, int x, int y, const uint8_t* bits, int nbits, in
 }  // namespace
 
 void OutTextXY(int x, int y, const std::string& s) {
-    if (!g.active || s.empty()) return;
+    if (!graphlib::Ready() || s.empty()) return;
     const int n = g.text.charsize;
     const int w = TextWidth(s), h = TextHeight(s);
     if (g.text.horiz == CenterText) x -= w / 2;

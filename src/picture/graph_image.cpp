@@ -87,9 +87,10 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
     uint8_t* p = out + kHeaderBytes;
     const Target t = graphlib::ActiveTarget();
     const int shift = x1 & 7;
+    const bool ready = graphlib::Ready();  // outside graphics the block reads as colour 0
     for (uint32_t r = 0; r < h; ++r) {
         const int64_t y = int64_t{y1} + r;
-        const bool lineOn = g.active && y >= 0 && y < g.height;
+        const bool lineOn = ready && y >= 0 && y < g.height;
         for (int k = 0; k < kPlanes; ++k) {
             if (!lineOn) {
                 std::memset(p, 0, static_cast<size_t>(bpl));
@@ -109,7 +110,7 @@ void GetImage(int x1, int y1, int x2, int y2, void* buffer) {
 }
 
 void PutImage(int x, int y, const void* buffer, int mode) {
-    if (!g.active || buffer == nullptr) return;
+    if (!graphlib::Ready() || buffer == nullptr) return;
     if (mode < CopyPut || mode > NotPut) mode = CopyPut;
     const auto* in = static_cast<const uint8_t*>(buffer);
     const int w = (in[0] | in[1] << 8) + 1;

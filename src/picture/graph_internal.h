@@ -36,6 +36,14 @@ struct State {
 
 extern State g;
 
+// Drawing needs graphics started and the adapter still in the mode they set (a test may boot a
+// fresh machine, or the program may go back to text mode behind the library's back).
+inline bool Ready() {
+    if (!g.active) return false;
+    const uint8_t bios = pc::VideoMode();
+    return bios == (g.mode == VGAHi ? 0x12 : 0x10) && pc::Plane(0) != nullptr;
+}
+
 inline bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < g.height; }
 
 // The active page in each plane, fetched once an operation.
