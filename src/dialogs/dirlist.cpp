@@ -36,6 +36,13 @@ bool BySize(const DirEntry& a, const DirEntry& b) { return a.Size() < b.Size(); 
 // The comparison of the last Sort, shared by every list as a setting of the module.
 Before DirCompare = ByName;
 
+// Mask k of a "~"-joined list: the first is the text before any "~" (all of it when there is
+// none); the others are the fields between the separators.
+std::string MaskPart(const std::string& masks, int k) {
+    std::string part = k == 1 ? BeforeFirst(masks, '~') : Field(masks, '~', k);
+    return part.substr(0, 79);
+}
+
 void PutInt32(uint8_t* bytes, uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -112,7 +119,7 @@ void DirList::Init(const std::string& mask) {
 
     // Counting pass: the block is allocated once, at its final size.
     for (int k = 1; k <= MaskCount; ++k) {
-        std::string path = Field(Mask, '~', k).substr(0, 79);
+        std::string path = MaskPart(Mask, k);
         pc::SearchRec rec;
         uint16_t err = pc::FindFirst(path, pc::kAttrAnyFile, rec);
         while (err == pc::kDosOk && Count < kMaxDirEntries) {
@@ -131,7 +138,7 @@ void DirList::Init(const std::string& mask) {
 
     // Filling pass: the directory may have grown since the count; the block may not.
     for (int k = 1; k <= MaskCount; ++k) {
-        std::string path = Field(Mask, '~', k).substr(0, 79);
+        std::string path = MaskPart(Mask, k);
         pc::SearchRec rec;
         uint16_t err = pc::FindFirst(path, pc::kAttrAnyFile, rec);
         while (err == pc::kDosOk && Count < kMaxDirEntries && Count < counted) {
