@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/machine.h"
 #include "platform/tpcrt.h"
 
 int16_t TuneOctave = 3;
@@ -27,6 +28,10 @@ uint32_t RoundMs(double ms) { return static_cast<uint32_t>(std::floor(ms + 0.5))
 // A value past every limit; longer runs of digits stay there instead of wrapping.
 constexpr int32_t kNumberCeiling = 100000;
 constexpr int32_t kTimeBaseCeiling = 100000000;
+
+// A key in the BIOS buffer. Looked at directly, so that watching the keys costs the tune no
+// time: a status call that finds nothing lets the machine idle.
+bool KeyWaiting() { return pc::PeekW(0x40, 0x1A) != pc::PeekW(0x40, 0x1C); }
 
 uint16_t ClampMs(double ms) { return ms >= 65535.0 ? uint16_t{65535} : static_cast<uint16_t>(ms); }
 
@@ -87,11 +92,11 @@ bool PlayNote(int noteNumber, int32_t length, int32_t timeBase) {
         crt::NoSound();
         crt::Delay(ClampMs(silence));
     }
-    if (crt::KeyPressed()) {
+    if (KeyWaiting()) {
         char key = crt::ReadKey();
         if (key == 3) return true;
         // An extended key comes as 0 and its scan code: drop both.
-        if (key == 0 && crt::KeyPressed()) crt::ReadKey();
+        if (key == 0) crt::ReadKey();
     }
     return false;
 }
