@@ -1,0 +1,238 @@
+// poll_test.cpp: PollEvent with and without waiting, the idle countdown on the timer tick,
+// the black screen and what wakes it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "input/script_host.h"
+#include "platform/machine.h"
+#include "toolkit/poll.h"
+
+namespace {
+
+using namespace toolkittest;
+
+class PollTest : public GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        GetPalette(dialogPalette);
+    }
+
+    // The attribute registers now, as the screen shows them.
+    static std::vector<int> Registers() {
+        std::vector<int> r;
+        for (int i = 0; i < 16; ++i) r.push_back(pc::PaletteRegister(i));
+        return r;
+    }
+
+    PaletteRecord dialogPalette;
+};
+
+TEST_F(PollTest, WithoutWaitingAPollWithNoInputReturnsAtOnce) {
+    bool left = true, right = true, key = true;
+    const uint64_t start = pc::Millis();
+    PollEvent(left, right, key, false);
+    EXPECT_FALSE(left);
+    EXPECT_FALSE(right);
+    EXPECT_FALSE(key);
+    EXPECT_LE(pc::Millis() - start, 5u);
+}
+
+TEST_F(PollTest, AWaitingPollReturnsWithTheKeyRead) {
+    struct Case {
+        std::vector<uint8_t> keys;  // make codes, pressed in order, released in reverse
+        uint8_t lastKey;
+        bool extended;
+    };
+    const Case cases[] = {
+        {{kKeyA}, 'a', false},   {{kLeftShift, kKeyY}, 'Y', false}, {{kEnter}, 13, true},
+        {{kEsc}, 27, true},      {{0x3B}, 59, true},                {{kUp}, 72, true},
+        {{kLeftShift, 0x0F}, 15, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.lastKey));
+        host.SleepMs(300);
+        for (uint8_t k : c.keys) host.KeyDown(k);
+        for (auto it = c.keys.rbegin(); it != c.keys.rend(); ++it) host.KeyUp(*it);
+        bool left = true, right = true, key = false;
+        PollEvent(left, right, key, true);
+        EXPECT_TRUE(key);
+        EXPECT_FALSE(left);
+        EXPECT_FALSE(right);
+        EXPECT_EQ(LastKey, c.lastKey);
+        EXPECT_EQ(LastKeyExtended, c.extended);
+        for (int i = 0; i < 20; ++i) pc::Idle();
+    }
+}
+
+TEST_F(PollTest, ButtonsAreReportedAsLevelsAndMovesAreNoEvent) {
+    host.MoveTo(200, 100);
+    host.SleepMs(200);
+    host.MoveTo(300, 120);
+    host.Press(0);
+    bool left = false, right = false, key = false;
+    PollEvent(left, right, key, true);
+    EXPECT_TRUE(left);
+    EXPECT_EQ(MouseX, 300);
+    EXPECT_EQ(MouseY, 120);
+    for (int i = 0; i < 5; ++i) {
+        PollEvent(left, right, key, false);
+        EXPECT_TRUE(left) << i;  // still held
+    }
+    host.Release(0);
+    WaitMouseRelease(1);
+    PollEvent(left, right, key, false);
+    EXPECT_FALSE(left);
+}
+
+TEST_F(PollTest, WithoutAMouseOnlyKeysAreEvents) {
+    DisableMouse();
+    host.Press(0);
+    host.SleepMs(100);
+    host.Key(kKeyA);
+    bool left = true, right = true, key = false;
+    PollEvent(left, right, key, true);
+    EXPECT_FALSE(left);
+    EXPECT_FALSE(right);
+    EXPECT_TRUE(key);
+    EXPECT_EQ(LastKey, 'a');
+}
+
+TEST_F(PollTest, TheCountdownRunsOnTheTickAndPassesTicksOn) {
+    static int chained = 0;
+    chained = 0;
+    pc::SetVector(0x1C, pc::Vector{[](pc::Regs&) { ++chained; }});
+    ToolkitStart();  // saves the counting vector
+    InstallIdleTimer();
+    EXPECT_EQ(IdleCountdown, IdleDelay);
+    const int32_t start = BiosTicks();
+    DelayMs(1000);
+    const int32_t ticks = BiosTicks() - start;
+    EXPECT_EQ(chained, ticks);
+    EXPECT_EQ(IdleCountdown, IdleDelay - ticks);
+    EXPECT_FALSE(BlankRequest);
+
+    // The request comes with the 5460th tick and not before; the countdown then stays 0.
+    IdleCountdown = 2;
+    pc::Regs r;
+    IdleTimer(r);
+    EXPECT_FALSE(BlankRequest);
+    IdleTimer(r);
+    EXPECT_TRUE(BlankRequest);
+    EXPECT_EQ(IdleCountdown, 0);
+    BlankRequest = false;
+    IdleTimer(r);
+    EXPECT_EQ(IdleCountdown, 0);
+    EXPECT_FALSE(BlankRequest);
+}
+
+TEST_F(PollTest, ABlankRequestFallsDueAfter5460TicksWithoutInput) {
+    InstallIdleTimer();
+    const int32_t start = BiosTicks();
+    while (!BlankRequest && BiosTicks() - start < 6000) DelayMs(50);
+    EXPECT_TRUE(BlankRequest);
+    EXPECT_GE(BiosTicks() - start, IdleDelay);
+    EXPECT_LE(BiosTicks() - start, IdleDelay + 1);
+}
+
+TEST_F(PollTest, KeysAndButtonsRestartTheCountdownButMovesDoNot) {
+    InstallIdleTimer();
+    DelayMs(60000);
+    const uint16_t after = IdleCountdown;
+    EXPECT_LT(after, IdleDelay - 1000);
+    host.MoveTo(50, 60);
+    host.MoveTo(70, 80);
+    bool left, right, key;
+    for (int i = 0; i < 10; ++i) PollEvent(left, right, key, false);
+    EXPECT_LE(IdleCountdown, after);
+    host.Key(kKeyA);
+    PollEvent(left, right, key, true);
+    EXPECT_GE(IdleCountdown, IdleDelay - 1);
+    DelayMs(60000);
+    host.Click(0);
+    PollEvent(left, right, key, true);
+    EXPECT_TRUE(left);
+    EXPECT_GE(IdleCountdown, IdleDelay - 1);
+}
+
+TEST_F(PollTest, TheBlackScreenWakesOnKeysButtonsAndShiftsAndSwallowsThem) {
+    struct Case {
+        const char* name;
+        std::function<void(ScriptHost&)> wake;
+    };
+    const Case cases[] = {
+        {"a key", [](ScriptHost& h) { h.Key(kKeyA); }},
+        {"Enter", [](ScriptHost& h) { h.Key(kEnter); }},
+        {"a left click", [](ScriptHost& h) { h.Click(0); }},
+        {"a right click", [](ScriptHost& h) { h.Click(1); }},
+        {"Shift alone", [](ScriptHost& h) {
+             h.KeyDown(kLeftShift);
+             h.SleepMs(100);  // held as a hand holds it
+             h.KeyUp(kLeftShift);
+         }},
+        {"Caps Lock", [](ScriptHost& h) { h.Key(kCapsLock); }},
+        {"Ctrl alone", [](ScriptHost& h) {
+             h.KeyDown(kCtrl);
+             h.SleepMs(100);  // held as a hand holds it
+             h.KeyUp(kCtrl);
+         }},
+    };
+    InstallIdleTimer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> before = Registers();
+        BlankRequest = true;
+        host.blackFrames = 0;
+        // Moving the mouse does not wake the screen: it is still black a second later.
+        bool blackMeanwhile = false;
+        host.MoveTo(100, 100);
+        host.SleepMs(500);
+        host.MoveTo(400, 200);
+        host.SleepMs(500);
+        host.Then([&] {
+            blackMeanwhile = true;
+            for (int i = 0; i < 16; ++i) blackMeanwhile = blackMeanwhile && pc::PaletteRegister(i) == 0;
+        });
+        c.wake(host);
+        bool left = true, right = true, key = true;
+        const uint64_t start = pc::Millis();
+        PollEvent(left, right, key, false);
+        EXPECT_TRUE(blackMeanwhile);
+        EXPECT_GT(host.blackFrames, 0);
+        EXPECT_GE(pc::Millis() - start, 1000u);
+        EXPECT_FALSE(left);
+        EXPECT_FALSE(right);
+        EXPECT_FALSE(key);
+        EXPECT_FALSE(BlankRequest);
+        EXPECT_EQ(Registers(), before);
+        EXPECT_GE(IdleCountdown, IdleDelay - 1);
+        while (host.StepsLeft()) pc::Idle();  // a held Shift is let go
+        EXPECT_FALSE(KeyReady());  // the waking key was consumed
+        bool l2, r2, k2;
+        GetMouseButtons(l2, r2);
+        EXPECT_FALSE(l2 || r2);
+    }
+}
+
+TEST_F(PollTest, AWaitingPollGoesOnWaitingAfterTheWakeUp) {
+    InstallIdleTimer();
+    BlankRequest = true;
+    host.Key(kKeyA);  // wakes, swallowed
+    host.SleepMs(200);
+    host.Key(0x30);   // 'b', the one reported
+    bool left, right, key = false;
+    PollEvent(left, right, key, true);
+    EXPECT_TRUE(key);
+    EXPECT_EQ(LastKey, 'b');
+}
+
+TEST_F(PollTest, TheBlackPaletteHasSeventeenEntries) {
+    EXPECT_EQ(BlackPalette.count, 17);
+    for (int8_t c : BlackPalette.colors) EXPECT_EQ(c, 0);
+}
+
+}  // namespace
