@@ -1,0 +1,218 @@
+// cut_test.cpp: cutting pieces, classing look-alikes, the completion test and the placement chirp.
+#include <gtest/gtest.h>
+
+#include "game/cut.h"
+#include "game/puzzle.h"
+#include "game/state.h"
+#include "picture/model_fixture.h"
+#include "platform/tpcrt.h"
+#include "sound/tune.h"
+#include "toolkit/objects.h"
+
+namespace {
+
+using modeltest::MachineTest;
+using testpcx::Picture;
+
+TEST(ImageChecksum, SumsOverAllButTheLastTwoBytes) {
+    const uint8_t a[] = {1, 2, 3, 9, 9};
+    const uint8_t b[] = {1, 2, 3, 200, 17};
+    const uint8_t c[] = {3, 2, 1, 9, 9};
+    EXPECT_EQ(ImageChecksum(a, 5), (ChecksumPair{6, 22}));
+    EXPECT_EQ(ImageChecksum(a, 5), ImageChecksum(b, 5));
+    EXPECT_EQ(ImageChecksum(c, 5).sum, 6u);
+    EXPECT_NE(ImageChecksum(c, 5), ImageChecksum(a, 5)) << "the shifted sum sees the order";
+    EXPECT_EQ(ImageChecksum(a, 2), (ChecksumPair{0, 0}));
+    std::vector<uint8_t> big(40000, 0xFF);
+    ChecksumPair p = ImageChecksum(big.data(), 40000);
+    EXPECT_EQ(p.sum, 39998u * 255u);
+    EXPECT_EQ(p.shifted, 0xFFFFFE02u) << "wraps at 2^32";
+}
+
+Picture Distinct(int height) {
+    Picture p(640, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 640; ++x) p.at(x, y) = static_cast<uint8_t>(((x * 3) / 7 + y * 5 + (x * y) % 11) % 16);
+    return p;
+}
+
+void PaintCell(Picture& p, int column, int row, int width, int height, uint8_t colour) {
+    for (int y = (row - 1) * height; y < row * height; ++y)
+        for (int x = (column - 1) * width; x < column * width; ++x) p.at(x, y) = colour;
+}
+
+class CutTest : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        EnterGraphics();
+        SetColourScheme(GraphDriver);
+        GetPalette(DialogPalette);
+        crt::CrtStart();
+        StartTune();
+        ResetGameState();
+    }
+
+    void MakePuzzle(int16_t level, int16_t mode, const Picture& picture, void (*afterDecode)() = nullptr) {
+        Write("PIC.PCX", testpcx::Encode(picture));
+        LoadPicture("PIC.PCX");
+        ASSERT_TRUE(PictureLoaded);
+        if (afterDecode != nullptr) afterDecode();
+        GetPicturePalette(PuzzlePalette);
+        ASSERT_TRUE(BuildPuzzle(level, mode, nullptr));
+    }
+
+    void AllHome(Grid& grid) {
+        grid.Clear();
+        for (int r = 1; r <= GridRows; ++r)
+            for (int c = 1; c <= GridColumns; ++c) grid(c, r) = CellIndex(c, r);
+    }
+};
+
+TEST_F(CutTest, NoLookAlikesMeansEveryPieceIsItsOwnClass) {
+    MakePuzzle(5, TiledMode, Distinct(480));
+    ASSERT_EQ(PieceCount, 256);
+    for (int k = 1; k <= 256; ++k) ASSERT_EQ(ClassTable[static_cast<size_t>(k)], k);
+    for (int r = 1; r <= GridRows; ++r)
+        for (int c = 1; c <= GridColumns; ++c) ASSERT_EQ(ExpectedGrid(c, r), CellIndex(c, r));
+}
+
+TEST_F(CutTest, FlatPictureMakesOneClassAndAnyArrangementComplete) {
+    MakePuzzle(3, TiledMode, Picture(640, 350, 9));
+    for (int k = 1; k <= PieceCount; ++k) ASSERT_EQ(ClassTable[static_cast<size_t>(k)], 1);
+    for (int k = PieceCount + 1; k <= kMaxPieces; ++k) ASSERT_EQ(ClassTable[static_cast<size_t>(k)], 0);
+    EXPECT_TRUE(IsComplete()) << "shuffled, yet every cell shows the right picture";
+}
+
+TEST_F(CutTest, AFewLookAlikesShareTheLowestNumber) {
+    Picture p = Distinct(350);
+    // Level 1: 5 x 5 cells of 128 x 70. Pieces 3, 8, 20 and 25 alike; 10 and 11 alike.
+    for (auto [c, r] : {std::pair{3, 1}, {3, 2}, {5, 4}, {5, 5}}) PaintCell(p, c, r, 128, 70, 4);
+    for (auto [c, r] : {std::pair{5, 2}, {1, 3}}) PaintCell(p, c, r, 128, 70, 12);
+    MakePuzzle(1, TiledMode, p);
+    for (int k = 1; k <= 25; ++k) {
+        int expected = k;
+        if (k == 3 || k == 8 || k == 20 || k == 25) expected = 3;
+        if (k == 10 || k == 11) expected = 10;
+        EXPECT_EQ(ClassTable[static_cast<size_t>(k)], expected) << k;
+    }
+    EXPECT_EQ(ExpectedGrid(5, 5), 3);
+    EXPECT_EQ(ExpectedGrid(1, 3), 10);
+    EXPECT_EQ(ExpectedGrid(2, 3), 12);
+    EXPECT_TRUE(MatchBit(8, 25));
+    EXPECT_TRUE(MatchBit(25, 8));
+    EXPECT_FALSE(MatchBit(8, 10));
+    EXPECT_TRUE(MatchBit(7, 7));
+
+    // Completion with look-alikes: exchanging two alike pieces keeps the picture right.
+    AllHome(BoxGrid);
+    EXPECT_TRUE(IsComplete());
+    std::swap(BoxGrid(3, 1), BoxGrid(5, 5));
+    std::swap(BoxGrid(5, 2), BoxGrid(1, 3));
+    EXPECT_TRUE(IsComplete());
+    std::swap(BoxGrid(1, 1), BoxGrid(2, 1));
+    EXPECT_FALSE(IsComplete());
+}
+
+TEST_F(CutTest, DragModeCompletesOnlyWithEveryCellFilled) {
+    Picture p = Distinct(350);
+    PaintCell(p, 1, 1, 80, 50, 6);
+    PaintCell(p, 8, 7, 80, 50, 6);
+    MakePuzzle(2, DragMode, p);
+    BoxGrid.Clear();
+    AllHome(BoardGrid);
+    EXPECT_TRUE(IsComplete());
+    std::swap(BoardGrid(1, 1), BoardGrid(8, 7));
+    EXPECT_TRUE(IsComplete()) << "look-alikes in each other's cells";
+    BoardGrid(4, 4) = 0;
+    EXPECT_FALSE(IsComplete()) << "an empty cell is never right";
+    PlayMode = TiledMode;
+    AllHome(BoxGrid);
+    EXPECT_TRUE(IsComplete()) << "the Tiled mode looks at the box grid";
+}
+
+TEST_F(CutTest, PiecesAreTheCellsOfTheScreenAndPageOneKeepsThePicture) {
+    Picture p = Distinct(350);
+    MakePuzzle(2, TiledMode, p);
+    // The hidden page holds the picture as it was decoded.
+    for (int y : {0, 100, 349})
+        for (int x : {0, 333, 639}) {
+            int ofs = 0x8000 + y * 80 + x / 8, colour = 0;
+            for (int k = 0; k < 4; ++k) colour |= ((pc::Plane(k)[ofs] >> (7 - x % 8)) & 1) << k;
+            EXPECT_EQ(colour, p.at(x, y));
+        }
+    // Putting each piece back in its home cell gives the picture again.
+    ClearDevice();
+    for (int r = 1; r <= GridRows; ++r)
+        for (int c = 1; c <= GridColumns; ++c)
+            PutImage((c - 1) * PieceWidth, (r - 1) * PieceHeight, PieceImages[static_cast<size_t>(CellIndex(c, r))], CopyPut);
+    for (int y = 0; y < 350; y += 3)
+        for (int x = 0; x < 640; x += 3) ASSERT_EQ(GetPixel(x, y), p.at(x, y)) << x << "," << y;
+}
+
+TEST_F(CutTest, TallScreenHasNoSecondPageToCopy) {
+    // What lies past the 480-line page after the decode must survive the cut.
+    MakePuzzle(1, TiledMode, Distinct(480), [] {
+        for (int k = 0; k < 4; ++k) std::fill(pc::Plane(k) + 38400, pc::Plane(k) + 65536, 0x3C);
+    });
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(std::all_of(pc::Plane(k) + 38400, pc::Plane(k) + 65536, [](uint8_t b) { return b == 0x3C; }))
+            << "plane " << k;
+}
+
+TEST_F(CutTest, BuildingTheTableLeavesScreenAndPaletteAsTheyWere) {
+    MakePuzzle(2, TiledMode, Distinct(350));
+    std::vector<int> before;
+    for (int y = 0; y < 350; y += 2)
+        for (int x = 0; x < 640; x += 2) before.push_back(GetPixel(x, y));
+    uint8_t registers[16];
+    for (int i = 0; i < 16; ++i) registers[i] = pc::PaletteRegister(i);
+    BuildMatchTable();
+    std::vector<int> after;
+    for (int y = 0; y < 350; y += 2)
+        for (int x = 0; x < 640; x += 2) after.push_back(GetPixel(x, y));
+    EXPECT_TRUE(after == before) << "the progress window closes by itself";
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(pc::PaletteRegister(i), registers[i]);
+}
+
+TEST_F(CutTest, ChirpIsFourRisingTones) {
+    host_.tones.clear();
+    Chirp();
+    ASSERT_GE(host_.tones.size(), 5u);
+    auto& t = host_.tones;
+    size_t n = t.size();
+    // The last five changes of the speaker: four tones, then silence.
+    double hz[] = {2200, 3300, 4400, 8800, 0};
+    uint64_t gapMs[] = {10, 10, 10, 15};
+    for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(t[n - 5 + i].hz, hz[i], hz[i] * 0.01 + 1);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(static_cast<double>(t[n - 4 + i].atUs - t[n - 5 + i].atUs) / 1000.0, gapMs[i], 1.0);
+}
+
+TEST_F(CutTest, PlacementChirpsOnlyForTheVeryHomePiece) {
+    Picture p = Distinct(350);
+    PaintCell(p, 1, 1, 128, 70, 6);
+    PaintCell(p, 2, 1, 128, 70, 6);
+    MakePuzzle(1, DragMode, p);
+    BoardGrid.Clear();
+    BoardGrid(1, 1) = 2;  // a look-alike in cell 1
+    host_.tones.clear();
+    CheckPlacement(1, 1);
+    EXPECT_TRUE(host_.tones.empty()) << "no chirp for a look-alike";
+    BoardGrid(3, 3) = CellIndex(3, 3);
+    CheckPlacement(3, 3);
+    EXPECT_FALSE(host_.tones.empty());
+    EXPECT_FALSE(host_.KeysLeft());
+}
+
+TEST_F(CutTest, LastExactPlacementAnnouncesTheFinishedPuzzle) {
+    MakePuzzle(1, DragMode, Distinct(350));
+    BoxGrid.Clear();
+    AllHome(BoardGrid);
+    host_.Press(modeltest::kEnter);  // acknowledges "The puzzle is complete!"
+    host_.tones.clear();
+    CheckPlacement(5, 5);
+    EXPECT_FALSE(host_.KeysLeft()) << "the message waited for the key";
+    EXPECT_GT(host_.tones.size(), 6u) << "the chirp and then the tune";
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// puzzle_test.cpp: levels and grids, shuffling, drawing the grids and loading pictures as puzzles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "game/cut.h"
+#include "game/menu.h"
+#include "game/puzzle.h"
+#include "game/savefile.h"
+#include "game/state.h"
+#include "picture/model_fixture.h"
+#include "platform/heap.h"
+#include "toolkit/objects.h"
+
+namespace {
+
+using modeltest::MachineTest;
+using testpcx::Picture;
+
+TEST(Levels, GridOfEveryLevelInBothModes) {
+    struct Case {
+        int16_t mode, level, columns, rows, count, width, height;
+    } cases[] = {
+        {1, 1, 5, 5, 25, 128, 70},    {1, 2, 8, 7, 56, 80, 50},     {1, 3, 10, 10, 100, 64, 35},
+        {1, 4, 16, 10, 160, 40, 35},  {1, 5, 16, 14, 224, 40, 25},  {2, 1, 5, 5, 25, 128, 96},
+        {2, 2, 8, 8, 64, 80, 60},     {2, 3, 10, 10, 100, 64, 48},  {2, 4, 16, 10, 160, 40, 48},
+        {2, 5, 16, 16, 256, 40, 30},
+    };
+    for (const Case& c : cases) {
+        GraphMode = c.mode;
+        SetGrid(c.level);
+        EXPECT_EQ(GridColumns, c.columns) << c.mode << "/" << c.level;
+        EXPECT_EQ(GridRows, c.rows) << c.mode << "/" << c.level;
+        EXPECT_EQ(PieceCount, c.count) << c.mode << "/" << c.level;
+        EXPECT_EQ(PieceWidth, c.width) << c.mode << "/" << c.level;
+        EXPECT_EQ(PieceHeight, c.height) << c.mode << "/" << c.level;
+        // The cells tile the screen exactly.
+        EXPECT_EQ(GridColumns * PieceWidth, 640);
+        EXPECT_EQ(GridRows * PieceHeight, c.mode == 1 ? 350 : 480);
+    }
+    EXPECT_STREQ(LevelCaptions[0], "Level 1:   25/ 25");
+    EXPECT_STREQ(LevelCaptions[4], "Level 5:  224/256");
+}
+
+TEST(Levels, CellIndexInReadingOrder) {
+    GraphMode = 1;
+    SetGrid(2);
+    EXPECT_EQ(CellIndex(1, 1), 1);
+    EXPECT_EQ(CellIndex(8, 1), 8);
+    EXPECT_EQ(CellIndex(1, 2), 9);
+    EXPECT_EQ(CellIndex(8, 7), 56);
+}
+
+// Parity of the permutation BoxGrid holds (number of transpositions mod 2).
+int Parity(const Grid& grid) {
+    std::vector<int> perm;
+    for (int r = 1; r <= GridRows; ++r)
+        for (int c = 1; c <= GridColumns; ++c) perm.push_back(grid(c, r) - 1);
+    int parity = 0;
+    std::vector<bool> seen(perm.size());
+    for (size_t i = 0; i < perm.size(); ++i) {
+        if (seen[i]) continue;
+        size_t len = 0;
+        for (size_t j = i; !seen[j]; j = static_cast<size_t>(perm[j])) {
+            seen[j] = true;
+            ++len;
+        }
+        parity ^= static_cast<int>((len - 1) & 1);
+    }
+    return parity;
+}
+
+class ShuffleTest : public MachineTest {};
+
+TEST_F(ShuffleTest, ExactlyPieceCountSwapsOfTwoDifferentCells) {
+    // Each exchange of two different cells flips the permutation's parity, so after exactly
+    // PieceCount of them the parity is PieceCount's; an exchange of a cell with itself, or one
+    // too many or too few, would show for some seed.
+    for (int16_t mode : {1, 2})
+        for (int16_t level = 1; level <= 5; ++level)
+            for (uint32_t seed = 1; seed <= 40; ++seed) {
+                GraphMode = mode;
+                SetGrid(level);
+                BoxGrid.Clear();
+                for (int r = 1; r <= GridRows; ++r)
+                    for (int c = 1; c <= GridColumns; ++c) BoxGrid(c, r) = CellIndex(c, r);
+                pc::RandSeed = seed * 7919u;
+                ShuffleBoxGrid();
+                std::set<int16_t> pieces;
+                for (int r = 1; r <= GridRows; ++r)
+                    for (int c = 1; c <= GridColumns; ++c) pieces.insert(BoxGrid(c, r));
+                ASSERT_EQ(pieces.size(), static_cast<size_t>(PieceCount));
+                EXPECT_EQ(*pieces.begin(), 1);
+                EXPECT_EQ(*pieces.rbegin(), PieceCount);
+                EXPECT_EQ(Parity(BoxGrid), PieceCount % 2) << mode << "/" << level << " seed " << seed;
+                for (int c = 1; c <= 16; ++c)
+                    for (int r = 1; r <= 16; ++r)
+                        if (c > GridColumns || r > GridRows) EXPECT_EQ(BoxGrid(c, r), 0);
+            }
+}
+
+TEST_F(ShuffleTest, SeedsGiveDifferentShuffles) {
+    GraphMode = 1;
+    SetGrid(3);
+    std::set<std::vector<int16_t>> seen;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        BoxGrid.Clear();
+        for (int r = 1; r <= GridRows; ++r)
+            for (int c = 1; c <= GridColumns; ++c) BoxGrid(c, r) = CellIndex(c, r);
+        pc::RandSeed = seed;
+        ShuffleBoxGrid();
+        std::vector<int16_t> cells;
+        for (auto& column : BoxGrid.cells) cells.insert(cells.end(), column.begin(), column.end());
+        seen.insert(cells);
+    }
+    EXPECT_EQ(seen.size(), 20u);
+}
+
+TEST(RemoveFromBox, FirstCellInColumnOrder) {
+    GraphMode = 1;
+    SetGrid(1);
+    BoxGrid.Clear();
+    BoxGrid(2, 1) = 5;
+    BoxGrid(1, 3) = 5;
+    BoxGrid(4, 4) = 9;
+    RemoveFromBox(5);
+    EXPECT_EQ(BoxGrid(1, 3), 0);
+    EXPECT_EQ(BoxGrid(2, 1), 5);
+    RemoveFromBox(5);
+    EXPECT_EQ(BoxGrid(2, 1), 0);
+    Grid before = BoxGrid;
+    RemoveFromBox(7);
+    EXPECT_TRUE(BoxGrid == before);
+}
+
+// A puzzle cut from a picture whose every piece differs, built without the load's questions.
+class GridDrawingTest : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        EnterGraphics();
+        SetColourScheme(GraphDriver);
+        GetPalette(DialogPalette);
+        ResetGameState();
+    }
+
+    void MakePuzzle(int16_t level, int16_t mode, const Picture& picture) {
+        Write("PIC.PCX", testpcx::Encode(picture));
+        LoadPicture("PIC.PCX");
+        ASSERT_TRUE(PictureLoaded);
+        GetPicturePalette(PuzzlePalette);
+        ASSERT_TRUE(BuildPuzzle(level, mode, nullptr));
+    }
+
+    static int Pixel(int x, int y) { return GetPixel(x, y); }
+};
+
+Picture Distinct(int height) {
+    Picture p(640, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 640; ++x) p.at(x, y) = static_cast<uint8_t>(((x * 3) / 7 + y * 5 + (x * y) % 11) % 16);
+    return p;
+}
+
+TEST_F(GridDrawingTest, EmptyBoardIsABlackScreen) {
+    MakePuzzle(2, DragMode, Distinct(350));
+    BoardGrid.Clear();
+    DrawBoard();
+    for (int y = 0; y < 350; y += 7)
+        for (int x = 0; x < 640; x += 5) ASSERT_EQ(Pixel(x, y), 0) << x << "," << y;
+}
+
+TEST_F(GridDrawingTest, BoardShowsItsPiecesAndTakesThemOutOfTheBox) {
+    Picture p = Distinct(350);
+    MakePuzzle(1, DragMode, p);
+    // Piece 7 (home cell (2, 2)) put on cell (5, 5); piece 1 on its home cell.
+    BoardGrid.Clear();
+    BoardGrid(5, 5) = 7;
+    BoardGrid(1, 1) = 1;
+    DrawBoard();
+    for (int dy : {0, 33, 69})
+        for (int dx : {0, 64, 127}) {
+            EXPECT_EQ(Pixel(4 * 128 + dx, 4 * 70 + dy), p.at(128 + dx, 70 + dy));
+            EXPECT_EQ(Pixel(dx, dy), p.at(dx, dy));
+            EXPECT_EQ(Pixel(2 * 128 + dx, 2 * 70 + dy), 0) << "an empty cell stays black";
+        }
+    for (int c = 1; c <= 5; ++c)
+        for (int r = 1; r <= 5; ++r) {
+            EXPECT_NE(BoxGrid(c, r), 7);
+            EXPECT_NE(BoxGrid(c, r), 1);
+        }
+}
+
+TEST_F(GridDrawingTest, BoxGridDrawsPiecesAndBlackGaps) {
+    Picture p = Distinct(480);
+    MakePuzzle(3, TiledMode, p);
+    for (int c = 1; c <= 10; ++c)
+        for (int r = 1; r <= 10; ++r) BoxGrid(c, r) = CellIndex(c, r);
+    BoxGrid(3, 4) = 0;
+    SetAllPalette(DialogPalette);
+    DrawBoxGrid();
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(pc::PaletteRegister(i), static_cast<uint8_t>(PuzzlePalette.colors[i]));
+    for (int y = 0; y < 480; y += 13)
+        for (int x = 0; x < 640; x += 11) {
+            bool gap = x / 64 == 2 && y / 48 == 3;
+            ASSERT_EQ(Pixel(x, y), gap ? 0 : p.at(x, y)) << x << "," << y;
+        }
+}
+
+TEST_F(GridDrawingTest, CellFrameTwiceLeavesTheScreenAsItWas) {
+    Picture p = Distinct(350);
+    MakePuzzle(4, TiledMode, p);
+    std::vector<int> before;
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x) before.push_back(Pixel(x, y));
+    ToggleCellFrame(3, 2);  // x 80..119, y 35..69
+    for (int x = 80; x <= 119; ++x) {
+        EXPECT_EQ(Pixel(x, 35), before[35 * 640 + x] ^ 11);
+        EXPECT_EQ(Pixel(x, 69), before[69 * 640 + x] ^ 11);
+    }
+    for (int y = 36; y <= 68; ++y) {
+        EXPECT_EQ(Pixel(80, y), before[static_cast<size_t>(y * 640 + 80)] ^ 11);
+        EXPECT_EQ(Pixel(119, y), before[static_cast<size_t>(y * 640 + 119)] ^ 11);
+        EXPECT_EQ(Pixel(100, y), before[static_cast<size_t>(y * 640 + 100)]);
+    }
+    EXPECT_EQ(Pixel(79, 35), before[35 * 640 + 79]);
+    EXPECT_EQ(Pixel(120, 70), before[70 * 640 + 120]);
+    ToggleCellFrame(3, 2);
+    std::vector<int> after;
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x) after.push_back(Pixel(x, y));
+    EXPECT_TRUE(after == before);
+    EXPECT_EQ(GetColor(), 15);
+}
+
+}  // namespace
