@@ -1,7 +1,8 @@
 // menu.cpp: the main menu, its commands, and the game's Info box, exit and save questions.
 #include "game/menu.h"
 
-#include <optional>
+#include <new>
+#include <utility>
 
 #include "dialogs/filepick.h"
 #include "dialogs/help.h"
@@ -25,13 +26,30 @@ uint16_t PuzzleLoads = 0;
 
 namespace {
 
+// An object built in place that lives until the program ends: it is never destroyed, since
+// a window's destructor would draw and free memory after the machine has gone.
+template <class T>
+class Lifelong {
+public:
+    template <class... Args>
+    void emplace(Args&&... args) {
+        object_ = new (storage_) T(std::forward<Args>(args)...);
+    }
+    T* operator->() const { return object_; }
+    T& operator*() const { return *object_; }
+
+private:
+    alignas(T) unsigned char storage_[sizeof(T)];
+    T* object_ = nullptr;
+};
+
 // The menu's objects live for the whole run; they are built by BuildMainMenu.
-std::optional<GWin> MainDialog;
-std::optional<PushButton> LoadButton, SaveButton, PutButton, GetButton, ShowButton, QuitButton, OkButton,
+Lifelong<GWin> MainDialog;
+Lifelong<PushButton> LoadButton, SaveButton, PutButton, GetButton, ShowButton, QuitButton, OkButton,
     HelpButton;
-std::optional<GWin> FileRegionFrame;
-std::optional<FilePickList> FilePick;
-std::optional<RadioBar> PlayModeBar;
+Lifelong<GWin> FileRegionFrame;
+Lifelong<FilePickList> FilePick;
+Lifelong<RadioBar> PlayModeBar;
 
 enum class Command { None, Load, Save, Put, Get, Show, Help, Quit, Ok };
 
@@ -79,7 +97,7 @@ Command KeyCommand() {
 // The button under the pointer, in the order the menu tests them.
 Command ClickedCommand(PushButton*& button) {
     struct Entry {
-        std::optional<PushButton>* button;
+        Lifelong<PushButton>* button;
         Command command;
     };
     const Entry order[] = {
