@@ -1,2 +1,138 @@
-// main.cpp: the host's entry point (a stand-in until the machine and its back ends land).
-int main() { return 0; }
+// main.cpp: the host's entry point: host options, the back end, the machine, the program.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "backends/headless/headless_host.h"
+#include "game/main.h"
+#include "platform/machine.h"
+
+#if defined(JIGSAW_HAVE_SDL) && __has_include("backends/sdl/sdl_host.h")
+#include "backends/sdl/sdl_host.h"
+#define JIGSAW_DESKTOP_HOST 1
+#endif
+
+#ifndef JIGSAW_VERSION
+#define JIGSAW_VERSION "0.0"
+#endif
+
+namespace {
+
+
+std::string ExecutableDir() {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    buf[n] = '\0';
+    std::string path(buf);
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+bool HasHelpFiles(const std::string& dir) {
+    for (const char* name : {"GENERAL.HLP", "general.hlp"})
+        if (access((dir + "/" + name).c_str(), R_OK) == 0) return true;
+    return false;
+}
+
+// The folder the program was started from: beside the executable in the build tree, the
+// installed data folder once installed.
+std::string ProgramDir() {
+    const std::string exe = ExecutableDir();
+    if (HasHelpFiles(exe)) return exe;
+#ifdef JIGSAW_DATADIR
+    if (HasHelpFiles(JIGSAW_DATADIR)) return JIGSAW_DATADIR;
+#endif
+    return exe;
+}
+
+std::string CurrentDir() {
+    char buf[PATH_MAX];
+    if (getcwd(buf, sizeof buf)) return buf;
+    return ".";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    HostOptions opt;
+    std::string error;
+    if (!ParseHostOptions(args, opt, error)) {
+        std::fprintf(stderr, "jigsaw16: %s\n%s", error.c_str(), HostUsage().c_str());
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(HostUsage().c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("jigsaw16 %s\n", JIGSAW_VERSION);
+        return 0;
+    }
+
+    pc::Config config;
+    config.adapter = opt.adapter;
+    config.mouseDriver = !opt.noMouse;
+    config.dosMajor = opt.dosMajor;
+    config.dosMinor = opt.dosMinor;
+    config.heapBytes = opt.heapKb * 1024;
+    config.currentDir = CurrentDir();
+    config.programDir = ProgramDir();
+    config.programName = "JIGSAW16.EXE";
+    config.args = opt.programArgs;
+
+    std::unique_ptr<pc::Host> host;
+    headless::HeadlessHost* headlessHost = nullptr;
+#ifdef JIGSAW_DESKTOP_HOST
+    if (!opt.headless) {
+        SdlOptions sdl;
+        sdl.fullscreen = opt.fullscreen;
+        sdl.integerScale = opt.integerScale;
+        sdl.aspect = opt.aspect;
+        host = MakeSdlHost(sdl);
+        if (!host) std::fprintf(stderr, "jigsaw16: no window could be opened; running headless\n");
+    }
+#else
+    if (!opt.headless) std::fprintf(stderr, "jigsaw16: built without the desktop back end; running headless\n");
+#endif
+    if (!host) {
+        auto h = std::make_unique<headless::HeadlessHost>();
+        headlessHost = h.get();
+        if (!opt.script.empty()) {
+            std::ifstream in(opt.script, std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "jigsaw16: cannot read script %s\n", opt.script.c_str());
+                return 2;
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            if (!h->LoadScript(text.str(), error)) {
+                std::fprintf(stderr, "jigsaw16: %s\n", error.c_str());
+                return 2;
+            }
+        } else {
+            std::string none;
+            h->LoadScript("", none);  // no input: the run ends when the program first waits
+        }
+        h->SetCaptureDir(opt.capture.empty() ? "." : opt.capture);
+        host = std::move(h);
+        config.startTimeOfDayMs = opt.timeOfDayMs >= 0 ? opt.timeOfDayMs : 12LL * 3600 * 1000;
+    } else {
+        config.startTimeOfDayMs = opt.timeOfDayMs;  // -1: the host's local time
+    }
+
+    pc::Boot(config, *host);
+    int code = pc::RunProgram(opt.demo ? &DemoMain : &GameMain);
+    if (headlessHost && headlessHost->EndCode() != 0) code = headlessHost->EndCode();
+    host->ProgramEnded(code);
+    std::fflush(stdout);
+    return code & 0xFF;
+}

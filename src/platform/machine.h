@@ -25,6 +25,9 @@ struct Config {
     std::string programName = "JIGSAW16.EXE";
     // Time of day at power-on, milliseconds after midnight; negative: the host's local time.
     int64_t startTimeOfDayMs = 12LL * 3600 * 1000;
+    // The date at power-on when the time of day is given (ignored with the host's local time).
+    uint16_t startYear = 1996;
+    uint8_t startMonth = 6, startDay = 15;
     std::vector<std::string> args;     // the program's own command-line arguments, in order
 };
 
@@ -45,6 +48,11 @@ void Idle();
 
 // The host asked to close the window. Taken once; the game decides what to do with it.
 bool TakeCloseRequest();
+
+// For back ends: the mouse buttons (bit 0 left, bit 1 right) that the driver has reported
+// down to the program since the last call; the call clears them. A scripted click lets go
+// of its button only once the program has seen it down.
+uint8_t TakeButtonsSeen();
 
 // ---------------------------------------------------------------- ports
 

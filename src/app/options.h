@@ -1,0 +1,36 @@
+// options.h: the host's own command-line options, taken off before the program sees its arguments.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+struct HostOptions {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    bool demo = false;  // run the small machine demo instead of the game
+    std::string script;
+    std::string capture;  // empty: the current directory
+    pc::Adapter adapter = pc::Adapter::VGA;
+    bool noMouse = false;
+    uint8_t dosMajor = 6, dosMinor = 22;
+    uint32_t heapKb = 560;
+    int64_t timeOfDayMs = -1;  // -1: not given
+    bool fullscreen = false;
+    bool integerScale = false;
+    bool aspect = true;
+    std::vector<std::string> programArgs;
+};
+
+// Parses argv[1..]; false with a message in `error` for an unknown or malformed host option.
+// Arguments that do not start with "--" go to the program in order; "--" alone passes
+// everything after it to the program.
+bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error);
+
+std::string HostUsage();
+
+// The small demo program: a few shapes in the 350-line mode and a tone, then a key ends it.
+void DemoMain();

@@ -1,0 +1,176 @@
+// headless_host.cpp: the virtual clock, script delivery, the tone log and the ends of a test run.
+#include "backends/headless/headless_host.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "backends/headless/keynames.h"
+#include "platform/machine.h"
+
+namespace headless {
+
+namespace {
+constexpr uint64_t kIdleStepUs = 1000;       // a poll that finds nothing lets 1 ms pass
+constexpr int kSeenPatience = 1000;          // idle polls a click waits for its press to be read
+constexpr uint64_t kGraceAfterEndUs = 1000000;  // the exit handlers may still wait this long
+}  // namespace
+
+HeadlessHost::HeadlessHost() = default;
+
+HeadlessHost::~HeadlessHost() {
+    if (toneLog_) std::fclose(toneLog_);
+}
+
+bool HeadlessHost::NextEvent(pc::HostEvent& event) {
+    if (queue_.empty()) return false;
+    event = queue_.front();
+    queue_.pop_front();
+    return true;
+}
+
+void HeadlessHost::End(int code, const char* why) {
+    if (endCode_ == 0) {
+        endCode_ = code;
+        endedAtUs_ = now_;
+        std::fprintf(stderr, "%s\n", why);
+        std::fflush(stderr);
+        pc::Halt(code);
+    }
+    // The exit handlers run after the end; one that waits for ever is cut short.
+    if (now_ > endedAtUs_ + kGraceAfterEndUs) {
+        endedAtUs_ = now_;
+        pc::Halt(code);
+    }
+}
+
+void HeadlessHost::CheckLimit() {
+    if (now_ > limitUs_) End(126, "time limit: 2 hours of virtual time have passed");
+}
+
+void HeadlessHost::Wait(uint64_t deadlineUs, bool /*wakeOnInput*/, bool idle) {
+    if (idle) {
+        if (!queue_.empty()) return;
+        if (endCode_ != 0) {
+            End(endCode_, "");
+        } else if (scripted_ && StepScript()) {
+            return;
+        }
+        now_ += kIdleStepUs;
+    } else if (deadlineUs > now_) {
+        now_ = deadlineUs;
+    }
+    CheckLimit();
+}
+
+bool HeadlessHost::StepScript() {
+    for (;;) {
+        if (sleeping_) {
+            if (now_ < sleepUntil_) return false;
+            sleeping_ = false;
+        }
+        if (current_ && phaseIndex_ < current_->phases.size()) {
+            const ScriptStep::Phase& p = current_->phases[phaseIndex_];
+            if (p.waitSeen) {
+                seen_ |= pc::TakeButtonsSeen();
+                if (!(seen_ & p.waitSeen) && waitedPolls_ < kSeenPatience) {
+                    ++waitedPolls_;
+                    return false;
+                }
+            }
+            if (p.clearSeen) {
+                pc::TakeButtonsSeen();
+                seen_ = static_cast<uint8_t>(seen_ & ~p.clearSeen);
+                waitedPolls_ = 0;
+            }
+            for (const pc::HostEvent& e : p.events) queue_.push_back(e);
+            ++phaseIndex_;
+            return true;
+        }
+        current_ = nullptr;
+        if (stepIndex_ >= steps_.size()) {
+            End(125, "script ended");
+            return false;
+        }
+        const ScriptStep& step = steps_[stepIndex_++];
+        switch (step.kind) {
+            case ScriptStep::Kind::Screenshot: {
+                const std::string dir = captureDir_.empty() ? "." : captureDir_;
+                if (WriteScreenshot(pc::CurrentFrame(), dir + "/" + step.name + ".png")) ++screenshots_;
+                else std::fprintf(stderr, "screenshot %s could not be written\n", step.name.c_str());
+                break;
+            }
+            case ScriptStep::Kind::Sleep:
+                sleeping_ = true;
+                sleepUntil_ = now_ + step.sleepMs * 1000;
+                break;
+            case ScriptStep::Kind::Input:
+                current_ = &step;
+                phaseIndex_ = 0;
+                break;
+        }
+    }
+}
+
+void HeadlessHost::Present(const pc::Frame&) { ++presents_; }
+
+void HeadlessHost::Tone(double hz) {
+    const uint64_t ms = now_ / 1000;
+    tones_.emplace_back(ms, hz);
+    if (toneLog_) {
+        std::fprintf(toneLog_, "%llu %ld\n", static_cast<unsigned long long>(ms), std::lround(hz));
+        std::fflush(toneLog_);
+    }
+}
+
+bool HeadlessHost::LoadScript(const std::string& text, std::string& error) {
+    if (!ParseScript(text, steps_, error)) return false;
+    scripted_ = true;
+    stepIndex_ = 0;
+    current_ = nullptr;
+    return true;
+}
+
+void HeadlessHost::SetCaptureDir(const std::string& dir) {
+    captureDir_ = dir;
+    if (toneLog_) std::fclose(toneLog_);
+    toneLog_ = std::fopen((dir + "/tones.log").c_str(), "w");
+    if (!toneLog_) std::fprintf(stderr, "cannot write %s/tones.log\n", dir.c_str());
+}
+
+void HeadlessHost::QueueScanCode(uint8_t code) {
+    pc::HostEvent e;
+    e.type = pc::HostEvent::Type::ScanCode;
+    e.code = code;
+    queue_.push_back(e);
+}
+
+void HeadlessHost::QueueKey(const std::string& name) {
+    std::vector<uint8_t> make, brk;
+    if (!KeyScanCodes(name, make, brk)) return;
+    for (uint8_t c : make) QueueScanCode(c);
+    for (uint8_t c : brk) QueueScanCode(c);
+}
+
+void HeadlessHost::QueueMove(int x, int y) {
+    pc::HostEvent e;
+    e.type = pc::HostEvent::Type::PointerMove;
+    e.x = x;
+    e.y = y;
+    queue_.push_back(e);
+}
+
+void HeadlessHost::QueueButton(int button, bool down) {
+    pc::HostEvent e;
+    e.type = pc::HostEvent::Type::Button;
+    e.button = static_cast<uint8_t>(button);
+    e.down = down;
+    queue_.push_back(e);
+}
+
+void HeadlessHost::QueueClose() {
+    pc::HostEvent e;
+    e.type = pc::HostEvent::Type::CloseRequest;
+    queue_.push_back(e);
+}
+
+}  // namespace headless

@@ -1,0 +1,603 @@
+// dos.cpp: DOS files over the host's: 8.3 names, case-insensitive lookup, aliases for long names.
+#include "platform/dos.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/internal.h"
+
+namespace pc {
+
+namespace {
+
+constexpr int kFirstHandle = 5;
+constexpr int kHandles = 20;  // FILES=20: handles 5..19 are the program's
+
+struct OpenFile {
+    bool open = false;
+    int fd = -1;
+    OpenMode mode = OpenMode::Read;
+    bool written = false;
+};
+
+struct DirEntry {
+    std::string host;  // name on the host
+    std::string dos;   // name as DOS shows it
+    bool dir = false;
+    bool readOnly = false;
+    bool hidden = false;
+    uint32_t size = 0;
+    time_t mtime = 0;
+};
+
+struct Search {
+    std::vector<DirEntry> results;
+    size_t next = 0;
+};
+
+OpenFile files[kHandles];
+std::map<int32_t, Search> searches;
+int32_t nextSearchId = 1;
+int64_t diskSpace = -1;
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperString(std::string s) {
+    for (char& c : s) c = Upper(c);
+    return s;
+}
+
+bool Valid83Char(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80 || u <= 0x20) return false;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+}
+
+// Is a host name already a DOS name (apart from its case)?
+bool IsValid83(const std::string& name) {
+    const size_t dot = name.find('.');
+    const std::string base = name.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+    if (dot != std::string::npos && ext.empty()) return false;
+    for (char c : base)
+        if (!Valid83Char(c)) return false;
+    for (char c : ext)
+        if (!Valid83Char(c)) return false;
+    return true;
+}
+
+std::string ValidCharsUpper(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (Valid83Char(c)) out.push_back(Upper(c));
+    return out;
+}
+
+// The DOS view of a host directory, in host name order: valid 8.3 names in upper case,
+// the rest (and any name that would clash) as unique aliases.
+std::vector<DirEntry> ListHostDir(const std::string& hostDir) {
+    std::vector<DirEntry> entries;
+    DIR* d = opendir(hostDir.c_str());
+    if (!d) return entries;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (stat((hostDir + "/" + name).c_str(), &st) != 0) continue;
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+        DirEntry de;
+        de.host = name;
+        de.dir = S_ISDIR(st.st_mode);
+        de.readOnly = !de.dir && (st.st_mode & S_IWUSR) == 0;
+        de.hidden = name[0] == '.';
+        de.size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+        de.mtime = st.st_mtime;
+        entries.push_back(de);
+    }
+    closedir(d);
+    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.host < b.host; });
+    std::set<std::string> taken;
+    for (DirEntry& de : entries) {
+        if (IsValid83(de.host) && taken.insert(UpperString(de.host)).second) de.dos = UpperString(de.host);
+    }
+    for (DirEntry& de : entries) {
+        if (!de.dos.empty()) continue;
+        const size_t dot = de.host.rfind('.');
+        const bool hasExt = dot != std::string::npos && dot > 0;
+        std::string base = ValidCharsUpper(hasExt ? de.host.substr(0, dot) : de.host);
+        std::string ext = hasExt ? ValidCharsUpper(de.host.substr(dot + 1)).substr(0, 3) : "";
+        if (base.empty()) base = "_";
+        for (int n = 1; n < 1000000; ++n) {
+            const std::string suffix = "~" + std::to_string(n);
+            std::string candidate = base.substr(0, 8 - suffix.size()) + suffix;
+            if (!ext.empty()) candidate += "." + ext;
+            if (taken.insert(candidate).second) {
+                de.dos = candidate;
+                break;
+            }
+        }
+    }
+    return entries;
+}
+
+// One component of a DOS path made canonical: blanks before the full stop and at the end
+// dropped, the name cut to 8 and the extension to 3 characters, upper case.
+bool NormalizeComponent(const std::string& raw, bool allowWild, std::string& out) {
+    if (raw == "." || raw == "..") {
+        out = raw;
+        return true;
+    }
+    const size_t dot = raw.find('.');
+    std::string base = raw.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : raw.substr(dot + 1);
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+    if (base.empty()) return false;
+    if (base.size() > 8) base.resize(8);
+    if (ext.size() > 3) ext.resize(3);
+    for (const std::string* part : {&base, &ext}) {
+        for (char c : *part) {
+            if (allowWild && (c == '*' || c == '?')) continue;
+            if (!Valid83Char(c)) return false;
+        }
+    }
+    out = UpperString(base);
+    if (!ext.empty()) out += "." + UpperString(ext);
+    return true;
+}
+
+struct Resolved {
+    uint16_t error = kDosOk;
+    std::string hostDir;   // the host folder that holds (or would hold) the last component
+    std::string last;      // the last component, canonical (may hold wildcards when allowed)
+    bool exists = false;
+    DirEntry entry;        // when exists
+    bool root = false;     // hostDir is a drive's root
+};
+
+Resolved Resolve(const std::string& name, bool allowWild) {
+    Resolved r;
+    const Config& cfg = CurrentConfig();
+    std::string rest = name;
+    std::string root = cfg.currentDir;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        const char drive = Upper(rest[0]);
+        if (drive == 'C') root = cfg.currentDir;
+        else if (drive == 'Z') root = cfg.programDir;
+        else {
+            r.error = kDosPathNotFound;
+            return r;
+        }
+        rest = rest.substr(2);
+    }
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : rest) {
+        if (c == '\\' || c == '/') {
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
+    }
+    parts.push_back(cur);
+    if (parts.back().empty()) {  // "DIR\" names no file
+        r.error = kDosPathNotFound;
+        return r;
+    }
+    std::vector<std::string> hostStack;  // host names of the directories walked into
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (parts[i].empty() || parts[i] == ".") continue;
+        if (parts[i] == "..") {
+            if (!hostStack.empty()) hostStack.pop_back();
+            continue;
+        }
+        std::string comp;
+        if (!NormalizeComponent(parts[i], false, comp)) {
+            r.error = kDosPathNotFound;
+            return r;
+        }
+        std::string dir = root;
+        for (const auto& h : hostStack) dir += "/" + h;
+        bool found = false;
+        for (const DirEntry& de : ListHostDir(dir)) {
+            if (de.dir && de.dos == comp) {
+                hostStack.push_back(de.host);
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            r.error = kDosPathNotFound;
+            return r;
+        }
+    }
+    r.hostDir = root;
+    for (const auto& h : hostStack) r.hostDir += "/" + h;
+    r.root = hostStack.empty();
+    std::string lastRaw = parts.back();
+    if (lastRaw == "." || lastRaw == "..") {
+        r.error = kDosPathNotFound;
+        return r;
+    }
+    if (!NormalizeComponent(lastRaw, allowWild, r.last)) {
+        r.error = allowWild ? kDosPathNotFound : kDosFileNotFound;
+        return r;
+    }
+    if (r.last.find_first_of("*?") == std::string::npos) {
+        for (const DirEntry& de : ListHostDir(r.hostDir)) {
+            if (de.dos == r.last) {
+                r.exists = true;
+                r.entry = de;
+                break;
+            }
+        }
+    }
+    return r;
+}
+
+std::string HostPath(const Resolved& r) { return r.hostDir + "/" + (r.exists ? r.entry.host : r.last); }
+
+int FreeHandle() {
+    for (int h = kFirstHandle; h < kHandles; ++h)
+        if (!files[h].open) return h;
+    return -1;
+}
+
+OpenFile* Lookup(FileHandle h) {
+    if (h < kFirstHandle || h >= kHandles || !files[h].open) return nullptr;
+    return &files[h];
+}
+
+uint16_t FromErrno(int e, uint16_t fallback) {
+    switch (e) {
+        case ENOENT: return kDosFileNotFound;
+        case ENOTDIR: return kDosPathNotFound;
+        case EACCES:
+        case EPERM:
+        case EISDIR: return kDosAccessDenied;
+        case EROFS: return kDosWriteProtected;
+        case EMFILE:
+        case ENFILE: return kDosTooManyFiles;
+        case ENOSPC: return kDosWriteFault;
+        default: return fallback;
+    }
+}
+
+uint32_t PackHostTime(time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return PackTime(static_cast<uint16_t>(tm.tm_year + 1900), static_cast<uint8_t>(tm.tm_mon + 1),
+                    static_cast<uint8_t>(tm.tm_mday), static_cast<uint8_t>(tm.tm_hour),
+                    static_cast<uint8_t>(tm.tm_min), static_cast<uint8_t>(tm.tm_sec));
+}
+
+// DOS stamps a written file with the machine's date and time when it is closed.
+void StampNow(int fd) {
+    uint16_t y;
+    uint8_t mo, d, w, h, mi, s, hs;
+    GetDate(y, mo, d, w);
+    GetTime(h, mi, s, hs);
+    std::tm tm{};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    const time_t t = mktime(&tm);
+    if (t == static_cast<time_t>(-1)) return;
+    timespec times[2] = {{t, 0}, {t, 0}};
+    futimens(fd, times);
+}
+
+void FillRec(const DirEntry& de, SearchRec& rec) {
+    rec.name = de.dos;
+    rec.size = de.dir ? 0 : de.size;
+    rec.time = PackHostTime(de.mtime);
+    rec.attr = de.dir ? static_cast<uint8_t>(kAttrDirectory) : static_cast<uint8_t>(kAttrArchive | (de.readOnly ? kAttrReadOnly : 0));
+    if (de.hidden) rec.attr |= kAttrHidden;
+}
+
+}  // namespace
+
+namespace detail {
+void DosReset() {
+    for (OpenFile& f : files) {
+        if (f.open && f.fd >= 0) close(f.fd);
+        f = OpenFile{};
+    }
+    searches.clear();
+    nextSearchId = 1;
+    diskSpace = -1;
+}
+}  // namespace detail
+
+uint16_t DosOpen(const std::string& name, OpenMode mode, FileHandle& handle) {
+    Service();
+    Resolved r = Resolve(name, false);
+    if (r.error) return r.error;
+    if (!r.exists) return kDosFileNotFound;
+    if (r.entry.dir) return kDosAccessDenied;
+    if (r.entry.readOnly && mode != OpenMode::Read) return kDosAccessDenied;
+    const int h = FreeHandle();
+    if (h < 0) return kDosTooManyFiles;
+    const int flags = (mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR) | O_CLOEXEC;
+    const int fd = open(HostPath(r).c_str(), flags);
+    if (fd < 0) return FromErrno(errno, kDosAccessDenied);
+    files[h] = OpenFile{true, fd, mode, false};
+    handle = static_cast<FileHandle>(h);
+    return kDosOk;
+}
+
+uint16_t DosCreate(const std::string& name, FileHandle& handle) {
+    Service();
+    Resolved r = Resolve(name, false);
+    if (r.error) return r.error == kDosFileNotFound ? static_cast<uint16_t>(kDosPathNotFound) : r.error;
+    if (r.exists && (r.entry.dir || r.entry.readOnly)) return kDosAccessDenied;
+    const int h = FreeHandle();
+    if (h < 0) return kDosTooManyFiles;
+    const int flags = r.exists ? (O_RDWR | O_TRUNC | O_CLOEXEC) : (O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC);
+    const int fd = open(HostPath(r).c_str(), flags, 0644);
+    if (fd < 0) return FromErrno(errno, kDosAccessDenied);
+    files[h] = OpenFile{true, fd, OpenMode::ReadWrite, true};
+    handle = static_cast<FileHandle>(h);
+    return kDosOk;
+}
+
+uint16_t DosRead(FileHandle h, void* buffer, uint16_t count, uint16_t& done) {
+    done = 0;
+    OpenFile* f = Lookup(h);
+    if (!f) return kDosInvalidHandle;
+    if (f->mode == OpenMode::Write) return kDosAccessDenied;
+    auto* p = static_cast<uint8_t*>(buffer);
+    while (done < count) {
+        const ssize_t n = read(f->fd, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return FromErrno(errno, kDosAccessDenied);
+        }
+        if (n == 0) break;
+        done = static_cast<uint16_t>(done + n);
+    }
+    return kDosOk;
+}
+
+uint16_t DosWrite(FileHandle h, const void* buffer, uint16_t count, uint16_t& done) {
+    done = 0;
+    OpenFile* f = Lookup(h);
+    if (!f) return kDosInvalidHandle;
+    if (f->mode == OpenMode::Read) return kDosAccessDenied;
+    f->written = true;
+    if (count == 0) {  // DOS: a write of nothing cuts the file at the position
+        const off_t pos = lseek(f->fd, 0, SEEK_CUR);
+        if (pos < 0 || ftruncate(f->fd, pos) != 0) return FromErrno(errno, kDosWriteFault);
+        return kDosOk;
+    }
+    uint16_t allowed = count;
+    if (diskSpace >= 0 && diskSpace < count) allowed = static_cast<uint16_t>(diskSpace);
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    while (done < allowed) {
+        const ssize_t n = write(f->fd, p + done, allowed - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return FromErrno(errno, kDosWriteFault);
+        }
+        done = static_cast<uint16_t>(done + n);
+    }
+    if (diskSpace >= 0) diskSpace -= done;
+    return done < count ? kDosWriteFault : kDosOk;
+}
+
+uint16_t DosSeek(FileHandle h, int32_t offset, uint8_t whence, uint32_t& position) {
+    OpenFile* f = Lookup(h);
+    if (!f) return kDosInvalidHandle;
+    if (whence > 2) return 1;  // invalid function
+    const off_t at = lseek(f->fd, offset, whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
+    if (at < 0) return 25;  // seek error
+    position = static_cast<uint32_t>(at);
+    return kDosOk;
+}
+
+uint16_t DosFileSize(FileHandle h, uint32_t& size) {
+    OpenFile* f = Lookup(h);
+    if (!f) return kDosInvalidHandle;
+    struct stat st {};
+    if (fstat(f->fd, &st) != 0) return kDosAccessDenied;
+    size = static_cast<uint32_t>(st.st_size);
+    return kDosOk;
+}
+
+uint16_t DosClose(FileHandle h) {
+    OpenFile* f = Lookup(h);
+    if (!f) return kDosInvalidHandle;
+    if (f->written) StampNow(f->fd);
+    close(f->fd);
+    *f = OpenFile{};
+    return kDosOk;
+}
+
+uint16_t DosDelete(const std::string& name) {
+    Service();
+    Resolved r = Resolve(name, false);
+    if (r.error) return r.error;
+    if (!r.exists) return kDosFileNotFound;
+    if (r.entry.dir || r.entry.readOnly) return kDosAccessDenied;
+    if (unlink(HostPath(r).c_str()) != 0) return FromErrno(errno, kDosAccessDenied);
+    return kDosOk;
+}
+
+uint16_t DosRename(const std::string& oldName, const std::string& newName) {
+    Service();
+    Resolved from = Resolve(oldName, false);
+    if (from.error) return from.error;
+    if (!from.exists) return kDosFileNotFound;
+    if (from.entry.dir) return kDosAccessDenied;
+    Resolved to = Resolve(newName, false);
+    if (to.error) return to.error == kDosFileNotFound ? static_cast<uint16_t>(kDosPathNotFound) : to.error;
+    std::string target;
+    if (to.exists && to.hostDir == from.hostDir && to.entry.host == from.entry.host) {
+        target = to.hostDir + "/" + to.last;  // the same file: only its case changes
+    } else if (to.exists) {
+        if (to.entry.dir || to.entry.readOnly) return kDosAccessDenied;
+        target = HostPath(to);
+    } else {
+        target = to.hostDir + "/" + to.last;
+    }
+    if (rename(HostPath(from).c_str(), target.c_str()) != 0) return FromErrno(errno, kDosAccessDenied);
+    return kDosOk;
+}
+
+uint16_t DosCommit(FileHandle h) {
+    OpenFile* f = Lookup(h);
+    if (!f) return kDosInvalidHandle;
+    if (fsync(f->fd) != 0 && errno != EINVAL) return kDosWriteFault;
+    return kDosOk;
+}
+
+bool WildcardMatch(const std::string& mask, const std::string& name) {
+    // Both become the 11 characters of a directory entry: 8 of name, 3 of extension,
+    // padded with blanks; "*" fills the rest of its field with "?".
+    auto fields = [](const std::string& s, bool pattern, char out[11]) {
+        std::fill(out, out + 11, ' ');
+        std::string base = s, ext;
+        if (s != "." && s != "..") {
+            const size_t dot = s.find('.');
+            if (dot != std::string::npos) {
+                base = s.substr(0, dot);
+                ext = s.substr(dot + 1);
+            }
+        }
+        auto fill = [pattern](const std::string& part, char* dst, size_t width) {
+            for (size_t i = 0; i < part.size() && i < width; ++i) {
+                if (pattern && part[i] == '*') {
+                    std::fill(dst + i, dst + width, '?');
+                    return;
+                }
+                dst[i] = Upper(part[i]);
+            }
+        };
+        fill(base, out, 8);
+        fill(ext, out + 8, 3);
+    };
+    char m[11], n[11];
+    fields(mask, true, m);
+    fields(name, false, n);
+    for (int i = 0; i < 11; ++i)
+        if (m[i] != '?' && m[i] != n[i]) return false;
+    return true;
+}
+
+uint16_t FindFirst(const std::string& mask, uint8_t attr, SearchRec& rec) {
+    Service();
+    FindClose(rec);
+    Resolved r = Resolve(mask, true);
+    if (r.error) return r.error == kDosPathNotFound ? static_cast<uint16_t>(kDosPathNotFound) : static_cast<uint16_t>(kDosNoMoreFiles);
+    Search search;
+    auto wanted = [attr](const DirEntry& de) {
+        uint8_t special = 0;
+        if (de.dir) special |= kAttrDirectory;
+        if (de.hidden) special |= kAttrHidden;
+        return (special & ~attr) == 0;
+    };
+    if (!r.root) {
+        for (const char* dots : {".", ".."}) {
+            DirEntry de;
+            de.host = dots;
+            de.dos = dots;
+            de.dir = true;
+            struct stat st {};
+            if (stat(r.hostDir.c_str(), &st) == 0) de.mtime = st.st_mtime;
+            if (wanted(de) && WildcardMatch(r.last, de.dos)) search.results.push_back(de);
+        }
+    }
+    for (const DirEntry& de : ListHostDir(r.hostDir))
+        if (wanted(de) && WildcardMatch(r.last, de.dos)) search.results.push_back(de);
+    if (search.results.empty()) return kDosNoMoreFiles;
+    FillRec(search.results[0], rec);
+    search.next = 1;
+    if (search.results.size() > 1) {
+        // A program that never finishes its searches must not fill memory with them.
+        while (searches.size() >= 64) searches.erase(searches.begin());
+        rec.searchId = nextSearchId++;
+        searches[rec.searchId] = std::move(search);
+    }
+    return kDosOk;
+}
+
+uint16_t FindNext(SearchRec& rec) {
+    auto it = searches.find(rec.searchId);
+    if (it == searches.end()) {
+        rec.searchId = -1;
+        return kDosNoMoreFiles;
+    }
+    Search& s = it->second;
+    if (s.next >= s.results.size()) {
+        searches.erase(it);
+        rec.searchId = -1;
+        return kDosNoMoreFiles;
+    }
+    FillRec(s.results[s.next++], rec);
+    return kDosOk;
+}
+
+void FindClose(SearchRec& rec) {
+    if (rec.searchId >= 0) searches.erase(rec.searchId);
+    rec.searchId = -1;
+}
+
+uint32_t PackTime(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute, uint8_t second) {
+    if (year < 1980) {
+        year = 1980;
+        month = 1;
+        day = 1;
+        hour = minute = second = 0;
+    }
+    if (year > 2107) year = 2107;
+    const uint32_t date = (static_cast<uint32_t>(year - 1980) << 9) | ((month & 0x0Fu) << 5) | (day & 0x1Fu);
+    const uint32_t time = ((hour & 0x1Fu) << 11) | ((minute & 0x3Fu) << 5) | ((second / 2u) & 0x1Fu);
+    return (date << 16) | time;
+}
+
+void UnpackTime(uint32_t packed, uint16_t& year, uint8_t& month, uint8_t& day, uint8_t& hour, uint8_t& minute,
+                uint8_t& second) {
+    const uint32_t date = packed >> 16, time = packed & 0xFFFF;
+    year = static_cast<uint16_t>(1980 + (date >> 9));
+    month = static_cast<uint8_t>((date >> 5) & 0x0F);
+    day = static_cast<uint8_t>(date & 0x1F);
+    hour = static_cast<uint8_t>(time >> 11);
+    minute = static_cast<uint8_t>((time >> 5) & 0x3F);
+    second = static_cast<uint8_t>((time & 0x1F) * 2);
+}
+
+uint16_t DosVersion() {
+    const Config& c = CurrentConfig();
+    return static_cast<uint16_t>(c.dosMajor | (c.dosMinor << 8));
+}
+
+std::string ProgramPath() {
+    std::string name = UpperString(CurrentConfig().programName);
+    return "Z:\\" + name;
+}
+
+std::string HostPathOf(const std::string& dosName) {
+    Resolved r = Resolve(dosName, false);
+    if (r.error) return {};
+    return HostPath(r);
+}
+
+void SetDiskSpaceForTests(int64_t bytes) { diskSpace = bytes; }
+
+}  // namespace pc

@@ -1,0 +1,192 @@
+// display_test.cpp: display planes, pages, registers and the frame the back ends show.
+#include <gtest/gtest.h>
+
+#include "platform/machine.h"
+#include "test_machine.h"
+
+namespace {
+
+void SetMode(uint8_t mode) {
+    pc::Regs r;
+    r.ax = mode;
+    pc::Intr(0x10, r);
+}
+
+uint8_t GetMode() {
+    pc::Regs r;
+    r.ax = 0x0F00;
+    pc::Intr(0x10, r);
+    return r.al();
+}
+
+void WritePlanes(uint16_t ofs, uint8_t mask, uint8_t value) {
+    pc::OutW(0x3C4, static_cast<uint16_t>(0x02 | (mask << 8)));
+    pc::VgaWrite(ofs, value);
+}
+
+uint8_t ReadPlane(int plane, uint16_t ofs) {
+    pc::OutW(0x3CE, static_cast<uint16_t>(0x04 | (plane << 8)));
+    return pc::VgaRead(ofs);
+}
+
+void SetPalette(uint8_t index, uint8_t colour) {
+    pc::In(0x3DA);
+    pc::Out(0x3C0, index);
+    pc::Out(0x3C0, colour);
+    pc::In(0x3DA);
+    pc::Out(0x3C0, 0x20);
+}
+
+TEST(Display, StartsInTextModeThree) {
+    TestMachine m;
+    EXPECT_EQ(GetMode(), 3);
+    EXPECT_TRUE(pc::CurrentFrame().textMode);
+    EXPECT_EQ(pc::PeekW(0x40, 0x63), 0x3D4);
+}
+
+TEST(Display, PixelBitsComeFromTheFourPlanesLeftmostInTheTopBit) {
+    TestMachine m;
+    SetMode(0x10);
+    // colour 0b1010 (10) at x = 0 and colour 0b0101 (5) at x = 7 of line 2
+    const uint16_t ofs = 2 * 80;
+    WritePlanes(ofs, 0x0A, 0x80);
+    WritePlanes(ofs, 0x05, 0x01);
+    EXPECT_EQ(m.Pixel(0, 2), 10);
+    EXPECT_EQ(m.Pixel(7, 2), 5);
+    EXPECT_EQ(m.Pixel(1, 2), 0);
+    EXPECT_EQ(ReadPlane(1, ofs), 0x80);
+    EXPECT_EQ(ReadPlane(0, ofs), 0x01);
+    EXPECT_EQ(ReadPlane(3, ofs), 0x80);
+    EXPECT_EQ(ReadPlane(2, ofs), 0x01);
+}
+
+TEST(Display, MapMaskLimitsWritesToTheEnabledPlanes) {
+    TestMachine m;
+    SetMode(0x10);
+    WritePlanes(100, 0x0F, 0xFF);
+    WritePlanes(100, 0x04, 0x00);  // only plane 2 cleared
+    EXPECT_EQ(m.Pixel(100 % 80 * 8, 100 / 80), 0x0B);
+    EXPECT_EQ(pc::Plane(2)[100], 0);
+    EXPECT_EQ(pc::Plane(1)[100], 0xFF);
+}
+
+TEST(Display, PageOneIsShownFromOffset8000hWhenTheStartAddressSaysSo) {
+    TestMachine m;
+    SetMode(0x10);
+    WritePlanes(0x8000 + 5 * 80 + 1, 0x0F, 0xFF);  // page 1, line 5, pixels 8..15: colour 15
+    EXPECT_EQ(m.Pixel(8, 5), 0);
+    pc::OutW(0x3D4, 0x800C);  // start address high byte
+    pc::OutW(0x3D4, 0x000D);
+    EXPECT_EQ(pc::DisplayStart(), 0x8000);
+    EXPECT_EQ(m.Pixel(8, 5), 15);
+    EXPECT_EQ(m.Pixel(15, 5), 15);
+    EXPECT_EQ(m.Pixel(16, 5), 0);
+}
+
+TEST(Display, ModesGiveTheirHeightsAndAdaptersRefuseWhatTheyLack) {
+    struct Case {
+        pc::Adapter adapter;
+        uint8_t mode;
+        uint8_t expected;  // the mode afterwards
+        int height;
+    };
+    const Case cases[] = {
+        {pc::Adapter::VGA, 0x10, 0x10, 350}, {pc::Adapter::VGA, 0x12, 0x12, 480},
+        {pc::Adapter::EGA, 0x10, 0x10, 350}, {pc::Adapter::EGA, 0x12, 0x03, 350},
+        {pc::Adapter::CGA, 0x10, 0x03, 350}, {pc::Adapter::MCGA, 0x12, 0x03, 350},
+        {pc::Adapter::Hercules, 0x10, 0x07, 350},
+    };
+    for (const Case& c : cases) {
+        pc::Config cfg;
+        cfg.adapter = c.adapter;
+        TestMachine m(cfg);
+        SetMode(c.mode);
+        EXPECT_EQ(GetMode(), c.expected) << static_cast<int>(c.adapter) << " mode " << int(c.mode);
+        if (c.expected >= 0x10) {
+            EXPECT_EQ(pc::CurrentFrame().height, c.height);
+        }
+    }
+}
+
+TEST(Display, ModeSetClearsThePlanesUnlessBitSevenIsSet) {
+    TestMachine m;
+    SetMode(0x10);
+    WritePlanes(0, 0x0F, 0xFF);
+    SetMode(0x90);
+    EXPECT_EQ(m.Pixel(0, 0), 15);
+    SetMode(0x10);
+    EXPECT_EQ(m.Pixel(0, 0), 0);
+}
+
+TEST(Display, PaletteRegistersHoldSixBitColoursShownAsRgb) {
+    struct Case {
+        uint8_t ega;
+        uint32_t rgb;
+    };
+    const Case cases[] = {
+        {0x00, 0x000000}, {0x01, 0x0000AA}, {0x02, 0x00AA00}, {0x04, 0xAA0000}, {0x14, 0xAA5500},
+        {0x07, 0xAAAAAA}, {0x38, 0x555555}, {0x3F, 0xFFFFFF}, {0x09, 0x0000FF}, {0x39, 0x5555FF}, {0x24, 0xFF0000},
+    };
+    TestMachine m;
+    SetMode(0x10);
+    for (const Case& c : cases) {
+        EXPECT_EQ(pc::EgaToRgb(c.ega), c.rgb) << int(c.ega);
+        SetPalette(3, c.ega);
+        EXPECT_EQ(pc::PaletteRegister(3), c.ega);
+        EXPECT_EQ(pc::CurrentFrame().rgb[3], c.rgb);
+    }
+}
+
+TEST(Display, AttributeWritesWithoutTheStatusReadGoToTheWrongPlace) {
+    TestMachine m;
+    SetMode(0x10);
+    pc::In(0x3DA);
+    pc::Out(0x3C0, 0x02);  // index 2, picture off
+    EXPECT_EQ(pc::CurrentFrame().rgb[7], 0u);  // blanked while the index lacks bit 5
+    // A second index written without reading 3DAh lands as data in register 2.
+    pc::Out(0x3C0, 0x05);
+    EXPECT_EQ(pc::PaletteRegister(2), 0x05);
+    pc::In(0x3DA);
+    pc::Out(0x3C0, 0x20);
+    EXPECT_EQ(pc::CurrentFrame().rgb[7], 0xAAAAAAu);
+}
+
+TEST(Display, RetraceBitChangesOnEveryStatusRead) {
+    TestMachine m;
+    const uint8_t a = pc::In(0x3DA) & 0x08;
+    const uint8_t b = pc::In(0x3DA) & 0x08;
+    EXPECT_NE(a, b);
+}
+
+TEST(Display, WriteModeTwoAndTheBitMaskSetSinglePixels) {
+    TestMachine m;
+    SetMode(0x12);
+    pc::OutW(0x3C4, 0x0F02);
+    pc::OutW(0x3CE, 0x0205);  // write mode 2
+    pc::OutW(0x3CE, 0x2008);  // bit mask: pixel 2 of the byte
+    pc::VgaRead(80);          // load the latches
+    pc::VgaWrite(80, 0x0C);
+    EXPECT_EQ(m.Pixel(2, 1), 12);
+    EXPECT_EQ(m.Pixel(1, 1), 0);
+    EXPECT_EQ(m.Pixel(3, 1), 0);
+    EXPECT_EQ(pc::CurrentFrame().height, 480);
+}
+
+TEST(Display, ScreenshotIsAnIndexedPngOfTheScreenSize) {
+    TestMachine m;
+    SetMode(0x10);
+    const std::string path = m.Dir() + "/shot.png";
+    ASSERT_TRUE(m.Screenshot(path));
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char h[33];
+    ASSERT_EQ(fread(h, 1, sizeof h, f), sizeof h);
+    fclose(f);
+    // IHDR: width, height, bit depth 8, colour type 3
+    EXPECT_EQ((h[16] << 24) | (h[17] << 16) | (h[18] << 8) | h[19], 640);
+    EXPECT_EQ((h[20] << 24) | (h[21] << 16) | (h[22] << 8) | h[23], 350);
+    EXPECT_EQ(h[24], 8);
+    EXPECT_EQ(h[25], 3);
+}
+
+}  // namespace
