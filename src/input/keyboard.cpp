@@ -90,7 +90,8 @@ void WaitKeyOrClick(uint16_t seconds) {
     LastKey = 0;
     LastKeyExtended = false;
     // The integer part of seconds x 18.2, in whole numbers.
-    const int32_t deadline = static_cast<int32_t>(seconds) * 182 / 10 + BiosTicks();
+    const int32_t wait = static_cast<int32_t>(seconds) * 182 / 10;
+    const int32_t start = BiosTicks();
     bool keyEnded = false;
     for (;;) {
         bool left = false, right = false;
@@ -100,7 +101,10 @@ void WaitKeyOrClick(uint16_t seconds) {
             break;
         }
         if (left || right) break;
-        if (BiosTicks() > deadline) break;
+        // The tick count starts again at 0 at midnight; the wait still ends on time.
+        int32_t elapsed = BiosTicks() - start;
+        if (elapsed < 0) elapsed += 0x1800B0;
+        if (elapsed > wait) break;
     }
     if (keyEnded) {
         GetKeyToLast();
