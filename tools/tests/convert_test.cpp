@@ -28,7 +28,7 @@ std::vector<uint8_t> ReadAll(const fs::path& p) {
 class ConverterTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("convert_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ = fs::path(TOOLS_TEST_TMP) / ("convert_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -170,8 +170,7 @@ TEST(PcxDecode, RefusesWhatTheGameRefuses) {
 class WriteFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pcx_write_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::path(TOOLS_TEST_TMP) / (std::string("pcx_write_test_") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
