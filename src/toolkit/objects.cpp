@@ -306,7 +306,10 @@ void GWin::ClearLines(int16_t first, int16_t count) {
 void GWin::WriteText(int16_t dx, int16_t dy, const std::string& text) {
     if (!storageOk || !drawn) return;
     SetTextStyle(DefaultFont, HorizDir, 1);
-    if (dx >= width || dy >= height || dx + TextWidth(text) >= width) return;
+    // Text reaching below the window would stay on screen after Hide: it must fit too.
+    if (dx >= width || dy >= height || dx + TextWidth(text) >= width ||
+        dy + TextHeight("A") > height)
+        return;
     SetTextJustify(LeftText, TopText);
     SetColor(0);
     HideMouse();
@@ -318,7 +321,10 @@ void GWin::WriteBelowTitle(int16_t dx, int16_t dy, const std::string& text) {
     if (!storageOk || !drawn) return;
     SetTextStyle(DefaultFont, HorizDir, 1);
     const int th = TextHeight("A");
-    if (dx >= width || dy >= height || dx + TextWidth(text) >= width || dy + th >= height) return;
+    // The text's rows, below the bar, must lie inside the window (see WriteText).
+    if (dx >= width || dy >= height || dx + TextWidth(text) >= width || dy + th >= height ||
+        dy + th + 2 + th > height)
+        return;
     SetTextJustify(LeftText, TopText);
     SetColor(0);
     HideMouse();
