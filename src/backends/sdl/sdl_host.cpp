@@ -487,12 +487,6 @@ void SdlHost::Render() {
     dirty_ = false;
     int srcW = 0, srcH = 0;
     SourceSize(srcW, srcH);
-    if (texture_ == nullptr || textureW_ != srcW || textureH_ != srcH) {
-        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, srcW, srcH);
-        textureW_ = srcW;
-        textureH_ = srcH;
-    }
     colour_.resize(static_cast<size_t>(srcW) * static_cast<size_t>(srcH));
     if (!haveFrame_ || textMode_) {
         ComposeText(textScreen_, colour_.data());
@@ -505,15 +499,29 @@ void SdlHost::Render() {
         f.pointer = pointer_;
         ComposeGraphics(f, colour_.data());
     }
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const Rect r = PictureRect(outW, outH, srcW, srcH, options_.aspect, options_.integerScale);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (texture_ != nullptr) {
-        SDL_UpdateTexture(texture_, nullptr, colour_.data(), srcW * static_cast<int>(sizeof(uint32_t)));
-        int outW = 0, outH = 0;
-        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-        const Rect r = PictureRect(outW, outH, srcW, srcH, options_.aspect, options_.integerScale);
-        const SDL_Rect dst{r.x, r.y, r.w, r.h};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    if (r.w > 0 && r.h > 0) {
+        // Scaled here rather than by the renderer, whose rounding differs from one driver to
+        // the next: the pointer's way back must land on the pixel the player saw.
+        if (texture_ == nullptr || textureW_ != r.w || textureH_ != r.h) {
+            if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
+            textureW_ = r.w;
+            textureH_ = r.h;
+        }
+        void* texels = nullptr;
+        int pitch = 0;
+        if (texture_ != nullptr && SDL_LockTexture(texture_, nullptr, &texels, &pitch) == 0) {
+            ScaleNearest(colour_.data(), srcW, srcH, static_cast<uint32_t*>(texels), r.w, r.h,
+                         pitch / static_cast<int>(sizeof(uint32_t)));
+            SDL_UnlockTexture(texture_);
+            const SDL_Rect dst{r.x, r.y, r.w, r.h};
+            SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        }
     }
     SDL_RenderPresent(renderer_);
 }

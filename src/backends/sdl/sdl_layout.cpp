@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace sdlhost {
 namespace {
@@ -58,6 +60,24 @@ bool OutputToScreen(const Rect& picture, int srcW, int srcH, int ox, int oy, int
     sx = Sample(ox, picture.x, picture.w, srcW);
     sy = Sample(oy, picture.y, picture.h, srcH);
     return sx >= 0 && sx < srcW && sy >= 0 && sy < srcH;
+}
+
+void ScaleNearest(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch) {
+    if (src == nullptr || dst == nullptr || srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || dstPitch < dstW) return;
+    std::vector<int> column(static_cast<size_t>(dstW));
+    for (int x = 0; x < dstW; ++x) column[static_cast<size_t>(x)] = std::clamp(Sample(x, 0, dstW, srcW), 0, srcW - 1);
+    int lastRow = -1;
+    for (int y = 0; y < dstH; ++y) {
+        const int sy = std::clamp(Sample(y, 0, dstH, srcH), 0, srcH - 1);
+        uint32_t* line = dst + static_cast<size_t>(y) * static_cast<size_t>(dstPitch);
+        if (sy == lastRow) {  // a source row shown twice: copy the one just made
+            std::memcpy(line, line - dstPitch, static_cast<size_t>(dstW) * sizeof(uint32_t));
+            continue;
+        }
+        const uint32_t* from = src + static_cast<size_t>(sy) * static_cast<size_t>(srcW);
+        for (int x = 0; x < dstW; ++x) line[x] = from[column[static_cast<size_t>(x)]];
+        lastRow = sy;
+    }
 }
 
 }  // namespace sdlhost

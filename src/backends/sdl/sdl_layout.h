@@ -1,6 +1,8 @@
 // sdl_layout.h: where the picture sits in the window, and window pixels back to screen pixels.
 #pragma once
 
+#include <cstdint>
+
 namespace sdlhost {
 
 struct Rect {
@@ -20,5 +22,10 @@ Rect PictureRect(int outW, int outH, int srcW, int srcH, bool aspect, bool integ
 // The screen pixel that nearest sampling shows at output pixel (ox, oy). `sx`, `sy` are set
 // in any case (they lie outside the screen for a point in the bars); true inside the picture.
 bool OutputToScreen(const Rect& picture, int srcW, int srcH, int ox, int oy, int& sx, int& sy);
+
+// Scales `src` (srcW x srcH) to dstW x dstH by the very rule OutputToScreen uses, so that a
+// click lands on the pixel it was shown on, whatever the renderer would have done. Rows of
+// `dst` are `dstPitch` pixels apart.
+void ScaleNearest(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch);
 
 }  // namespace sdlhost

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace {
 
 using sdlhost::OutputToScreen;
@@ -99,6 +103,31 @@ TEST(SdlLayout, EveryScreenPixelIsReachableAndInOrder) {
             last = s;
         }
         EXPECT_EQ(last, src - 1);
+    }
+}
+
+TEST(SdlLayout, ScaledPictureShowsAtEachPixelWhatAClickThereMapsTo) {
+    // Sizes where the sampling points fall exactly on pixel edges (5/4, 12/7) as well as
+    // shrinking and whole multiples.
+    const int sizes[][4] = {{640, 350, 800, 600}, {640, 350, 1333, 1000}, {640, 480, 1280, 960},
+                            {640, 400, 333, 250}, {7, 3, 20, 11}};
+    for (const auto& z : sizes) {
+        const int sw = z[0], sh = z[1], dw = z[2], dh = z[3];
+        SCOPED_TRACE(std::to_string(sw) + "x" + std::to_string(sh) + " to " + std::to_string(dw) + "x" + std::to_string(dh));
+        std::vector<uint32_t> src(static_cast<size_t>(sw * sh));
+        for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint32_t>(i);
+        const int pitch = dw + 3;  // rows padded, as a locked texture may be
+        std::vector<uint32_t> dst(static_cast<size_t>(pitch * dh), 0xDEADBEEFu);
+        sdlhost::ScaleNearest(src.data(), sw, sh, dst.data(), dw, dh, pitch);
+        const Rect picture{0, 0, dw, dh};
+        for (int y = 0; y < dh; ++y) {
+            for (int x = 0; x < dw; ++x) {
+                int sx = 0, sy = 0;
+                ASSERT_TRUE(OutputToScreen(picture, sw, sh, x, y, sx, sy));
+                ASSERT_EQ(dst[static_cast<size_t>(y * pitch + x)], static_cast<uint32_t>(sy * sw + sx)) << x << "," << y;
+            }
+            for (int x = dw; x < pitch; ++x) ASSERT_EQ(dst[static_cast<size_t>(y * pitch + x)], 0xDEADBEEFu);
+        }
     }
 }
 
