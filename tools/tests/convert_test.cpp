@@ -136,6 +136,78 @@ TEST_F(ConverterTest, BadInputsGetOneClearLineAndNoFile) {
   for (const std::string& name : left) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
 }
 
+// A GIF by hand (stb writes none): a global table of 256 colours and LZW codes of a constant 9
+// bits, kept so by a clear code before the table could grow past 511 entries.
+std::vector<uint8_t> MakeGif(int w, int h, const std::vector<uint8_t>& indices, const std::vector<Rgb>& colours) {
+  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), 0xF7, 0, 0};
+  for (int i = 0; i < 256; ++i) {
+    const Rgb c = i < static_cast<int>(colours.size()) ? colours[static_cast<size_t>(i)] : Rgb{};
+    g.insert(g.end(), {c.r, c.g, c.b});
+  }
+  g.insert(g.end(), {0x2C, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), 0, 8});
+  std::vector<uint8_t> bits;
+  uint32_t acc = 0;
+  int n = 0;
+  auto put = [&](int code) {
+    acc |= static_cast<uint32_t>(code) << n;
+    for (n += 9; n >= 8; n -= 8, acc >>= 8) bits.push_back(static_cast<uint8_t>(acc));
+  };
+  for (size_t i = 0; i < indices.size(); ++i) {
+    if (i % 250 == 0) put(256);
+    put(indices[i]);
+  }
+  put(257);
+  if (n > 0) bits.push_back(static_cast<uint8_t>(acc));
+  for (size_t i = 0; i < bits.size(); i += 255) {
+    const size_t len = std::min<size_t>(255, bits.size() - i);
+    g.push_back(static_cast<uint8_t>(len));
+    g.insert(g.end(), bits.begin() + static_cast<long>(i), bits.begin() + static_cast<long>(i + len));
+  }
+  g.insert(g.end(), {0, 0x3B});
+  return g;
+}
+
+TEST_F(ConverterTest, ReadsEveryFormatItNames) {
+  // Four quarters of grid colours: every format should give them back exactly, JPEG nearly.
+  const std::vector<Rgb> colours = {Ega(3, 0, 0), Ega(0, 2, 0), Ega(0, 0, 3), Ega(3, 3, 1)};
+  const int w = 64, h = 48;
+  ColourImage image(w, h);
+  std::vector<uint8_t> indices;
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int k = (x >= w / 2) + 2 * (y >= h / 2);
+      indices.push_back(static_cast<uint8_t>(k));
+      const Rgb c = colours[static_cast<size_t>(k)];
+      rgb.insert(rgb.end(), {c.r, c.g, c.b});
+      image.at(x, y)[0] = c.r, image.at(x, y)[1] = c.g, image.at(x, y)[2] = c.b;
+    }
+  const std::string d = dir_.string() + "/";
+  ASSERT_TRUE(stbi_write_png((d + "in.png").c_str(), w, h, 3, rgb.data(), w * 3));
+  ASSERT_TRUE(stbi_write_bmp((d + "in.bmp").c_str(), w, h, 3, rgb.data()));
+  ASSERT_TRUE(stbi_write_jpg((d + "in.jpg").c_str(), w, h, 3, rgb.data(), 95));
+  const std::vector<uint8_t> gif = MakeGif(w, h, indices, colours);
+  std::ofstream(dir_ / "in.gif", std::ios::binary).write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
+
+  const ColourImage screen = FitToScreen(image, 480, Fit::Whole);
+  for (const char* name : {"in.png", "in.bmp", "in.gif", "in.jpg"}) {
+    SCOPED_TRACE(name);
+    const Run run = Convert(std::string("--tall --dither none ") + name + " OUT.PCX");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const IndexedImage out = Output("OUT.PCX");
+    // Away from the seams between the quarters, where enlarging blends them.
+    double worst = 0;
+    for (int y = 0; y < 480; y += 7)
+      for (int x = 0; x < 640; x += 7) {
+        if (std::abs(x - 320) < 16 || std::abs(y - 240) < 16) continue;
+        const Rgb c = AsShown(out.palette[out.at(x, y)]);
+        const float* p = screen.at(x, y);
+        worst = std::max(worst, static_cast<double>(std::hypot(p[0] - c.r, p[1] - c.g, p[2] - c.b)));
+      }
+    EXPECT_EQ(worst, 0.0);
+  }
+}
+
 TEST_F(ConverterTest, WrongUsageExplainsItself) {
   for (const char* args : {"", "only-one.png", "--dither sometimes a.png B.PCX", "--fit", "--frobnicate a.png B.PCX"}) {
     const Run run = Convert(args);
