@@ -93,7 +93,8 @@ Outcome Play(const std::string& script, int16_t selected = 1, bool help = false)
     withHelp = help;
     helpCalls = 0;
     seen = Outcome{};
-    EXPECT_TRUE(m.Script(script));
+    // The pause keeps the script alive while the program reads the pointer afterwards.
+    EXPECT_TRUE(m.Script(script + "sleep 100\n"));
     EXPECT_EQ(m.Run(RunBar), 0) << script;
     return seen;
 }

@@ -1,0 +1,123 @@
+// select_test.cpp: the selection window's layout, its keys and clicks, and its one-item case.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/fatal.h"
+#include "dialogs/select.h"
+#include "dosutil/dosutil.h"
+#include "input/kbdhook.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "picture/graph.h"
+#include "picture/grstart.h"
+#include "test_machine.h"
+#include "toolkit/objects.h"
+
+namespace {
+
+std::vector<int16_t> asked;
+void LevelText(int16_t index, std::string& text) {
+    asked.push_back(index);
+    text = "Level " + std::to_string(index);
+}
+
+int16_t count = 5, initial = 1, result = 0;
+int16_t pointerX = 0, pointerY = 0;
+bool screenUntouched = false;
+
+uint8_t VisiblePixel(int x, int y) {
+    const pc::Frame& f = pc::CurrentFrame();
+    return f.pixels[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)];
+}
+
+void RunSelect() {
+    StartKeyboardHooks();
+    StartDosUtil();
+    StartMouse();
+    StartKeyboard();
+    StartGraphicsStartup();
+    RegisterDriver();
+    GraphDriver = VGA;
+    GraphMode = 1;
+    InitGraphics();
+    NoteVideoMode();
+    SetColourScheme(0);
+    ToolkitStart();
+    SetFillStyle(SolidFill, 3);
+    Bar(0, 0, MaxX, MaxY);
+    SetMouseWindow(0, 0, MaxX, MaxY);
+    result = SelectWindow(count, initial, "Level : Pieces", 18, LevelText);
+    GetMousePos(pointerX, pointerY);
+    screenUntouched = true;
+    for (int x = 0; x <= MaxX; x += 5)
+        for (int y = 0; y <= MaxY; y += 5)
+            if (VisiblePixel(x, y) != 3) screenUntouched = false;
+}
+
+int16_t Play(const std::string& script, int16_t items = 5, int16_t start = 1) {
+    TestMachine m;
+    asked.clear();
+    count = items;
+    initial = start;
+    result = 0;
+    // The pause keeps the script alive while the program reads the pointer afterwards.
+    EXPECT_TRUE(m.Script(script + "sleep 100\n"));
+    EXPECT_EQ(m.Run(RunSelect), 0) << script;
+    EXPECT_TRUE(screenUntouched) << script;
+    return result;
+}
+
+TEST(SelectWindow, OneItemShowsNothing) {
+    EXPECT_EQ(Play("", 1), 1);
+    EXPECT_TRUE(asked.empty()) << "no text is asked for";
+}
+
+TEST(SelectWindow, TextsAreAskedLastFirst) {
+    Play("key Enter\n");
+    EXPECT_EQ(asked, (std::vector<int16_t>{5, 4, 3, 2, 1}));
+}
+
+// On the 350-line screen the items are 150 x 12 at x 309, y 150, 166, 182, 198 and 214; OK
+// is at (309, 230); the window runs from (289, 119) to (483, 251).
+struct SelectCase {
+    const char* what;
+    int16_t initial;
+    const char* script;
+    int16_t result;
+};
+
+const SelectCase kCases[] = {
+    {"Enter takes the initial item", 2, "key Enter\n", 2},
+    {"Down stops at the last item", 1, "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n", 5},
+    {"Up stops at the first item", 1, "key Up\nkey Enter\n", 1},
+    {"Esc does nothing", 3, "key Esc\nkey Enter\n", 3},
+    {"letters do nothing", 3, "type x\nkey Enter\n", 3},
+    {"a click selects, Enter confirms", 1, "click 380 187\nkey Enter\n", 3},
+    {"a click selects, OK confirms", 1, "click 380 187\nclick 380 235\n", 3},
+    {"the right button acts as the left", 1, "rclick 380 203\nclick 380 235\n", 4},
+    {"a click between items changes nothing", 2, "click 380 164\nkey Enter\n", 2},
+    {"an initial item below 1 is taken as 1", 0, "key Enter\n", 1},
+    {"an initial item above the count is taken as the count", 9, "key Enter\n", 5},
+};
+
+TEST(SelectWindow, KeysAndClicks) {
+    for (const auto& c : kCases) EXPECT_EQ(Play(c.script, 5, c.initial), c.result) << c.what;
+}
+
+TEST(SelectWindow, PointerStaysInsideWhileOpen) {
+    // A click far outside lands on the window's corner, where there is no item.
+    EXPECT_EQ(Play("click 5 5\nkey Enter\n", 5, 2), 2);
+    EXPECT_EQ(pointerX, 289);
+    EXPECT_EQ(pointerY, 119);
+}
+
+TEST(SelectWindow, EdgesOfTheItems) {
+    // (309, 150) is item 1's corner, (458, 161) its far corner; one pixel more misses.
+    EXPECT_EQ(Play("click 309 166\nkey Enter\n"), 2);
+    EXPECT_EQ(Play("click 458 225\nkey Enter\n"), 5);
+    EXPECT_EQ(Play("click 459 225\nkey Enter\n", 5, 1), 1);
+}
+
+}  // namespace
