@@ -96,6 +96,10 @@ bool DecodePcx(const std::vector<uint8_t>& file, IndexedImage& image, std::strin
     error = "no pixels in a line";
     return false;
   }
+  if (width > 4096 || lines > 4096) {
+    error = "claims " + std::to_string(width) + " x " + std::to_string(lines) + " pixels, far more than a screen";
+    return false;
+  }
   image = IndexedImage(width, lines);
   for (int i = 0; i < 16; ++i)
     image.palette[static_cast<size_t>(i)] = Rgb{file[16 + 3 * static_cast<size_t>(i)], file[17 + 3 * static_cast<size_t>(i)],

@@ -158,6 +158,15 @@ TEST(PcxDecode, RefusesWhatTheGameRefuses) {
     EXPECT_FALSE(DecodePcx(f, image, error)) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
   }
+  // Sizes no screen has: refused before anything is allocated for them.
+  for (const auto& [at, value] : {std::pair{66, 0x7FFF}, std::pair{10, 0x7FFF}, std::pair{66, 0}}) {
+    std::vector<uint8_t> f = EncodePcx(IndexedImage(16, 2));
+    f[static_cast<size_t>(at)] = static_cast<uint8_t>(value), f[static_cast<size_t>(at) + 1] = static_cast<uint8_t>(value >> 8);
+    if (at == 66 && value) f[8] = 0xFF, f[9] = 0x7F;  // Xmax as wide as the line
+    IndexedImage image;
+    std::string error;
+    EXPECT_FALSE(DecodePcx(f, image, error)) << at;
+  }
   for (size_t length : {size_t{0}, size_t{127}, size_t{130}}) {
     std::vector<uint8_t> f = EncodePcx(IndexedImage(640, 2));
     f.resize(length);
