@@ -53,12 +53,12 @@ Staging staging;
 class ChunkReader {
 public:
     ChunkReader(pc::FileHandle h, uint32_t remaining, uint8_t* buffer)
-        : handle_(h), remaining_(remaining), buffer_(buffer) {}
+        : handle_(h), remaining_(remaining), buffer_(buffer), pos_(buffer), end_(buffer) {}
 
     // False when the data has ended (or cannot be read).
     bool Next(uint8_t& b) {
-        if (pos_ >= filled_ && !Refill()) return false;
-        b = buffer_[pos_++];
+        if (pos_ == end_ && !Refill()) return false;
+        b = *pos_++;
         return true;
     }
 
@@ -69,15 +69,16 @@ private:
         uint16_t done = 0;
         if (pc::DosRead(handle_, buffer_, want, done) != pc::kDosOk || done == 0) return false;
         remaining_ -= done;
-        filled_ = done;
-        pos_ = 0;
+        pos_ = buffer_;
+        end_ = buffer_ + done;
         return true;
     }
 
     pc::FileHandle handle_;
     uint32_t remaining_;
     uint8_t* buffer_;
-    uint16_t filled_ = 0, pos_ = 0;
+    const uint8_t* pos_;
+    const uint8_t* end_;
 };
 
 // Opens a picture as LoadPicture names it; false when it cannot be had (error 2).
@@ -125,8 +126,12 @@ bool DecodeLines(ChunkReader& in, int lines, int bytesPerLine, int keptLines) {
                 }
                 // A run is written whole even past the line's end, but never past the page's width.
                 if (kept && written < kLineBytes) {
-                    int n = std::min(count, kLineBytes - written);
-                    std::memset(line + written, value, static_cast<size_t>(n));
+                    if (count == 1) {
+                        line[written] = value;
+                    } else {
+                        int n = std::min(count, kLineBytes - written);
+                        std::memset(line + written, value, static_cast<size_t>(n));
+                    }
                 }
                 written += count;
             }
