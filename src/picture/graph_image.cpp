@@ -47,13 +47,62 @@ inline uint8_t FetchImage(const uint8_t* line, int bytes, int s) {
     return static_cast<uint8_t>(((hi << 8 | lo) >> (8 - shift)) & 0xFF);
 }
 
-inline uint8_t Combine(uint8_t d, uint8_t s, uint8_t m, int mode) {
-    switch (mode) {
-        case XORPut: return static_cast<uint8_t>(d ^ (s & m));
-        case OrPut: return static_cast<uint8_t>(d | (s & m));
-        case AndPut: return static_cast<uint8_t>(d & (s | ~m));
-        case NotPut: return static_cast<uint8_t>((d & ~m) | (~s & m));
-        default: return static_cast<uint8_t>((d & ~m) | (s & m));
+template <int Mode>
+inline uint8_t Combine(uint8_t d, uint8_t s, uint8_t m) {
+    if constexpr (Mode == XORPut) return static_cast<uint8_t>(d ^ (s & m));
+    if constexpr (Mode == OrPut) return static_cast<uint8_t>(d | (s & m));
+    if constexpr (Mode == AndPut) return static_cast<uint8_t>(d & (s | ~m));
+    if constexpr (Mode == NotPut) return static_cast<uint8_t>((d & ~m) | (~s & m));
+    return static_cast<uint8_t>((d & ~m) | (s & m));
+}
+
+struct Placement {
+    int x;        // screen column of the image's first pixel
+    int b1, b2;   // first and last screen byte touched
+    uint8_t m1, m2;  // masks of those two bytes
+    int bpl;      // image bytes a line a plane
+};
+
+// One line of one plane: the edge bytes are masked and fetched with bounds; every byte between
+// lies wholly inside the image, so its two source bytes exist.
+template <int Mode>
+void PutLine(uint8_t* row, const uint8_t* src, const Placement& p) {
+    const int shift = p.x & 7;
+    auto fetch = [&](int i) { return FetchImage(src, p.bpl, i * 8 - p.x); };
+    if (p.b1 == p.b2) {
+        row[p.b1] = Combine<Mode>(row[p.b1], fetch(p.b1), static_cast<uint8_t>(p.m1 & p.m2));
+        return;
+    }
+    row[p.b1] = Combine<Mode>(row[p.b1], fetch(p.b1), p.m1);
+    const int first = (p.b1 + 1) * 8 - p.x;  // image bit under the first inner byte
+    const uint8_t* in = src + (first >> 3);
+    uint8_t* out = row + p.b1 + 1;
+    const int count = p.b2 - p.b1 - 1;
+    if (shift == 0) {
+        if constexpr (Mode == CopyPut) {
+            std::memcpy(out, in, static_cast<size_t>(count));
+        } else {
+            for (int i = 0; i < count; ++i) out[i] = Combine<Mode>(out[i], in[i], 0xFF);
+        }
+    } else {
+        const int r = 8 - shift;
+        for (int i = 0; i < count; ++i) {
+            const uint8_t v = static_cast<uint8_t>((in[i] << r | in[i + 1] >> shift) & 0xFF);
+            out[i] = Combine<Mode>(out[i], v, 0xFF);
+        }
+    }
+    row[p.b2] = Combine<Mode>(row[p.b2], fetch(p.b2), p.m2);
+}
+
+template <int Mode>
+void PutLines(const Target& t, const uint8_t* in, int y, int h, const Placement& p) {
+    for (int r = 0; r < h; ++r) {
+        const int64_t sy = int64_t{y} + r;
+        if (sy < 0) continue;
+        if (sy >= g.height) break;
+        const uint8_t* lines = in + static_cast<size_t>(r) * kPlanes * static_cast<size_t>(p.bpl);
+        for (int k = 0; k < kPlanes; ++k)
+            PutLine<Mode>(t.Row(k, static_cast<int>(sy)), lines + static_cast<size_t>(k) * static_cast<size_t>(p.bpl), p);
     }
 }
 
@@ -121,29 +170,20 @@ void PutImage(int x, int y, const void* buffer, int mode) {
     const int64_t left = std::max<int64_t>(x, 0);
     const int64_t right = std::min<int64_t>(int64_t{x} + w - 1, kScreenWidth - 1);
     if (left <= right) {
-        const int b1 = static_cast<int>(left >> 3), b2 = static_cast<int>(right >> 3);
-        const int shift = x & 7;
-        const bool aligned = shift == 0 && mode == CopyPut;
-        for (int r = 0; r < h; ++r) {
-            const int64_t sy = int64_t{y} + r;
-            if (sy < 0) continue;
-            if (sy >= g.height) break;
-            const uint8_t* lines = in + kHeaderBytes + static_cast<size_t>(r) * kPlanes * bpl;
-            for (int k = 0; k < kPlanes; ++k) {
-                const uint8_t* src = lines + static_cast<size_t>(k) * bpl;
-                uint8_t* row = t.Row(k, static_cast<int>(sy));
-                for (int i = b1; i <= b2; ++i) {
-                    uint8_t m = 0xFF;
-                    if (i == b1) m = static_cast<uint8_t>(m & (0xFF >> (left & 7)));
-                    if (i == b2) m = static_cast<uint8_t>(m & (0xFF << (7 - (right & 7))));
-                    const int s = i * 8 - x;  // image bit under the byte's leftmost pixel
-                    if (aligned && m == 0xFF) {
-                        row[i] = src[s >> 3];
-                        continue;
-                    }
-                    row[i] = Combine(row[i], FetchImage(src, bpl, s), m, mode);
-                }
-            }
+        Placement p{};
+        p.x = x;
+        p.b1 = static_cast<int>(left >> 3);
+        p.b2 = static_cast<int>(right >> 3);
+        p.m1 = static_cast<uint8_t>(0xFF >> (left & 7));
+        p.m2 = static_cast<uint8_t>(0xFF << (7 - (right & 7)));
+        p.bpl = bpl;
+        const uint8_t* pixels = in + kHeaderBytes;
+        switch (mode) {
+            case XORPut: PutLines<XORPut>(t, pixels, y, h, p); break;
+            case OrPut: PutLines<OrPut>(t, pixels, y, h, p); break;
+            case AndPut: PutLines<AndPut>(t, pixels, y, h, p); break;
+            case NotPut: PutLines<NotPut>(t, pixels, y, h, p); break;
+            default: PutLines<CopyPut>(t, pixels, y, h, p); break;
         }
     }
     pc::DisplayChanged();

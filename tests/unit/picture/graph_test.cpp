@@ -589,7 +589,7 @@ struct EdgeCase {
     int expectedPixels;  // pixels set on the page afterwards, -1 for "not counted"
 };
 
-uint8_t gBlock[4 + 4 * 80 * 480 + 2];
+uint8_t gBlock[4 + 4 * 89 * 511 + 2];  // the largest block below: 711 x 511
 
 const EdgeCase kEdges[] = {
     {"line far off to the right", [] { Line(600, 10, 2000000000, 10); }, 40},
@@ -625,6 +625,7 @@ const EdgeCase kEdges[] = {
      -1},
     {"getimage of a block hanging over every edge",
      [] {
+         ASSERT_LE(ImageBytes(-10, -10, 700, 500), sizeof gBlock);
          GetImage(-10, -10, 700, 500, gBlock);
          PutImage(0, 0, gBlock, NotPut);
      },
