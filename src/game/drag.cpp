@@ -217,6 +217,16 @@ void PlayDragMouse() {
     bool quit = false, holding = false;
     Cell pointerCell{1, 1}, pieceCell = kNoCell;
 
+    // A piece taken from the box lands on the first empty cell, held, the pointer on it.
+    auto putDownTaken = [&] {
+        Cell cell = FirstEmptyCell();
+        MoveHeldPiece(pieceCell, cell);
+        pointerCell = cell;
+        SetMousePos(static_cast<int16_t>(CellLeft(cell) + PieceWidth / 2), static_cast<int16_t>(CellTop(cell) + PieceHeight / 2));
+        CheckPlacement(cell.column, cell.row);
+        Saved = false;
+        holding = true;
+    };
     auto menuWithHeldPiece = [&] {
         RunMenuLifted(pieceCell);
         if (PlayMode != startMode) {
@@ -228,14 +238,10 @@ void PlayDragMouse() {
             pieceCell = kNoCell;
             return;
         }
-        Cell cell = FirstEmptyCell();
-        MoveHeldPiece(pieceCell, cell);
-        pointerCell = cell;
-        SetMousePos(static_cast<int16_t>(CellLeft(cell) + PieceWidth / 2), static_cast<int16_t>(CellTop(cell) + PieceHeight / 2));
-        CheckPlacement(cell.column, cell.row);
-        Saved = false;
-        holding = true;
+        putDownTaken();
     };
+    // The menu run at start-up may have taken a piece from the box already.
+    if (HeldPiece != 0 && PuzzleLoaded) putDownTaken();
 
     while (!quit) {
         bool left = false, right = false, key = false;
@@ -277,6 +283,8 @@ void PlayDragKeys() {
     DrawBoard();
     bool quit = false;
     Cell cursor{1, 1}, pieceCell = kNoCell;
+    // A piece taken from the box in the menu run at start-up goes to the first empty cell.
+    if (HeldPiece != 0 && PuzzleLoaded && !BoardEmptyAt(cursor)) cursor = NextEmptyCell(cursor);
     while (!quit) {
         if (HeldPiece != 0 && PuzzleLoaded && !(cursor == pieceCell) && BoardEmptyAt(cursor))
             MoveHeldPiece(pieceCell, cursor);
