@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "game/cut.h"
@@ -232,6 +234,193 @@ TEST_F(GridDrawingTest, CellFrameTwiceLeavesTheScreenAsItWas) {
         for (int x = 0; x < 640; ++x) after.push_back(Pixel(x, y));
     EXPECT_TRUE(after == before);
     EXPECT_EQ(GetColor(), 15);
+}
+
+// ---------------------------------------------------------------- loading a picture as a puzzle
+
+constexpr uint8_t kDown = 0x50;
+
+class LoadTest : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        EnterGraphics();
+        SetColourScheme(GraphDriver);
+        GetPalette(DialogPalette);
+        PuzzlePalette = DialogPalette;
+        ResetGameState();
+        BuildMainMenu();
+    }
+
+    // Answers the level window (level `level`), the play-mode bar (its choice kept) and the
+    // closing message.
+    void AnswerNewPuzzle(int level) {
+        for (int i = 1; i < level; ++i) host_.Press(kDown);
+        host_.Press(modeltest::kEnter);
+        host_.Press(modeltest::kEnter);
+        host_.Press(modeltest::kEnter);
+    }
+
+    bool Load(const std::string& base, int level) {
+        AnswerNewPuzzle(level);
+        bool ok = LoadPuzzle(base);
+        EXPECT_FALSE(host_.KeysLeft()) << "every question was asked";
+        return ok;
+    }
+
+    struct PuzzleState {
+        int16_t level, mode, count;
+        Grid box, board, expected;
+        PieceClassTable classes;
+        std::string name;
+        std::vector<uint8_t> images;
+        std::array<std::vector<uint8_t>, 4> planes;
+        bool operator==(const PuzzleState&) const = default;
+    };
+    static PuzzleState Now() {
+        PuzzleState s{Level, PlayMode, PieceCount, BoxGrid, BoardGrid, ExpectedGrid, ClassTable, PictureName, {}, {}};
+        for (int k = 1; k <= PieceCount; ++k) {
+            auto* p = static_cast<const uint8_t*>(PieceImages[static_cast<size_t>(k)]);
+            if (p != nullptr) s.images.insert(s.images.end(), p, p + PieceImageSize);
+        }
+        for (int k = 0; k < 4; ++k) s.planes[static_cast<size_t>(k)].assign(pc::Plane(k), pc::Plane(k) + pc::kPlaneSize);
+        return s;
+    }
+
+    // Takes heap blocks until at most `left` bytes remain free.
+    void SpendHeapDownTo(uint32_t left) {
+        while (pc::MemAvail() > left) {
+            uint32_t n = std::min<uint32_t>(pc::MaxAvail(), 8192);
+            if (pc::MemAvail() - n < left) n = pc::MemAvail() - left;
+            if (n == 0 || pc::GetMem(n) == nullptr) break;
+        }
+    }
+};
+
+TEST_F(LoadTest, MissingPictureIsFalseWithoutAWord) {
+    auto before = Now();
+    EXPECT_FALSE(LoadPuzzle("NONE"));
+    EXPECT_FALSE(PuzzleLoaded);
+    EXPECT_TRUE(Now() == before);
+}
+
+TEST_F(LoadTest, NewPuzzleIsShuffledCutAndClassed) {
+    Write("PIC.PCX", testpcx::Encode(Distinct(350)));
+    ASSERT_TRUE(Load("PIC", 2));
+    EXPECT_TRUE(PuzzleLoaded);
+    EXPECT_EQ(PictureName, "PIC.PCX");
+    EXPECT_EQ(Level, 2);
+    EXPECT_EQ(PieceCount, 56);
+    EXPECT_EQ(HeldPiece, 0);
+    std::set<int16_t> pieces;
+    for (int c = 1; c <= 8; ++c)
+        for (int r = 1; r <= 7; ++r) pieces.insert(BoxGrid(c, r));
+    EXPECT_EQ(pieces.size(), 56u);
+    EXPECT_EQ(*pieces.begin(), 1);
+    EXPECT_TRUE(BoardGrid == Grid{});
+    for (int k = 1; k <= 56; ++k) EXPECT_NE(PieceImages[static_cast<size_t>(k)], nullptr);
+    EXPECT_EQ(PieceImages[57], nullptr);
+    EXPECT_EQ(ClassTable[56], 56);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(PuzzlePalette.colors[i], PicturePalette.colors[i]);
+}
+
+TEST_F(LoadTest, RefusedPicturesLeaveThePuzzleInPlay) {
+    Write("GOOD.PCX", testpcx::Encode(Distinct(350)));
+    testpcx::Picture tall = Distinct(480);
+    testpcx::Header bad = testpcx::HeaderFor(tall);
+    bad.version = 4;
+    Write("BADHEAD.PCX", testpcx::Encode(tall, bad));
+    std::vector<uint8_t> whole = testpcx::Encode(tall);
+    Write("CUT.PCX", std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 3)));
+    ASSERT_TRUE(Load("GOOD", 1));
+    auto before = Now();
+    uint32_t free = pc::MemAvail();
+    for (const char* name : {"BADHEAD", "CUT"}) {
+        host_.Press(modeltest::kEnter);  // "Not a 16-color EGA/VGA PCX image"
+        EXPECT_FALSE(LoadPuzzle(name)) << name;
+        EXPECT_FALSE(host_.KeysLeft()) << name << ": the refusal was shown";
+        EXPECT_TRUE(PuzzleLoaded);
+        EXPECT_EQ(GraphMode, 1) << name;
+        EXPECT_TRUE(Now() == before) << name;
+        EXPECT_EQ(pc::MemAvail(), free) << name;
+    }
+}
+
+TEST_F(LoadTest, SecondPictureReplacesTheFirstAndFreesItsPieces) {
+    Write("ONE.PCX", testpcx::Encode(Distinct(350)));
+    Write("TWO.PCX", testpcx::Encode(Distinct(480)));
+    uint32_t start = pc::MemAvail();
+    ASSERT_TRUE(Load("ONE", 1));
+    uint32_t one = start - pc::MemAvail();
+    EXPECT_GE(one, 25u * PieceImageSize);
+    ASSERT_TRUE(Load("TWO", 5));
+    EXPECT_EQ(GraphMode, 2);
+    EXPECT_EQ(PieceCount, 256);
+    EXPECT_EQ(PictureName, "TWO.PCX");
+    uint32_t two = start - pc::MemAvail();
+    EXPECT_GE(two, 256u * PieceImageSize);
+    EXPECT_LT(two, 256u * (PieceImageSize + 16u)) << "only the second puzzle's pieces are held";
+    ASSERT_TRUE(Load("ONE", 1));
+    EXPECT_EQ(GraphMode, 1);
+    EXPECT_EQ(start - pc::MemAvail(), one) << "the tall puzzle's pieces were all given back";
+}
+
+TEST_F(LoadTest, PiecesThatCannotBeHadKeepTheOldPuzzle) {
+    Write("SMALL.PCX", testpcx::Encode(Distinct(350)));
+    Write("TALL.PCX", testpcx::Encode(Distinct(480)));
+    ASSERT_TRUE(Load("SMALL", 1));
+    // Room for neither puzzle beside the other, nor for the tall one's 256 pieces alone.
+    SpendHeapDownTo(20000);
+    auto before = Now();
+    uint32_t free = pc::MemAvail();
+    AnswerNewPuzzle(5);  // the last Enter acknowledges the "Info" box about memory
+    EXPECT_FALSE(LoadPuzzle("TALL"));
+    EXPECT_FALSE(host_.KeysLeft());
+    EXPECT_TRUE(PuzzleLoaded);
+    EXPECT_EQ(GraphMode, 1) << "the old puzzle's screen mode is back";
+    EXPECT_EQ(MaxY, 349);
+    EXPECT_TRUE(Now() == before) << "pieces, grids, tables and screen as they were";
+    EXPECT_EQ(pc::MemAvail(), free) << "nothing of the refused puzzle is held";
+}
+
+TEST_F(LoadTest, PiecesThatCannotBeHadWithNoPuzzleInPlay) {
+    Write("PIC.PCX", testpcx::Encode(Distinct(350)));
+    SpendHeapDownTo(30000);
+    uint32_t free = pc::MemAvail();
+    AnswerNewPuzzle(1);
+    EXPECT_FALSE(LoadPuzzle("PIC"));
+    EXPECT_FALSE(PuzzleLoaded);
+    EXPECT_EQ(PieceCount, 0);
+    EXPECT_EQ(pc::MemAvail(), free);
+}
+
+TEST_F(LoadTest, SavedCopyIsOfferedAndKeptWhenDeclined) {
+    testpcx::Picture p = Distinct(350);
+    Write("PIC.PCX", testpcx::Encode(p));
+    ASSERT_TRUE(Load("PIC", 1));
+    std::swap(BoxGrid(1, 1), BoxGrid(2, 2));
+    Grid savedBox = BoxGrid;
+    int16_t savedMode = PlayMode;
+    host_.Press(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
+    ASSERT_TRUE(SavePuzzle());
+    std::ifstream in(Path("PIC.PZF"), std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(file.size(), 2052u);
+
+    host_.Press(0x31);  // N: make a new puzzle instead
+    ASSERT_TRUE(Load("PIC", 3));
+    EXPECT_EQ(Level, 3);
+    std::ifstream again(Path("PIC.PZF"), std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(again)), {}), file) << "the file is left as it was";
+
+    host_.Press(0x15);  // Y: resume
+    host_.Press(modeltest::kEnter);  // "Puzzle loaded and cut"
+    ASSERT_TRUE(LoadPuzzle("PIC"));
+    EXPECT_FALSE(host_.KeysLeft());
+    EXPECT_EQ(Level, 1);
+    EXPECT_EQ(PlayMode, savedMode);
+    EXPECT_TRUE(BoxGrid == savedBox);
+    EXPECT_EQ(PieceCount, 25);
 }
 
 }  // namespace
