@@ -102,6 +102,7 @@ public:
     }
 
     bool StepsLeft() const { return !steps_.empty() || !ready_.empty(); }
+    size_t StepCount() const { return steps_.size() + ready_.size(); }
     uint64_t waits() const { return waits_; }
 
     std::vector<double> tones;
