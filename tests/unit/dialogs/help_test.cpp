@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "backends/headless/keynames.h"
 #include "dialogs/help.h"
+#include "dosutil/progdir.h"
+#include "input/mouse.h"
+#include "input/script_host.h"
+#include "picture/graph.h"
+#include "platform/heap.h"
 #include "platform/machine.h"
 
 namespace fs = std::filesystem;
@@ -116,6 +122,269 @@ TEST_F(HelpFileTest, CountThatIsNotANumberIsRunTimeError106) {
             t.Read("BAD.HLP");
         });
         EXPECT_EQ(code, 106);
+    }
+}
+
+// ---------------------------------------------------------------- the window
+
+using namespace toolkittest;
+
+// With the window at its first place: (140, 50) to (499, 219).
+constexpr int kCounterX = 144, kCounterY = 205, kCounterW = 56, kCounterH = 8;
+constexpr int kTextX = 143, kTextY = 67;
+constexpr int kUpX = 481, kUpY = 184, kDownX = 481, kDownY = 201, kCloseX = 409, kCloseY = 205;
+
+class HelpWindowTest : public GraphicsTest {
+protected:
+    void SetUp() override {
+        home_ = fs::current_path();
+        dir_ = fs::temp_directory_path() /
+               ("helpwin_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+        GraphicsTest::SetUp();
+        ProgramDir.clear();  // help files from the current directory
+        HelpRect = kHelpRectAtStart;
+        ShowMouse();  // as in the game, the pointer is on the screen when help is asked for
+    }
+    void TearDown() override {
+        fs::current_path(home_);
+        fs::remove_all(dir_);
+    }
+
+    void WriteHelp(const std::string& name, const std::string& count, const std::vector<std::string>& lines) {
+        std::string bytes = count + "\r\n";
+        for (const std::string& l : lines) bytes += l + "\r\n";
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+
+    void Key(const std::string& name) {
+        std::vector<uint8_t> make, brk;
+        ASSERT_TRUE(headless::KeyScanCodes(name, make, brk)) << name;
+        for (uint8_t b : make) host.KeyDown(b);
+        for (uint8_t b : brk) host.KeyDown(b);
+    }
+
+    static std::vector<uint8_t> Block(int x, int y, int w, int h) {
+        std::vector<uint8_t> b;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) b.push_back(static_cast<uint8_t>(Pixel(i, j)));
+        return b;
+    }
+    // What `text` looks like drawn in colour 0 on the face colour in a block of w x h.
+    static std::vector<uint8_t> Rendered(const std::string& text, int w, int h) {
+        SetFillStyle(SolidFill, 7);
+        Bar(0, 0, w - 1, h - 1);
+        SetTextJustify(LeftText, TopText);
+        SetColor(0);
+        OutTextXY(0, 0, text);
+        return Block(0, 0, w, h);
+    }
+    // Colours present in the text band of row i (0..9) of the first place.
+    static std::vector<int> RowColours(int i) {
+        std::vector<int> seen(16, 0);
+        for (int y = kTextY + 10 * i; y < kTextY + 10 * i + 8; ++y)
+            for (int x = kTextX; x < 495; ++x) seen[static_cast<size_t>(Pixel(x, y))] = 1;
+        return seen;
+    }
+
+    // Notes the counter now; compared once the window is gone.
+    void NoteCounter(int x = kCounterX, int y = kCounterY) {
+        host.Then([this, x, y] { counters_.push_back(Block(x, y, kCounterW, kCounterH)); });
+    }
+    void ExpectCounters(const std::vector<std::string>& texts) {
+        ASSERT_EQ(counters_.size(), texts.size());
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(counters_[i], Rendered(texts[i], kCounterW, kCounterH)) << "counter " << i << " " << texts[i];
+    }
+
+    fs::path home_, dir_;
+    std::vector<std::vector<uint8_t>> counters_;
+    std::vector<std::vector<int>> rows_;
+    std::vector<uint8_t> top25_, seen_;
+    int okEdge_ = -1;
+};
+
+std::vector<std::string> Numbered(int n) {
+    std::vector<std::string> v;
+    for (int i = 1; i <= n; ++i) v.push_back("Line " + std::to_string(i));
+    return v;
+}
+
+TEST_F(HelpWindowTest, PagingByNineLinesWithKeysAndButtons) {
+    WriteHelp("T.HLP", "25", Numbered(25));
+    Scenery();
+    const std::vector<uint8_t> before = Screen();
+    NoteCounter();
+    Key("Down");
+    NoteCounter();
+    Key("PgDn");
+    NoteCounter();
+    host.ClickAt(kDownX + 8, kDownY + 8);
+    NoteCounter();
+    Key("Down");  // at the end already
+    NoteCounter();
+    host.Then([this] { top25_ = Block(kTextX, kTextY, 80, 8); });
+    Key("Up");
+    NoteCounter();
+    Key("PgUp");
+    NoteCounter();
+    host.ClickAt(kUpX + 8, kUpY + 8);
+    NoteCounter();
+    Key("Up");
+    NoteCounter();
+    Key("Enter");
+    HelpWindow("T.HLP");
+
+    EXPECT_EQ(Screen(), before);
+    EXPECT_TRUE(pc::CurrentFrame().pointer.visible);
+    // The pointer may reach the whole screen again.
+    SetMousePos(630, 340);
+    int16_t px = 0, py = 0;
+    GetMousePos(px, py);
+    EXPECT_EQ(px, 630);
+    EXPECT_EQ(py, 340);
+
+    ExpectCounters({"001:025", "010:025", "019:025", "025:025", "025:025", "016:025", "007:025", "001:025",
+                    "001:025"});
+    EXPECT_EQ(top25_, Rendered("Line 25", 80, 8));  // paging on can leave the last line alone
+}
+
+TEST_F(HelpWindowTest, HeadingsInWhiteAndLinesThatDoNotFitLeftOut) {
+    WriteHelp("T.HLP", "5", {"\x07Heading", "plain", std::string(44, 'M'), std::string(45, 'M'), ""});
+    host.Then([this] {
+        for (int i = 0; i < 10; ++i) rows_.push_back(RowColours(i));
+    });
+    NoteCounter();
+    Key("Esc");
+    HelpWindow("T.HLP");
+    ASSERT_EQ(rows_.size(), 10u);
+    EXPECT_TRUE(rows_[0][15]);
+    EXPECT_FALSE(rows_[0][0]);
+    EXPECT_TRUE(rows_[1][0]);
+    EXPECT_FALSE(rows_[1][15]);
+    EXPECT_TRUE(rows_[2][0]);  // 44 characters: shown
+    for (int i = 3; i < 10; ++i) {
+        std::vector<int> faceOnly(16, 0);
+        faceOnly[7] = 1;
+        EXPECT_EQ(rows_[static_cast<size_t>(i)], faceOnly) << "row " << i;  // 45 characters: left out
+    }
+    ExpectCounters({"001:005"});
+}
+
+TEST_F(HelpWindowTest, CountsThatDisagreeWithTheFile) {
+    struct Case {
+        std::string count;
+        std::vector<std::string> lines;
+        std::string counter;
+    };
+    const Case cases[] = {
+        {"12", Numbered(5), "001:012"},  // the missing lines are empty rows
+        {"0", Numbered(3), "001:000"},
+        {"-3", Numbered(3), "001:000"},  // a negative count is an empty page
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        counters_.clear();
+        rows_.clear();
+        WriteHelp("T.HLP", c.count, c.lines);
+        NoteCounter();
+        host.Then([this] {
+            for (int i = 0; i < 10; ++i) rows_.push_back(RowColours(i));
+        });
+        Key("PgDn");
+        NoteCounter();
+        Key("Esc");
+        HelpWindow("T.HLP");
+        std::string next = c.count == "12" ? "010:012" : c.counter;  // page on stops at 1 with no lines
+        ExpectCounters({c.counter, next});
+        const int shown = c.count == "12" ? 5 : 0;
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(rows_[static_cast<size_t>(i)][0] != 0, i < shown) << "row " << i;
+        for (int i = 0; i < 10; ++i) pc::Idle();
+    }
+}
+
+TEST_F(HelpWindowTest, AMovedWindowOpensAtItsNewPlace) {
+    WriteHelp("T.HLP", "25", Numbered(25));
+    ClearDevice();
+    // Carry it 50 left and 50 down, then close it with a click at the Close button's new place.
+    host.ClickAt(300, 100, 1);
+    host.MoveTo(250, 150);
+    host.Click(1);
+    host.SleepMs(20);
+    NoteCounter(kCounterX - 50, kCounterY + 50);
+    Key("PgDn");
+    NoteCounter(kCounterX - 50, kCounterY + 50);
+    host.ClickAt(kCloseX - 50 + 5, kCloseY + 50 + 5);
+    HelpWindow("T.HLP");
+    EXPECT_EQ(HelpRect.x1, 90);
+    EXPECT_EQ(HelpRect.y1, 100);
+    EXPECT_EQ(HelpRect.x2, 449);
+    EXPECT_EQ(HelpRect.y2, 269);
+    EXPECT_EQ(Screen(), std::vector<uint8_t>(Screen().size(), 0));  // nothing left behind
+    ExpectCounters({"001:025", "010:025"});
+
+    counters_.clear();
+    NoteCounter(kCounterX - 50, kCounterY + 50);
+    host.ClickAt(kDownX - 50 + 8, kDownY + 50 + 8);
+    NoteCounter(kCounterX - 50, kCounterY + 50);
+    Key("Esc");
+    HelpWindow("T.HLP");
+    ExpectCounters({"001:025", "010:025"});
+}
+
+TEST_F(HelpWindowTest, AMissingFileShowsTheErrorAndAnOkButton) {
+    Scenery();
+    const std::vector<uint8_t> before = Screen();
+    const std::string message = "Error locating or loading help file.";
+    host.Then([this, &message] {
+        seen_ = Block(144, 76, 8 * static_cast<int>(message.size()), 8);
+        okEdge_ = Pixel(300, 204);  // the OK button's raised top-left edge
+    });
+    Key("Enter");
+    HelpWindow("NONE.HLP");
+    EXPECT_EQ(Screen(), before);
+    EXPECT_TRUE(pc::CurrentFrame().pointer.visible);
+    EXPECT_EQ(okEdge_, 15);
+    EXPECT_EQ(seen_, Rendered(message, 8 * static_cast<int>(message.size()), 8));
+}
+
+TEST_F(HelpWindowTest, ABadCountEndsTheProgramWithError106) {
+    WriteHelp("BAD.HLP", "twelve", Numbered(3));
+    EXPECT_EQ(pc::RunProgram([] { HelpWindow("BAD.HLP"); }), 106);
+}
+
+TEST_F(HelpWindowTest, NoMemoryForTheTextIsTheToolkitsAllocationReport) {
+    struct Case {
+        const char* count;
+        bool spendHeap;
+        const char* object;
+    };
+    const Case cases[] = {
+        {"20000", false, "HELPWINDOW"},  // more lines than one block can point to
+        {"100", true, "HELPWINDOW|LINES"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        Boot(true);
+        StartGraphics();
+        ProgramDir.clear();
+        WriteHelp("BIG.HLP", c.count, Numbered(100));
+        std::vector<void*> spent;
+        if (c.spendHeap) {
+            // Room for the window's block, the array of 100 and five lines.
+            const uint32_t keep = ((ImageSize(0, 0, 360, 170) + 7) & ~7u) + 800 + 5 * 48;
+            while (pc::MemAvail() > keep + 1024) spent.push_back(pc::GetMem(1024));
+            if (pc::MemAvail() > keep) spent.push_back(pc::GetMem(pc::MemAvail() - keep));
+        }
+        EXPECT_EQ(pc::RunProgram([] { HelpWindow("BIG.HLP"); }), 2);
+        const pc::Frame& f = pc::CurrentFrame();
+        ASSERT_TRUE(f.textMode);
+        ASSERT_NE(f.text, nullptr);
+        EXPECT_NE(f.text->find(std::string("Error allocating memory for graphical object: ") + c.object + "\n"),
+                  std::string::npos)
+            << *f.text;
     }
 }
 
