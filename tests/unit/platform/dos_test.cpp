@@ -1,0 +1,280 @@
+// dos_test.cpp: DOS names over host files: matching, case, aliases, blanks, searches, handles, stamps.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "test_machine.h"
+
+namespace {
+
+std::vector<std::string> Find(const std::string& mask, uint8_t attr = pc::kAttrArchive) {
+    std::vector<std::string> names;
+    pc::SearchRec rec;
+    for (uint16_t e = pc::FindFirst(mask, attr, rec); e == pc::kDosOk; e = pc::FindNext(rec)) names.push_back(rec.name);
+    return names;
+}
+
+std::string ReadAll(const std::string& name) {
+    pc::FileHandle h;
+    if (pc::DosOpen(name, pc::OpenMode::Read, h) != pc::kDosOk) return "<none>";
+    std::string out;
+    char buf[100];
+    uint16_t done = 0;
+    do {
+        pc::DosRead(h, buf, sizeof buf, done);
+        out.append(buf, done);
+    } while (done > 0);
+    pc::DosClose(h);
+    return out;
+}
+
+uint16_t WriteAll(const std::string& name, const std::string& bytes) {
+    pc::FileHandle h;
+    uint16_t e = pc::DosCreate(name, h);
+    if (e) return e;
+    uint16_t done;
+    e = pc::DosWrite(h, bytes.data(), static_cast<uint16_t>(bytes.size()), done);
+    pc::DosClose(h);
+    return e;
+}
+
+TEST(DosNames, WildcardMatchTable) {
+    struct Case {
+        const char* mask;
+        const char* name;
+        bool match;
+    };
+    const Case cases[] = {
+        {"*.PCX", "PIC.PCX", true},      {"*.PCX", "pic.pcx", true},      {"*.PCX", "PIC.PZF", false},
+        {"*.*", "README", true},         {"*.*", "A.B", true},            {"*", "README", true},
+        {"*", "PIC.PCX", false},         {"*.", "README", true},          {"*.", "PIC.PCX", false},
+        {"PIC?.*", "PIC1.PCX", true},    {"PIC?.*", "PIC.PCX", true},     {"PIC?.*", "PIC12.PCX", false},
+        {"?????.PCX", "AB.PCX", true},   {"P*X.PCX", "PQ.PCX", true},     {"*.P?X", "A.PCX", true},
+        {"*.P?X", "A.PZF", false},       {"A*.*", "B.PCX", false},        {"LONGNAMES.PCX", "LONGNAME.PCX", true},
+        {"*.PC", "A.PCX", false},        {"*.PC?", "A.PC", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pc::WildcardMatch(c.mask, c.name), c.match) << c.mask << " vs " << c.name;
+}
+
+TEST(DosNames, PackedDateAndTimeTable) {
+    struct Case {
+        uint16_t y;
+        uint8_t mo, d, h, mi, s;
+        uint32_t packed;
+    };
+    const Case cases[] = {
+        {1980, 1, 1, 0, 0, 0, 0x00210000},
+        {1996, 6, 15, 12, 0, 0, (16u << 25) | (6u << 21) | (15u << 16) | (12u << 11)},
+        {2023, 12, 31, 23, 59, 58, (43u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u},
+        {2107, 12, 31, 23, 59, 59, (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pc::PackTime(c.y, c.mo, c.d, c.h, c.mi, c.s), c.packed) << c.y;
+        uint16_t y;
+        uint8_t mo, d, h, mi, s;
+        pc::UnpackTime(c.packed, y, mo, d, h, mi, s);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(mo, c.mo);
+        EXPECT_EQ(d, c.d);
+        EXPECT_EQ(h, c.h);
+        EXPECT_EQ(mi, c.mi);
+        EXPECT_EQ(s, c.s & ~1);  // two-second steps
+    }
+    EXPECT_EQ(pc::PackTime(1970, 5, 5, 5, 5, 5), 0x00210000u);  // before DOS began
+}
+
+TEST(DosFiles, NamesAreCaseInsensitiveAndBlanksBeforeTheStopDoNotCount) {
+    TestMachine m;
+    m.WriteFile("pic.pcx", "lower");
+    std::filesystem::create_directory(m.Dir() + "/sub");
+    for (const char* name : {"PIC.PCX", "pic.pcx", "Pic.Pcx", "C:\\PIC.PCX", "c:/pic.pcx", "PIC     .PCX", "PIC.PCX  ",
+                             "\\PIC.PCX", "SUB\\..\\PIC.PCX", "..\\PIC.PCX"})
+        EXPECT_EQ(ReadAll(name), "lower") << name;
+    EXPECT_EQ(ReadAll("PIC.PC"), "<none>");
+    EXPECT_EQ(ReadAll("PIC"), "<none>");
+    EXPECT_EQ(ReadAll("NOSUB\\..\\PIC.PCX"), "<none>");  // every directory on the way must exist
+}
+
+TEST(DosFiles, CreatingAnExistingNameInAnotherCaseReplacesThatFile) {
+    TestMachine m;
+    m.WriteFile("pic.pzf", "old contents");
+    ASSERT_EQ(WriteAll("PIC.PZF", "new"), pc::kDosOk);
+    EXPECT_EQ(m.ReadFile("pic.pzf"), "new");
+    EXPECT_FALSE(std::filesystem::exists(m.Dir() + "/PIC.PZF"));
+    ASSERT_EQ(WriteAll("fresh.pzf", "made"), pc::kDosOk);
+    EXPECT_EQ(m.ReadFile("FRESH.PZF"), "made");  // DOS names its new files in upper case
+}
+
+TEST(DosFiles, LongHostNamesAppearAsUniqueAliasesThatOpen) {
+    TestMachine m;
+    m.WriteFile("Mountain Lake.pcx", "lake");
+    m.WriteFile("mountainpeak.pcx", "peak");
+    m.WriteFile("photo.jpeg", "jpeg");
+    m.WriteFile("a.b.c", "dots");
+    m.WriteFile("SHORT.PCX", "short");
+    const std::vector<std::string> all = Find("*.*");
+    const std::set<std::string> names(all.begin(), all.end());
+    EXPECT_EQ(names, (std::set<std::string>{"MOUNTA~1.PCX", "MOUNTA~2.PCX", "PHOTO~1.JPE", "AB~1.C", "SHORT.PCX"}));
+    EXPECT_EQ(ReadAll("MOUNTA~1.PCX"), "lake");  // host names in byte order: "M" before "m"
+    EXPECT_EQ(ReadAll("mounta~2.pcx"), "peak");
+    EXPECT_EQ(ReadAll("PHOTO~1.JPE"), "jpeg");
+    EXPECT_EQ(Find("*.PCX").size(), 3u);
+    EXPECT_EQ(ReadAll("MOUNTAINPEAK.PCX"), "<none>");  // DOS cuts the name to MOUNTAIN.PCX
+}
+
+TEST(DosFiles, TwoHostNamesDifferingInCaseGetTwoDosNames) {
+    TestMachine m;
+    m.WriteFile("PIC.PCX", "upper");
+    m.WriteFile("pic.pcx", "lower");
+    const std::vector<std::string> all = Find("*.*");
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()), (std::set<std::string>{"PIC.PCX", "PIC~1.PCX"}));
+    EXPECT_EQ(ReadAll("PIC.PCX"), "upper");
+    EXPECT_EQ(ReadAll("PIC~1.PCX"), "lower");
+}
+
+TEST(DosFiles, SearchAttributesSelectDirectoriesAndHiddenEntries) {
+    TestMachine m;
+    m.WriteFile("A.PCX", "a");
+    m.WriteFile(".hidden", "h");
+    std::filesystem::create_directory(m.Dir() + "/pics");
+    m.WriteFile("pics/in.pcx", "inside");
+    EXPECT_EQ(Find("*.*"), (std::vector<std::string>{"A.PCX"}));
+    EXPECT_EQ(Find("*.*", pc::kAttrDirectory), (std::vector<std::string>{"A.PCX", "PICS"}));
+    EXPECT_EQ(Find("*.*", pc::kAttrAnyFile).size(), 3u);
+    EXPECT_EQ(Find("PICS\\*.*", pc::kAttrDirectory), (std::vector<std::string>{".", "..", "IN.PCX"}));
+    EXPECT_EQ(ReadAll("pics\\IN.PCX"), "inside");
+    EXPECT_TRUE(Find("NOPE\\*.*").empty());
+    pc::SearchRec rec;
+    EXPECT_EQ(pc::FindFirst("NOPE\\*.*", pc::kAttrArchive, rec), pc::kDosPathNotFound);
+    EXPECT_EQ(pc::FindFirst("*.XYZ", pc::kAttrArchive, rec), pc::kDosNoMoreFiles);
+}
+
+TEST(DosFiles, SearchGivesSizeTimeAndReadOnly) {
+    pc::Config cfg;
+    cfg.startTimeOfDayMs = (14 * 3600 + 30 * 60 + 10) * 1000LL;
+    TestMachine m(cfg);
+    ASSERT_EQ(WriteAll("NEW.DAT", "12345"), pc::kDosOk);
+    const std::string ro = m.WriteFile("RO.DAT", "x");
+    chmod(ro.c_str(), 0444);
+    pc::SearchRec rec;
+    ASSERT_EQ(pc::FindFirst("NEW.DAT", pc::kAttrArchive, rec), pc::kDosOk);
+    EXPECT_EQ(rec.size, 5u);
+    EXPECT_EQ(rec.attr, pc::kAttrArchive);
+    // closed files carry the machine's date and time, as DOS stamps them
+    EXPECT_EQ(rec.time, pc::PackTime(1996, 6, 15, 14, 30, 10));
+    ASSERT_EQ(pc::FindFirst("RO.DAT", pc::kAttrArchive, rec), pc::kDosOk);
+    EXPECT_EQ(rec.attr, pc::kAttrArchive | pc::kAttrReadOnly);
+    pc::FileHandle h;
+    EXPECT_EQ(pc::DosOpen("RO.DAT", pc::OpenMode::ReadWrite, h), pc::kDosAccessDenied);
+    EXPECT_EQ(pc::DosCreate("RO.DAT", h), pc::kDosAccessDenied);
+    EXPECT_EQ(pc::DosDelete("RO.DAT"), pc::kDosAccessDenied);
+    EXPECT_EQ(pc::DosOpen("RO.DAT", pc::OpenMode::Read, h), pc::kDosOk);
+    pc::DosClose(h);
+}
+
+TEST(DosFiles, BadNamesAndHandlesGiveDosErrors) {
+    TestMachine m;
+    pc::FileHandle h = 0;
+    struct Case {
+        const char* name;
+        uint16_t error;
+    };
+    const std::string tooLong(300, 'A');
+    const Case opens[] = {
+        {"MISSING.PCX", pc::kDosFileNotFound}, {"NODIR\\A.PCX", pc::kDosPathNotFound}, {"A:\\A.PCX", pc::kDosPathNotFound},
+        {"BAD|NAME.PCX", pc::kDosFileNotFound}, {"*.PCX", pc::kDosFileNotFound},     {"", pc::kDosPathNotFound},
+        {"DIR\\", pc::kDosPathNotFound},        {".PCX", pc::kDosFileNotFound},
+        {tooLong.c_str(), pc::kDosFileNotFound},
+    };
+    for (const Case& c : opens) EXPECT_EQ(pc::DosOpen(c.name, pc::OpenMode::Read, h), c.error) << c.name;
+    EXPECT_EQ(pc::DosCreate("NODIR\\A.PCX", h), pc::kDosPathNotFound);
+    EXPECT_EQ(pc::DosCreate("A?.PCX", h), pc::kDosPathNotFound);
+    uint16_t done;
+    char buf[4];
+    EXPECT_EQ(pc::DosRead(99, buf, 4, done), pc::kDosInvalidHandle);
+    EXPECT_EQ(pc::DosRead(-1, buf, 4, done), pc::kDosInvalidHandle);
+    EXPECT_EQ(pc::DosClose(3), pc::kDosInvalidHandle);
+    EXPECT_EQ(pc::DosWrite(7, buf, 4, done), pc::kDosInvalidHandle);
+}
+
+TEST(DosFiles, HandlesRunOutAfterFifteen) {
+    TestMachine m;
+    m.WriteFile("A.DAT", "a");
+    std::vector<pc::FileHandle> open;
+    pc::FileHandle h;
+    while (pc::DosOpen("A.DAT", pc::OpenMode::Read, h) == pc::kDosOk) open.push_back(h);
+    EXPECT_EQ(open.size(), 15u);
+    EXPECT_EQ(pc::DosOpen("A.DAT", pc::OpenMode::Read, h), pc::kDosTooManyFiles);
+    for (pc::FileHandle x : open) EXPECT_EQ(pc::DosClose(x), pc::kDosOk);
+    EXPECT_EQ(pc::DosClose(open[0]), pc::kDosInvalidHandle);
+}
+
+TEST(DosFiles, ReadPastTheEndSeekSizeAndModes) {
+    TestMachine m;
+    m.WriteFile("D.DAT", "0123456789");
+    pc::FileHandle h;
+    ASSERT_EQ(pc::DosOpen("D.DAT", pc::OpenMode::Read, h), pc::kDosOk);
+    uint32_t size = 0, pos = 0;
+    EXPECT_EQ(pc::DosFileSize(h, size), pc::kDosOk);
+    EXPECT_EQ(size, 10u);
+    EXPECT_EQ(pc::DosSeek(h, -3, 2, pos), pc::kDosOk);
+    EXPECT_EQ(pos, 7u);
+    char buf[8] = {};
+    uint16_t done = 0;
+    EXPECT_EQ(pc::DosRead(h, buf, 8, done), pc::kDosOk);
+    EXPECT_EQ(done, 3);
+    EXPECT_EQ(std::string(buf, 3), "789");
+    EXPECT_EQ(pc::DosWrite(h, buf, 1, done), pc::kDosAccessDenied);
+    pc::DosClose(h);
+    ASSERT_EQ(pc::DosOpen("D.DAT", pc::OpenMode::Write, h), pc::kDosOk);
+    EXPECT_EQ(pc::DosRead(h, buf, 1, done), pc::kDosAccessDenied);
+    EXPECT_EQ(pc::DosSeek(h, 4, 0, pos), pc::kDosOk);
+    EXPECT_EQ(pc::DosWrite(h, buf, 0, done), pc::kDosOk);  // a write of nothing cuts the file here
+    EXPECT_EQ(pc::DosCommit(h), pc::kDosOk);
+    pc::DosClose(h);
+    EXPECT_EQ(m.ReadFile("D.DAT"), "0123");
+}
+
+TEST(DosFiles, FullDiskWritesWhatFitsAndSaysSo) {
+    TestMachine m;
+    pc::SetDiskSpaceForTests(4);
+    pc::FileHandle h;
+    ASSERT_EQ(pc::DosCreate("F.DAT", h), pc::kDosOk);
+    uint16_t done = 0;
+    EXPECT_EQ(pc::DosWrite(h, "abcdef", 6, done), pc::kDosWriteFault);
+    EXPECT_EQ(done, 4);
+    EXPECT_EQ(pc::DosWrite(h, "x", 1, done), pc::kDosWriteFault);
+    EXPECT_EQ(done, 0);
+    pc::DosClose(h);
+    EXPECT_EQ(m.ReadFile("F.DAT"), "abcd");
+}
+
+TEST(DosFiles, RenameReplacesAnExistingFileOfTheNewName) {
+    TestMachine m;
+    m.WriteFile("pic.pzf", "old");
+    m.WriteFile("PIC.$$$", "new");
+    EXPECT_EQ(pc::DosRename("PIC.$$$", "PIC.PZF"), pc::kDosOk);
+    EXPECT_EQ(m.ReadFile("pic.pzf"), "new");
+    EXPECT_FALSE(std::filesystem::exists(m.Dir() + "/PIC.$$$"));
+    EXPECT_EQ(Find("*.*"), (std::vector<std::string>{"PIC.PZF"}));
+    EXPECT_EQ(pc::DosRename("GONE.PZF", "X.PZF"), pc::kDosFileNotFound);
+    EXPECT_EQ(pc::DosDelete("PIC.PZF"), pc::kDosOk);
+    EXPECT_EQ(pc::DosDelete("PIC.PZF"), pc::kDosFileNotFound);
+}
+
+TEST(DosFiles, ProgramDriveAndPathAndVersion) {
+    pc::Config cfg;
+    cfg.dosMajor = 3;
+    cfg.dosMinor = 30;
+    TestMachine m(cfg);
+    EXPECT_EQ(pc::ProgramPath(), "Z:\\JIGSAW16.EXE");
+    EXPECT_EQ(pc::ParamStr(0), "Z:\\JIGSAW16.EXE");
+    EXPECT_EQ(pc::DosVersion(), 3 | (30 << 8));
+    EXPECT_NE(ReadAll("Z:\\GENERAL.HLP"), "<none>");  // the build copies the help files beside the program
+}
+
+}  // namespace
