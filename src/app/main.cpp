@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
     config.heapBytes = opt.heapKb * 1024;
     config.currentDir = CurrentDir();
     config.programDir = ProgramDir();
+    if (!opt.programDir.empty())
+        config.programDir = opt.programDir[0] == '/' ? opt.programDir : CurrentDir() + "/" + opt.programDir;
     config.programName = "JIGSAW16.EXE";
     config.args = opt.programArgs;
 

@@ -79,6 +79,9 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
             }
             o.dosMajor = static_cast<uint8_t>(major);
             o.dosMinor = static_cast<uint8_t>(minor);
+        } else if (a == "--program-dir") {
+            if (!value(v)) return false;
+            o.programDir = v;
         } else if (a == "--heap-kb") {
             if (!value(v)) return false;
             unsigned long kb;
@@ -128,6 +131,7 @@ std::string HostUsage() {
            "  --no-mouse             no mouse driver installed\n"
            "  --dos-version X.Y      the DOS version the program sees (default 6.22)\n"
            "  --heap-kb N            the program's heap in KiB (default 560)\n"
+           "  --program-dir DIR      the folder the program was started from (help files, titles)\n"
            "  --time HH:MM:SS        the time of day at start (headless default 12:00:00)\n"
            "  --fullscreen           start the window in full screen\n"
            "  --scale fit|integer    scale the picture to fit, or by whole multiples\n"

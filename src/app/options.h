@@ -14,6 +14,7 @@ struct HostOptions {
     bool demo = false;  // run the small machine demo instead of the game
     std::string script;
     std::string capture;  // empty: the current directory
+    std::string programDir;  // empty: beside the executable, or the installed data folder
     pc::Adapter adapter = pc::Adapter::VGA;
     bool noMouse = false;
     uint8_t dosMajor = 6, dosMinor = 22;
