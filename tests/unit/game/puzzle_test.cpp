@@ -15,6 +15,10 @@
 #include "platform/heap.h"
 #include "toolkit/objects.h"
 
+// The main menu is built once a run and lives until the program ends; these tests build it
+// afresh on every new machine, so what the last one held is not freed.
+extern "C" const char* __lsan_default_suppressions() { return "leak:BuildMainMenu\n"; }
+
 namespace {
 
 using modeltest::MachineTest;
