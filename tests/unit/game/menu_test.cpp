@@ -1,0 +1,164 @@
+// menu_test.cpp: the main menu on the screen, rectangle by rectangle, in both play modes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dialogs/dirlist.h"
+#include "dialogs/fatal.h"
+#include "dosutil/dosutil.h"
+#include "dosutil/progdir.h"
+#include "game/menu.h"
+#include "game/state.h"
+#include "input/kbdhook.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "picture/graph.h"
+#include "picture/grstart.h"
+#include "picture/pcx.h"
+#include "platform/tpcrt.h"
+#include "sound/tune.h"
+#include "test_machine.h"
+#include "toolkit/objects.h"
+
+namespace {
+
+int16_t modeToDraw = 0;
+std::vector<uint8_t> screen;  // the visible page while the menu is up
+
+void DrawMenuOnly() {
+    StartKeyboardHooks();
+    StartDosUtil();
+    StartMouse();
+    StartKeyboard();
+    StartGraphicsStartup();
+    StartDisplayPlanes();
+    StartTextStreams();
+    crt::CrtStart();
+    StartTune();
+    StartProgramDir();
+    StartDirList();
+    ToolkitStart();
+    StartPictureLoader();
+    RegisterDriver();
+    GraphMode = 1;
+    InitGraphics();
+    ClearDevice();
+    SetColourScheme(GraphDriver);
+    GetPalette(DialogPalette);
+    PuzzlePalette = DialogPalette;
+    PlayMode = modeToDraw;
+    BuildMainMenu();
+    DrawMainMenu();
+    const pc::Frame& f = pc::CurrentFrame();
+    screen.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+}
+
+class MenuScreen : public ::testing::Test {
+protected:
+    void Draw(int16_t mode) {
+        TestMachine m;
+        modeToDraw = mode;
+        screen.clear();
+        ASSERT_EQ(m.Run(DrawMenuOnly), 0);
+        ASSERT_EQ(screen.size(), 640u * 350u);
+    }
+    static int At(int x, int y) { return screen[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)]; }
+
+    // A raised 1-pixel edge: highlight left and top, shadow right and bottom (drawn last,
+    // so they own the two far corners).
+    static void ExpectBevel(const char* what, int x1, int y1, int x2, int y2, bool raised) {
+        const int lit = raised ? 15 : 8, dark = raised ? 8 : 15;
+        for (int y = y1; y < y2; ++y) EXPECT_EQ(At(x1, y), lit) << what << " left edge at y " << y;
+        for (int x = x1; x < x2; ++x) EXPECT_EQ(At(x, y1), lit) << what << " top edge at x " << x;
+        for (int y = y1; y <= y2; ++y) EXPECT_EQ(At(x2, y), dark) << what << " right edge at y " << y;
+        for (int x = x1; x <= x2; ++x) EXPECT_EQ(At(x, y2), dark) << what << " bottom edge at x " << x;
+    }
+
+    // A push button: black outline one pixel outside, raised edge, a light grey face with
+    // black caption pixels only.
+    static void ExpectButton(const char* what, int x1, int y1, int x2, int y2) {
+        for (int x = x1 - 1; x <= x2 + 1; ++x) {
+            EXPECT_EQ(At(x, y1 - 1), 0) << what << " outline above at x " << x;
+            EXPECT_EQ(At(x, y2 + 1), 0) << what << " outline below at x " << x;
+        }
+        for (int y = y1; y <= y2; ++y) {
+            EXPECT_EQ(At(x1 - 1, y), 0) << what << " outline left at y " << y;
+            EXPECT_EQ(At(x2 + 1, y), 0) << what << " outline right at y " << y;
+        }
+        ExpectBevel(what, x1, y1, x2, y2, true);
+        int face = 0, ink = 0;
+        for (int y = y1 + 1; y < y2; ++y)
+            for (int x = x1 + 1; x < x2; ++x) {
+                face += At(x, y) == 7;
+                ink += At(x, y) == 0;
+            }
+        EXPECT_EQ(face + ink, (x2 - x1 - 1) * (y2 - y1 - 1)) << what << ": face and caption only";
+        EXPECT_GT(ink, 0) << what << ": a caption";
+    }
+};
+
+struct ButtonRect {
+    const char* name;
+    int x1, y1, x2, y2;
+};
+
+// The menu's buttons with the 8 x 8 font.
+const ButtonRect kAlwaysDrawn[] = {
+    {"Load", 160, 80, 229, 91}, {"Save", 160, 96, 229, 107},  {"Show", 243, 112, 472, 123},
+    {"Quit", 160, 119, 229, 130}, {"OK", 403, 134, 472, 145}, {"Help", 329, 134, 398, 145},
+};
+const ButtonRect kBoxButtons[] = {{"Put", 243, 80, 472, 91}, {"Get", 243, 96, 472, 107}};
+
+TEST_F(MenuScreen, DragModeRectangles) {
+    Draw(DragMode);
+    ExpectBevel("Main Menu window", 150, 60, 485, 150, true);
+    // the groove under the title bar, and the bar's boxes in the window's light blue
+    for (int x = 151; x <= 484; x += 7) {
+        EXPECT_EQ(At(x, 72), 8) << "groove at x " << x;
+        EXPECT_EQ(At(x, 73), 15) << "groove at x " << x;
+    }
+    EXPECT_EQ(At(200, 66), 9);
+    EXPECT_EQ(At(430, 66), 9);
+    ExpectBevel("file region frame", 155, 75, 234, 112, false);
+    for (const auto& b : kAlwaysDrawn) ExpectButton(b.name, b.x1, b.y1, b.x2, b.y2);
+    for (const auto& b : kBoxButtons) ExpectButton(b.name, b.x1, b.y1, b.x2, b.y2);
+    // the etched separator from the frame's top to the OK button's bottom row
+    for (int y = 75; y <= 145; ++y) {
+        EXPECT_EQ(At(238, y), 15) << "separator at y " << y;
+        EXPECT_EQ(At(237, y), 8) << "separator at y " << y;
+    }
+    EXPECT_EQ(At(238, 146), 7);
+    EXPECT_EQ(At(238, 74), 7);
+    // nothing outside the window
+    EXPECT_EQ(At(149, 100), 0);
+    EXPECT_EQ(At(486, 100), 0);
+    EXPECT_EQ(At(300, 59), 0);
+    EXPECT_EQ(At(300, 151), 0);
+}
+
+TEST_F(MenuScreen, TiledModeLeavesOutPutAndGet) {
+    Draw(TiledMode);
+    for (const auto& b : kAlwaysDrawn) ExpectButton(b.name, b.x1, b.y1, b.x2, b.y2);
+    int face = 0, area = 0;
+    for (int y = 79; y <= 108; ++y)
+        for (int x = 242; x <= 473; ++x) {
+            ++area;
+            face += At(x, y) == 7;
+        }
+    EXPECT_EQ(face, area) << "the place of Put and Get is plain face";
+}
+
+TEST(MenuPicture, DocsShowTheMenuAsThePlayerSeesIt) {
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const auto docs = read(JIGSAW_SOURCE_DIR "/docs/menu.png");
+    ASSERT_FALSE(docs.empty());
+    EXPECT_EQ(docs, read(JIGSAW_SOURCE_DIR "/tests/e2e/play-menu-esc-asks/expected/menu.png"));
+}
+
+}  // namespace
