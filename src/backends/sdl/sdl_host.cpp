@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -23,6 +24,10 @@ constexpr int kMaxSide = 1024;         // no mode of the machine is larger
 constexpr int kTextMouseHeight = 200;  // the mouse driver's text-mode screen is 640 x 200
 constexpr uint64_t kPumpIntervalUs = 2000;
 constexpr uint32_t kLongestSleepMs = 1000;  // a wait wakes at least this often to keep house
+// A button is held down at least this long for the program: a tap on a touch pad lets go
+// within a millisecond or two, and a program that reads the button's level once a timer
+// tick would never see it down.
+constexpr uint64_t kShortestClickUs = 60000;
 
 bool SamePointer(const pc::PointerImage& a, const pc::PointerImage& b) {
     if (a.visible != b.visible) return false;
@@ -71,6 +76,7 @@ private:
     void Translate(const SDL_Event& ev);
     void Key(const SDL_KeyboardEvent& key);
     void Push(pc::HostEvent event);
+    uint64_t ReadyAt() const;  // when the first queued event may go to the program
     void PushMove(int sx, int sy);
     void ReleaseEverything();
     bool MapPointer(int wx, int wy, int& sx, int& sy);
@@ -95,6 +101,7 @@ private:
     bool held_[SDL_NUM_SCANCODES] = {};
     SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // the Enter of an Alt+Enter, until released
     bool buttonDown_[2] = {};
+    uint64_t pressTakenUs_[2] = {};  // when the program took each button's last press
     bool breakDown_ = false;
 
     // What the machine last presented.
@@ -192,18 +199,27 @@ uint64_t SdlHost::NowUs() {
     return d / counterHz_ * 1000000u + d % counterHz_ * 1000000u / counterHz_;
 }
 
+uint64_t SdlHost::ReadyAt() const {
+    const pc::HostEvent& e = queue_.front();
+    if (e.type == pc::HostEvent::Type::Button && !e.down && e.button < 2) return pressTakenUs_[e.button] + kShortestClickUs;
+    return 0;
+}
+
 bool SdlHost::NextEvent(pc::HostEvent& event) {
+    uint64_t now = NowUs();
     if (queue_.empty()) {
         // A program that computes for a while without waiting still sees keys and is shown.
-        const uint64_t now = NowUs();
         if (now - lastPumpUs_ >= kPumpIntervalUs) {
             Pump();
             RenderIfDue();
+            now = NowUs();
         }
         if (queue_.empty()) return false;
     }
+    if (ReadyAt() > now) return false;  // events keep their order behind a held button
     event = queue_.front();
     queue_.pop_front();
+    if (event.type == pc::HostEvent::Type::Button && event.down && event.button < 2) pressTakenUs_[event.button] = now;
     return true;
 }
 
@@ -211,13 +227,15 @@ void SdlHost::Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) {
     (void)idle;  // a real clock runs on whether the program polled or not
     for (;;) {
         Pump();
-        if (wakeOnInput && !queue_.empty()) return;
+        const uint64_t readyAt = queue_.empty() ? UINT64_MAX : ReadyAt();
+        if (wakeOnInput && readyAt <= NowUs()) return;
         RenderIfDue();
         speaker_.Housekeep();
         const uint64_t now = NowUs();
         if (now >= deadlineUs) return;
         uint64_t wakeUs = deadlineUs;
         if (dirty_) wakeUs = std::min(wakeUs, std::max(nextPresentUs_, now + 1));
+        if (wakeOnInput) wakeUs = std::min(wakeUs, std::max(readyAt, now + 1));
         const uint64_t ms = std::min<uint64_t>((wakeUs - now + 999) / 1000, kLongestSleepMs);
         SDL_Event ev;
         if (SDL_WaitEventTimeout(&ev, static_cast<int>(ms)) != 0) Translate(ev);

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,13 +104,29 @@ protected:
         fs::remove_all(dir_);
     }
 
-    // Lets the host take SDL's queue (and draw), then everything it has for the program.
+    // Lets the host take SDL's queue (and draw), then everything it has for the program,
+    // until it has had nothing more for longer than it may hold a button down.
     std::vector<std::string> Drain() {
-        host_->Wait(host_->NowUs() + 30000, true, true);
         std::vector<std::string> seen;
+        for (;;) {
+            host_->Wait(host_->NowUs() + 80000, true, true);
+            const size_t before = seen.size();
+            pc::HostEvent e;
+            while (host_->NextEvent(e)) seen.push_back(Describe(e));
+            if (seen.size() == before) return seen;
+        }
+    }
+
+    // A pointer move and where the program is told the pointer is (moves are never held).
+    std::pair<int, int> MoveTo(int x, int y) {
+        Motion(x, y);
+        host_->Wait(host_->NowUs() + 30000, true, true);
+        std::pair<int, int> at{-9999, -9999};
         pc::HostEvent e;
-        while (host_->NextEvent(e)) seen.push_back(Describe(e));
-        return seen;
+        while (host_->NextEvent(e)) {
+            if (e.type == Type::PointerMove) at = {e.x, e.y};
+        }
+        return at;
     }
 
     std::string ConfText() {
@@ -198,6 +215,24 @@ TEST_F(SdlHostTest, ClicksInTheBarsAreIgnoredButAReleaseAlwaysArrives) {
                                                  "move 639 349", "down 1", "move 639 349", "up 1"}));
 }
 
+TEST_F(SdlHostTest, AnInstantClickIsHeldDownLongEnoughToBeSeen) {
+    host_->Present(frame_);
+    Drain();
+    Button(SDL_BUTTON_LEFT, true, 500, 300);  // a tap: both in one go
+    Button(SDL_BUTTON_LEFT, false, 500, 300);
+    Key(SDL_SCANCODE_A, true);                // what follows keeps its place behind it
+    host_->Wait(host_->NowUs() + 30000, true, true);
+    std::vector<std::string> first;
+    pc::HostEvent e;
+    while (host_->NextEvent(e)) first.push_back(Describe(e));
+    const uint64_t pressed = host_->NowUs();
+    EXPECT_EQ(first, (std::vector<std::string>{"move 320 175", "down 0", "move 320 175"}));
+    host_->Wait(host_->NowUs() + 20000, true, true);  // too soon: still down
+    EXPECT_FALSE(host_->NextEvent(e));
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"up 0", "1E"}));
+    EXPECT_GE(host_->NowUs() - pressed, 55000u);
+}
+
 TEST_F(SdlHostTest, LostFocusLetsGoOfHeldKeysAndButtons) {
     host_->Present(frame_);
     Drain();
@@ -270,27 +305,18 @@ TEST_F(SdlHostTest, WhatIsShownUnderThePointerIsWhatItClicks) {
     // The row of window pixels that shows screen row 200 (a click there must map to it).
     int windowRow = -1;
     for (int y = 0; y < 600 && windowRow < 0; ++y) {
-        Motion(500, y);
-        const auto seen = Drain();
-        if (!seen.empty() && seen.back() == "move 320 200") windowRow = y;
+        if (MoveTo(500, y).second == 200) windowRow = y;
     }
     ASSERT_GE(windowRow, 0);
     EXPECT_EQ(at(99, windowRow), 0x000000u);  // the bars are black
     EXPECT_EQ(at(900, windowRow), 0x000000u);
-    for (int x = 100; x < 900; x += 7) {
-        Motion(x, windowRow);
-        const auto seen = Drain();
-        ASSERT_EQ(seen.size(), 1u);
-        int sx = 0, sy = 0;
-        ASSERT_EQ(std::sscanf(seen[0].c_str(), "move %d %d", &sx, &sy), 2);
+    for (int x = 100; x < 900; x += 3) {
+        const auto [sx, sy] = MoveTo(x, windowRow);
+        ASSERT_EQ(sy, 200);
         ASSERT_EQ(at(x, windowRow), colourOf(sx, sy)) << "window x " << x << " maps to " << sx;
     }
-    for (int y = 0; y < 600; y += 5) {
-        Motion(333, y);
-        const auto seen = Drain();
-        ASSERT_EQ(seen.size(), 1u);
-        int sx = 0, sy = 0;
-        ASSERT_EQ(std::sscanf(seen[0].c_str(), "move %d %d", &sx, &sy), 2);
+    for (int y = 0; y < 600; y += 2) {
+        const auto [sx, sy] = MoveTo(333, y);
         ASSERT_EQ(at(333, y), colourOf(sx, sy)) << "window y " << y << " maps to " << sy;
     }
     SDL_FreeSurface(shot);
