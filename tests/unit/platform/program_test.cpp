@@ -1,0 +1,170 @@
+// program_test.cpp: program end through the exit handler chain, run-time errors, output, the heap.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/heap.h"
+#include "platform/machine.h"
+#include "test_machine.h"
+
+namespace {
+
+std::string order;
+pc::ExitHandler savedA, savedB, savedC;
+bool clearError;
+
+void HandlerA() {
+    pc::ExitProc = savedA;
+    order += "A";
+}
+void HandlerB() {  // reports a pending error once and clears it, as a fatal-report handler does
+    pc::ExitProc = savedB;
+    order += pc::ErrorAddr.set ? "B(" + std::to_string(pc::ExitCode) + ")" : "B";
+    if (clearError) pc::ErrorAddr = {};
+}
+void HandlerC() {
+    pc::ExitProc = savedC;
+    order += "C";
+}
+void Install() {
+    savedA = pc::ExitProc;
+    pc::ExitProc = HandlerA;
+    savedB = pc::ExitProc;
+    pc::ExitProc = HandlerB;
+    savedC = pc::ExitProc;
+    pc::ExitProc = HandlerC;
+}
+
+TEST(ProgramEnd, ExitChainRunsInReverseOrderForEveryWayOut) {
+    struct Case {
+        void (*program)();
+        bool clear;
+        int code;
+        const char* order;
+        const char* runtimeMessage;  // the run-time library's own line, when no handler cleared the error
+    };
+    const Case cases[] = {
+        {[] { Install(); }, true, 0, "CBA", ""},
+        {[] { Install(); pc::Halt(3); }, true, 3, "CBA", ""},
+        {[] { Install(); pc::RunError(100, 0x1234); }, true, 100, "CB(100)A", ""},
+        {[] { Install(); pc::RunError(106, 0x00AB); }, false, 106, "CB(106)A", "Runtime error 106 at 0000:00AB.\r\n"},
+    };
+    for (const Case& c : cases) {
+        TestMachine m;
+        order.clear();
+        clearError = c.clear;
+        testing::internal::CaptureStdout();
+        const int code = pc::RunProgram(c.program);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(out, c.runtimeMessage);
+        EXPECT_EQ(pc::ExitProc, nullptr);
+    }
+}
+
+TEST(ProgramEnd, HaltInsideAHandlerGoesOnWithTheRestOfTheChain) {
+    TestMachine m;
+    order.clear();
+    const int code = pc::RunProgram([] {
+        savedA = pc::ExitProc;
+        pc::ExitProc = HandlerA;
+        savedB = pc::ExitProc;
+        pc::ExitProc = [] {
+            pc::ExitProc = savedB;
+            order += "H";
+            pc::Halt(7);
+        };
+        pc::RunError(200);
+    });
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(order, "HA");
+    EXPECT_FALSE(pc::ErrorAddr.set);  // Halt leaves no error pending
+}
+
+TEST(ProgramEnd, ErrorAddressIsReadableByHandlers) {
+    TestMachine m;
+    static pc::ErrorAddress seen;
+    static pc::ExitHandler saved;
+    pc::RunProgram([] {
+        saved = pc::ExitProc;
+        pc::ExitProc = [] {
+            pc::ExitProc = saved;
+            seen = pc::ErrorAddr;
+            pc::ErrorAddr = {};
+        };
+        pc::RunError(101, 0x0042);
+    });
+    EXPECT_TRUE(seen.set);
+    EXPECT_EQ(seen.ofs, 0x0042);
+}
+
+TEST(ProgramEnd, StandardOutputGoesToTheProcessAndTheTextScreen) {
+    TestMachine m;
+    testing::internal::CaptureStdout();
+    pc::StdOut("Graphics error 5\r\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Graphics error 5\r\n");
+    const pc::Frame& f = pc::CurrentFrame();
+    EXPECT_TRUE(f.textMode);
+    ASSERT_NE(f.text, nullptr);
+    EXPECT_EQ(*f.text, "Graphics error 5\n");
+}
+
+TEST(ProgramEnd, ArgumentsAreTheProgramsOwn) {
+    pc::Config cfg;
+    cfg.args = {"/N", "-m"};
+    TestMachine m(cfg);
+    EXPECT_EQ(pc::ParamCount(), 2);
+    EXPECT_EQ(pc::ParamStr(1), "/N");
+    EXPECT_EQ(pc::ParamStr(2), "-m");
+    EXPECT_EQ(pc::ParamStr(3), "");
+    EXPECT_EQ(pc::ParamStr(-1), "");
+}
+
+TEST(Heap, BudgetAndTheLargestBlock) {
+    pc::Config cfg;
+    cfg.heapBytes = 100000;
+    TestMachine m(cfg);
+    EXPECT_EQ(pc::MemAvail(), 100000u);
+    EXPECT_EQ(pc::GetMem(65521), nullptr);
+    void* big = pc::GetMem(65520);
+    ASSERT_NE(big, nullptr);
+    static_cast<uint8_t*>(big)[65519] = 1;
+    EXPECT_EQ(pc::MemAvail(), 100000u - 65520u);
+    EXPECT_EQ(pc::GetMem(40000), nullptr);  // only 34480 left
+    void* rest = pc::GetMem(34480);
+    EXPECT_NE(rest, nullptr);
+    EXPECT_EQ(pc::MemAvail(), 0u);
+    EXPECT_EQ(pc::GetMem(1), nullptr);
+    pc::FreeMem(big);
+    EXPECT_EQ(pc::MemAvail(), 65520u);
+    EXPECT_NE(pc::GetMem(65520), nullptr);
+    pc::FreeMem(nullptr);
+}
+
+TEST(Heap, BlocksAreCountedInEightByteUnits) {
+    pc::Config cfg;
+    cfg.heapBytes = 64;
+    TestMachine m(cfg);
+    int blocks = 0;
+    while (pc::GetMem(1)) ++blocks;
+    EXPECT_EQ(blocks, 8);
+}
+
+TEST(Heap, FreeingWhatWasNeverGivenIsARunTimeError) {
+    TestMachine m;
+    static int local;
+    const int code = pc::RunProgram([] { pc::FreeMem(&local); });
+    EXPECT_EQ(code, 204);
+}
+
+TEST(Heap, ANewMachineStartsWithTheWholeBudget) {
+    {
+        TestMachine m;
+        pc::GetMem(1000);
+    }
+    TestMachine m;
+    EXPECT_EQ(pc::MemAvail(), 560u * 1024u);
+}
+
+}  // namespace
