@@ -271,3 +271,121 @@ TEST_F(MsgBoxTest, ABoxCanBeMovedWhileItWaitsAndItsButtonsFollow) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the toolkit's picture
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Writes the visible screen as an indexed PNG with its 16-colour palette.
+bool WritePng(const std::string& path, const pc::Frame& f) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(out);
+        return false;
+    }
+    png_init_io(png, out);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(f.width), static_cast<png_uint_32>(f.height), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int i = 0; i < 16; ++i) {
+        palette[i].red = static_cast<png_byte>(f.rgb[i] >> 16);
+        palette[i].green = static_cast<png_byte>(f.rgb[i] >> 8);
+        palette[i].blue = static_cast<png_byte>(f.rgb[i]);
+    }
+    png_set_PLTE(png, info, palette, 16);
+    png_write_info(png, info);
+    for (int y = 0; y < f.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(f.pixels + static_cast<size_t>(y) * static_cast<size_t>(f.width)));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(out) == 0;
+}
+
+// Reads an indexed PNG's palette indices; empty when it cannot.
+std::vector<uint8_t> ReadPngIndices(const std::string& path, int& width, int& height) {
+    std::vector<uint8_t> pixels;
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return pixels;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(in);
+        return {};
+    }
+    png_init_io(png, in);
+    png_read_info(png, info);
+    width = static_cast<int>(png_get_image_width(png, info));
+    height = static_cast<int>(png_get_image_height(png, info));
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(in);
+        return {};
+    }
+    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) png_read_row(png, pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width), nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(in);
+    return pixels;
+}
+
+// A titled window with text, a column of buttons, one pressed, a row of glyph boxes, and the
+// Query box over it all: the picture in the docs. UPDATE=1 writes it afresh; otherwise the
+// screen must match it pixel for pixel.
+TEST_F(MsgBoxTest, TheToolkitPictureMatchesTheDocs) {
+    SetFillStyle(SolidFill, 1);
+    Bar(0, 0, MaxX, MaxY);
+    GWin main(20, 20, 319, 229, 11);
+    ASSERT_TRUE(main.HasStorage());
+    main.OpenTitled("Window toolkit", kOwnColour);
+    main.WriteBelowTitle(10, 6, "Push buttons, one held down,");
+    main.WriteBelowTitle(10, 18, "and the nine glyph boxes:");
+    PushButton load(40, 64, "[L]oad  "), save(40, load.NextBelow(), "[S]ave  "),
+        quit(40, save.NextBelow(), "[Q]uit  ");
+    load.Draw();
+    save.Draw();
+    quit.Draw();
+    save.PressLook();
+    IconButton* glyphs[9];
+    for (int i = 0; i < 9; ++i) {
+        glyphs[i] = new IconButton(static_cast<int16_t>(40 + i * 24), 120, static_cast<uint8_t>(i + 1));
+        glyphs[i]->Draw();
+    }
+    Panel well(150, 64, 150, 44, 3);
+    well.Deselect();
+    GWin plain(340, 20, 619, 79, 14);
+    plain.Draw();
+    plain.WriteText(8, 8, "A plain window");
+    PushButton ok(static_cast<int16_t>(plain.x + plain.width / 2 - 20), static_cast<int16_t>(plain.y + plain.height - 16), " OK ");
+    ok.Draw();
+    GWin info(340, 240, 619, 319, 10);
+    info.OpenTitled("Info", kOwnColour);
+    info.WriteBelowTitle(8, 8, "Puzzle loaded and cut");
+    const std::string path = std::string(JIGSAW_SOURCE_DIR) + "/docs/toolkit.png";
+    const bool update = std::getenv("UPDATE") != nullptr;
+    std::vector<uint8_t> shown;
+    host.Then([&] {
+        shown = Screen();
+        if (update) EXPECT_TRUE(WritePng(path, pc::CurrentFrame()));
+    });
+    host.Key(kKeyN);
+    EXPECT_FALSE(Query("Is this the toolkit you were looking for?"));
+    int w = 0, h = 0;
+    const std::vector<uint8_t> expected = ReadPngIndices(path, w, h);
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 350);
+    EXPECT_TRUE(shown == expected) << "the toolkit's look changed: look at it and run with UPDATE=1";
+    for (IconButton* g : glyphs) delete g;
+}
+
+}  // namespace
