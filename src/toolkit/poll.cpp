@@ -65,7 +65,7 @@ void IdleTimer(pc::Regs& regs) {
         if (IdleCountdown == 0) BlankRequest = true;
     }
     pc::Sti();
-    pc::CallVector(SavedTimerVector, regs);
+    if (SavedTimerVector.handler != nullptr) pc::CallVector(SavedTimerVector, regs);
 }
 
 void InstallIdleTimer() {
