@@ -679,6 +679,7 @@ int RunProgram(void (*program)()) {
         StdOut(line);
         ErrorAddr = {};
     }
+    PresentIfChanged();  // the host keeps showing the last screen: what was written just now
     return ExitCode;
 }
 
