@@ -24,7 +24,8 @@
 
 namespace {
 
-// Every module's start routine, in the order the modules depend on one another.
+// Every module's start routine, in the order the modules depend on one another (the graphics
+// library itself needs none).
 void StartModules() {
     StartKeyboardHooks();
     StartDosUtil();
