@@ -346,6 +346,8 @@ void StampBits(const Target& t, int x, int y, const uint8_t* bits, int nbits, in
     const int shift = x & 7;  // x may be negative: & gives the position inside its byte
     const int firstByte = x >> 3;
     const int nbytes = (nbits + 7) / 8;
+    uint8_t* rows[kPlanes];
+    for (int k = 0; k < kPlanes; ++k) rows[k] = t.Row(k, y);
     for (int j = 0; j <= nbytes; ++j) {
         const int screenByte = firstByte + j;
         if (screenByte < 0) continue;
@@ -355,7 +357,7 @@ void StampBits(const Target& t, int x, int y, const uint8_t* bits, int nbits, in
         const uint8_t m = static_cast<uint8_t>(((hi << 8 | lo) >> shift) & 0xFF);
         if (m == 0) continue;
         for (int k = 0; k < kPlanes; ++k) {
-            uint8_t& b = t.Row(k, y)[screenByte];
+            uint8_t& b = rows[k][screenByte];
             b = ColourBit(colour, k) ? static_cast<uint8_t>(b | m) : static_cast<uint8_t>(b & ~m);
         }
     }
@@ -382,6 +384,10 @@ void OutTextXY(int x, int y, const std::string& s) {
             const int top = y + r * n;
             if (top >= g.height) break;
             if (top + n <= 0 || glyph[r] == 0) continue;
+            if (n == 1) {  // the common size: the glyph row is the bit string
+                StampBits(t, cx, top, &glyph[r], 8, g.colour);
+                continue;
+            }
             std::memset(scaled, 0, sizeof scaled);
             for (int b = 0; b < 8; ++b) {
                 if (!(glyph[r] & (0x80 >> b))) continue;
