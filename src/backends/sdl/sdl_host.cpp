@@ -281,7 +281,10 @@ void SdlHost::ProgramEnded(int exitCode) {
     speaker_.Tone(0);
     queue_.clear();
     if (!haveFrame_ || !textMode_ || text_.empty()) return;
-    // The program's last words stay on the screen until the player has read them.
+    // The program's last words stay on the screen until the player has read them: keys
+    // typed before now, and the repeats of one still held, do not count as read.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     dirty_ = true;
     Render();
     for (;;) {
@@ -291,7 +294,7 @@ void SdlHost::ProgramEnded(int exitCode) {
             continue;
         }
         if (ev.type == SDL_QUIT) return;
-        if (ev.type == SDL_KEYDOWN && !IsModifier(ev.key.keysym.scancode)) return;
+        if (ev.type == SDL_KEYDOWN && ev.key.repeat == 0 && !IsModifier(ev.key.keysym.scancode)) return;
         if (ev.type == SDL_WINDOWEVENT) Render();
     }
 }
