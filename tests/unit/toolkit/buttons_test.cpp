@@ -77,6 +77,19 @@ TEST_F(ButtonsTest, AYesButtonIs38By12WithItsCaptionCentred) {
     EXPECT_EQ(GetColor(), 0);
 }
 
+TEST_F(ButtonsTest, DrawingGivesTheTextSettingsBack) {
+    SetTextJustify(RightText, BottomText);
+    TextSettingsType before, after;
+    GetTextSettings(before);
+    PushButton b(100, 100, "[S]ave  ");
+    b.Draw();
+    GetTextSettings(after);
+    EXPECT_EQ(after.horiz, before.horiz);
+    EXPECT_EQ(after.vert, before.vert);
+    EXPECT_EQ(after.font, before.font);
+    EXPECT_EQ(after.charsize, before.charsize);
+}
+
 TEST_F(ButtonsTest, ContainsIncludesTheEdgesButNotTheOutline) {
     PushButton b(200, 150, "Yes ");
     EXPECT_FALSE(b.Contains(210, 155));  // never drawn

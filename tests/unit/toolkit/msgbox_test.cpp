@@ -152,11 +152,14 @@ TEST_F(MsgBoxTest, QueriesThatCannotBeShownAnswerNoAtOnce) {
 
 TEST_F(MsgBoxTest, ThePointerStaysInsideWhileTheBoxWaits) {
     int insideX = -1, insideY = -1;
+    uint16_t shapeMeanwhile = 0;
+    SetCursorShape(5);
     host.MoveTo(0, 0);
     host.SleepMs(50);
     host.Then([&] {
         insideX = pc::CurrentFrame().pointer.x;
         insideY = pc::CurrentFrame().pointer.y;
+        shapeMeanwhile = CurrentCursorShape;
     });
     host.Key(kKeyN);
     Query(kQuestion);
@@ -168,7 +171,9 @@ TEST_F(MsgBoxTest, ThePointerStaysInsideWhileTheBoxWaits) {
     GetMousePos(x, y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
-    EXPECT_EQ(CurrentCursorShape, 1);
+    EXPECT_EQ(shapeMeanwhile, 1);      // the arrow while the box asks
+    EXPECT_EQ(CurrentCursorShape, 5);  // and the caller's shape back afterwards
+    EXPECT_EQ(MouseShapeStackDepth(), 0);
 }
 
 TEST_F(MsgBoxTest, AskYesNoRefusesAWindowItCannotUse) {

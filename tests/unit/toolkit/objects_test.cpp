@@ -126,6 +126,21 @@ TEST_F(ObjectsTest, DrawingAndHidingPutsTheScreenBackExactly) {
     }
 }
 
+TEST_F(ObjectsTest, TheOpeningEffectLeavesNothingBehind) {
+    for (bool titled : {false, true}) {
+        SCOPED_TRACE(titled ? "titled" : "plain");
+        Scenery();
+        GWin still(101, 61, 420, 230, 9);  // odd corners: the growing rectangle overshoots
+        titled ? still.OpenTitled("Zoom", kOwnColour) : still.Draw();
+        const std::vector<uint8_t> without = Screen();
+        still.Hide();
+        GWin zooming(101, 61, 420, 230, 9);
+        zooming.EnableZoom();
+        titled ? zooming.OpenTitled("Zoom", kOwnColour) : zooming.Draw();
+        EXPECT_EQ(Screen(), without);
+    }
+}
+
 TEST_F(ObjectsTest, OverlappingWindowsMustBeHiddenInReverseOrder) {
     Scenery();
     const std::vector<uint8_t> before = Screen();
