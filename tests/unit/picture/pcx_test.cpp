@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -378,6 +379,42 @@ TEST_F(PcxTest, PictureSizeFromTheHeader) {
     GetPictureSize("SHORT", x, y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
+}
+
+TEST_F(PcxTest, GarbledFilesNeverReachPastTheirPage) {
+    // Random damage to a good file, sizes from the header at their extremes included: every
+    // load either refuses or decodes, and page 1 of the 350-line mode (beyond page 0) and the
+    // bytes after it never change when page 0 is the target.
+    Picture p = Stripes(640, 350);
+    std::vector<uint8_t> good = testpcx::Encode(p);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    const int16_t extremes[] = {-32768, -1, 0, 1, 79, 80, 81, 349, 350, 479, 480, 32767};
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> file = good;
+        int damage = static_cast<int>(next() % 8);
+        for (int i = 0; i < damage; ++i) file[next() % file.size()] = static_cast<uint8_t>(next());
+        for (int field : {6, 10, 66})
+            if (next() % 3 == 0) {
+                int16_t v = extremes[next() % (sizeof extremes / sizeof extremes[0])];
+                file[static_cast<size_t>(field)] = static_cast<uint8_t>(v & 0xFF);
+                file[static_cast<size_t>(field + 1)] = static_cast<uint8_t>((v >> 8) & 0xFF);
+            }
+        if (next() % 4 == 0) file.resize(next() % file.size());
+        Write("G.PCX", file);
+        GraphMode = 1;
+        InitGraphics();
+        for (int k = 0; k < 4; ++k) std::fill(pc::Plane(k) + kPageBytes350, pc::Plane(k) + pc::kPlaneSize, 0xA5);
+        LoadPicture("G.PCX");
+        if (GraphMode != 1) continue;  // a tall picture owns the whole plane
+        for (int k = 0; k < 4; ++k)
+            ASSERT_TRUE(std::all_of(pc::Plane(k) + kPageBytes350, pc::Plane(k) + pc::kPlaneSize,
+                                    [](uint8_t b) { return b == 0xA5; }))
+                << "round " << round << ", plane " << k;
+    }
 }
 
 }  // namespace
