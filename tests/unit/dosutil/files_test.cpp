@@ -138,4 +138,14 @@ TEST_F(FilesTest, TitleScreensAreLookedForInTheProgramDirectory) {
     EXPECT_TRUE(FileExists(ProgramDir + "QUINEL.CPX")) << ProgramDir;
 }
 
+TEST_F(FilesTest, PaletteRegistersTakeTheirColours) {
+    EnterGraphics();
+    for (uint8_t i = 0; i < 16; ++i) SetPaletteRegister(i, static_cast<uint8_t>(63 - i * 3));
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(pc::PaletteRegister(i), 63 - i * 3) << i;
+    EXPECT_TRUE(pc::InterruptsEnabled());
+    uint8_t buffer[5] = {1, 2, 3, 4, 5};
+    ZeroFill(buffer, 5);
+    EXPECT_TRUE(pc::InterruptsEnabled()) << "ZeroFill turns interrupts back on";
+}
+
 }  // namespace
