@@ -247,7 +247,10 @@ void SetTextJustify(int horiz, int vert) {
 
 void GetTextSettings(TextSettingsType& settings) { settings = g.text; }
 
-int TextWidth(const std::string& s) { return static_cast<int>(s.size()) * 8 * g.text.charsize; }
+int TextWidth(const std::string& s) {
+    const int64_t w = static_cast<int64_t>(s.size()) * 8 * g.text.charsize;
+    return w > INT32_MAX ? INT32_MAX : static_cast<int>(w);
+}
 int TextHeight(const std::string& s) {
     (void)s;
     return 8 * g.text.charsize;
@@ -258,8 +261,9 @@ void MoveTo(int x, int y) {
     g.cpY = y;
 }
 void MoveRel(int dx, int dy) {
-    g.cpX += dx;
-    g.cpY += dy;
+    // Wraps like the 16-bit original rather than overflowing.
+    g.cpX = static_cast<int>(static_cast<int64_t>(g.cpX) + dx);
+    g.cpY = static_cast<int>(static_cast<int64_t>(g.cpY) + dy);
 }
 int GetX() { return g.cpX; }
 int GetY() { return g.cpY; }

@@ -186,8 +186,7 @@ void Line(int x1, int y1, int x2, int y2) {
 
 void LineRel(int dx, int dy) {
     const int x1 = g.cpX, y1 = g.cpY;
-    g.cpX += dx;
-    g.cpY += dy;
+    MoveRel(dx, dy);
     Line(x1, y1, g.cpX, g.cpY);
 }
 
@@ -202,8 +201,9 @@ void Rectangle(int x1, int y1, int x2, int y2) {
     SolidBits(g.colour, fill);
     Span(t, y1, x1, x2, fill, xorMode);
     if (y2 != y1) Span(t, y2, x1, x2, fill, xorMode);
-    const int top = std::max(y1 + 1, 0), bottom = std::min(y2 - 1, g.height - 1);
-    for (int y = top; y <= bottom; ++y) {
+    const int64_t top = std::max<int64_t>(int64_t{y1} + 1, 0);
+    const int64_t bottom = std::min<int64_t>(int64_t{y2} - 1, g.height - 1);
+    for (int y = static_cast<int>(top); y <= bottom; ++y) {
         Plot(t, x1, y, g.colour, xorMode);
         if (x2 != x1) Plot(t, x2, y, g.colour, xorMode);
     }
@@ -368,20 +368,24 @@ void StampBits(const Target& t, int x, int y, const uint8_t* bits, int nbits, in
 void OutTextXY(int x, int y, const std::string& s) {
     if (!graphlib::Ready() || s.empty()) return;
     const int n = g.text.charsize;
-    const int w = TextWidth(s), h = TextHeight(s);
-    if (g.text.horiz == CenterText) x -= w / 2;
-    if (g.text.horiz == RightText) x -= w;
-    if (g.text.vert == 1) y -= h / 2;                // centred vertically
-    if (g.text.vert == BottomText) y -= h - 1;       // the last row of the text on y
+    // Positions in 64 bits: a text of any length at any place stays on the number line.
+    const int64_t w = static_cast<int64_t>(s.size()) * 8 * n, h = 8 * n;
+    int64_t left = x, top0 = y;
+    if (g.text.horiz == CenterText) left -= w / 2;
+    if (g.text.horiz == RightText) left -= w;
+    if (g.text.vert == 1) top0 -= h / 2;           // centred vertically
+    if (g.text.vert == BottomText) top0 -= h - 1;  // the last row of the text on y
+    if (top0 >= g.height || top0 + h <= 0) return;
     const Target t = graphlib::ActiveTarget();
     uint8_t scaled[10];  // one glyph row at size n: 8 * n bits, n <= 10
     for (size_t c = 0; c < s.size(); ++c) {
-        const int cx = x + static_cast<int>(c) * 8 * n;
-        if (cx >= kScreenWidth) break;
-        if (cx + 8 * n <= 0) continue;
+        const int64_t cx64 = left + static_cast<int64_t>(c) * 8 * n;
+        if (cx64 >= kScreenWidth) break;
+        if (cx64 + 8 * n <= 0) continue;
+        const int cx = static_cast<int>(cx64);
         const auto& glyph = Font8x8[static_cast<uint8_t>(s[c])];
         for (int r = 0; r < 8; ++r) {
-            const int top = y + r * n;
+            const int top = static_cast<int>(top0) + r * n;
             if (top >= g.height) break;
             if (top + n <= 0 || glyph[r] == 0) continue;
             if (n == 1) {  // the common size: the glyph row is the bit string

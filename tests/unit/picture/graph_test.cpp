@@ -604,6 +604,23 @@ const EdgeCase kEdges[] = {
     {"text over the right edge", [] { OutTextXY(636, 0, "WW"); }, -1},
     {"text past the bottom at size 10", [] { SetTextStyle(0, 0, 10); OutTextXY(-30, 300, "Hello"); }, -1},
     {"text far left", [] { OutTextXY(-2000000000, 0, "x"); }, 0},
+    {"largest coordinates",
+     [] {
+         const int big = 2147483647, small = -2147483647 - 1;
+         Rectangle(big, big, small, small);
+         Rectangle(small, 3, big, 3);
+         SetTextJustify(RightText, BottomText);
+         OutTextXY(small, big, std::string(300, 'W'));
+         SetTextJustify(CenterText, TopText);
+         OutTextXY(big, 5, "edge");
+         SetTextJustify(LeftText, TopText);
+         OutTextXY(big - 3, small, "x");
+         MoveTo(big, big);
+         LineRel(big, big);
+         Line(small, small, big, big);
+         Bar(small, small, big, big);
+     },
+     -1},
     {"flood fill from the last pixel", [] { FloodFill(639, 479, 3); }, -1},
     {"flood fill off-screen", [] { FloodFill(640, 0, 3); FloodFill(0, -1, 3); }, 0},
     {"putimage at the bottom right",
