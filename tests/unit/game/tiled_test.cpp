@@ -1,0 +1,196 @@
+// tiled_test.cpp: Tiled play from the player's side: choosing, undoing, exchanging, chirps,
+// look-alike pieces and the keys without a mouse.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dialogs/dirlist.h"
+#include "dialogs/fatal.h"
+#include "dosutil/dosutil.h"
+#include "dosutil/progdir.h"
+#include "game/cut.h"
+#include "game/menu.h"
+#include "game/puzzle.h"
+#include "game/state.h"
+#include "game/tiled.h"
+#include "input/kbdhook.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "picture/graph.h"
+#include "picture/grstart.h"
+#include "picture/pcx.h"
+#include "platform/tpcrt.h"
+#include "sound/tune.h"
+#include "test_machine.h"
+#include "toolkit/objects.h"
+#include "toolkit/poll.h"
+
+namespace {
+
+// The case the program plays.
+bool flatTopRow = false;            // pieces 1..5 look alike
+std::vector<std::pair<int, int>> swapped;  // cells (as home numbers) exchanged from the solution
+
+void StartGame() {
+    // A fresh machine: the images of an earlier case belonged to the machine before.
+    ResetGameState();
+    PieceImages.fill(nullptr);
+    StartKeyboardHooks();
+    StartDosUtil();
+    StartMouse();
+    StartKeyboard();
+    StartGraphicsStartup();
+    StartDisplayPlanes();
+    StartTextStreams();
+    crt::CrtStart();
+    StartTune();
+    StartProgramDir();
+    StartDirList();
+    ToolkitStart();
+    StartPictureLoader();
+    RegisterDriver();
+    GraphMode = 1;
+    InitGraphics();
+    ClearDevice();
+    SetColourScheme(GraphDriver);
+    GetPalette(DialogPalette);
+    PuzzlePalette = DialogPalette;
+    BuildMainMenu();
+}
+
+// A level-1 picture whose cells all differ, except a flat top row when asked.
+void DrawPicture() {
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 1; c <= 5; ++c) {
+            const int x = (c - 1) * 128, y = (r - 1) * 70;
+            SetFillStyle(SolidFill, (r == 1 && flatTopRow) ? 3 : (c + 5 * r) % 15 + 1);
+            Bar(x, y, x + 127, y + 69);
+            if (r == 1 && flatTopRow) continue;
+            SetColor(15);
+            Line(x, y + c * 9, x + 127, y + r * 11);
+        }
+}
+
+int16_t Home(int cell, int& c, int& r) {
+    c = (cell - 1) % 5 + 1;
+    r = (cell - 1) / 5 + 1;
+    return static_cast<int16_t>(cell);
+}
+
+void PlayCase() {
+    StartGame();
+    DrawPicture();
+    ASSERT_TRUE(BuildPuzzle(1, TiledMode, nullptr));
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 1; c <= 5; ++c) BoxGrid(c, r) = CellIndex(c, r);
+    for (auto [a, b] : swapped) {
+        int ca, ra, cb, rb;
+        Home(a, ca, ra);
+        Home(b, cb, rb);
+        std::swap(BoxGrid(ca, ra), BoxGrid(cb, rb));
+    }
+    PictureName = "TEST.PCX";
+    DrawBoxGrid();
+    PlayTiled();  // until the script runs out
+}
+
+struct Played {
+    Grid box;
+    int chirps = 0;
+    bool tune = false;
+};
+
+// Plays the script over the case and counts the chirps (each starts at 2200 Hz).
+Played Play(const std::string& script, bool mouse = true) {
+    pc::Config config;
+    config.mouseDriver = mouse;
+    TestMachine m(config);
+    EXPECT_TRUE(m.Script(script));
+    m.Run(PlayCase);
+    Played p;
+    p.box = BoxGrid;
+    for (auto [ms, hz] : m.Host().Tones()) {
+        if (hz > 2199 && hz < 2210) ++p.chirps;
+        if (hz > 783 && hz < 790) p.tune = true;
+    }
+    return p;
+}
+
+Grid Solution() {
+    Grid g;
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 1; c <= 5; ++c) g(c, r) = static_cast<int16_t>((r - 1) * 5 + c);
+    return g;
+}
+
+// Cell centres of level 1: (64 + 128 (c - 1), 35 + 70 (r - 1)).
+TEST(TiledPlay, AnExchangeThatPutsBothPiecesHomeChirpsTwice) {
+    flatTopRow = false;
+    swapped = {{1, 2}, {24, 25}};
+    Played p = Play("click 64 35\nclick 192 35\n");
+    Grid want = Solution();
+    std::swap(want(4, 5), want(5, 5));
+    EXPECT_EQ(p.box, want);
+    EXPECT_EQ(p.chirps, 2);
+    EXPECT_FALSE(p.tune) << "one pair is still wrong";
+}
+
+TEST(TiledPlay, ClickingTheSamePieceTwiceUndoesTheChoice) {
+    flatTopRow = false;
+    swapped = {{24, 25}};
+    Played p = Play("click 320 175\nclick 320 175\n");
+    Grid want = Solution();
+    std::swap(want(4, 5), want(5, 5));
+    EXPECT_EQ(p.box, want);
+    EXPECT_EQ(p.chirps, 0);
+}
+
+TEST(TiledPlay, OneHomePieceChirpsOnce) {
+    flatTopRow = false;
+    // pieces 7, 8 and 9 go round: exchanging cells 7 and 8 puts only piece 7 home
+    swapped = {{7, 8}, {8, 9}};
+    Played p = Play("click 192 105\nclick 320 105\n");
+    EXPECT_EQ(p.chirps, 1);
+}
+
+TEST(TiledPlay, LookAlikesExchangeWithoutAChirp) {
+    flatTopRow = true;
+    swapped = {{24, 25}};
+    // pieces 3 and 4 are both home and look alike: neither lands home after the exchange
+    Played p = Play("click 320 35\nclick 448 35\n");
+    EXPECT_EQ(p.box(3, 1), 4);
+    EXPECT_EQ(p.box(4, 1), 3);
+    EXPECT_EQ(p.chirps, 0);
+}
+
+TEST(TiledPlay, TheLastExchangePlaysTheTune) {
+    flatTopRow = false;
+    swapped = {{13, 19}};
+    Played p = Play("click 320 175\nclick 448 245\nkey Enter\n");
+    EXPECT_EQ(p.box, Solution());
+    EXPECT_TRUE(p.tune);
+}
+
+TEST(TiledPlay, WithoutAMouseTheFrameStartsTopLeftAndWraps) {
+    flatTopRow = false;
+    swapped = {{1, 5}, {24, 25}};
+    // Left from column 1 goes to column 5; Right from there back to column 1.
+    Played p = Play("key Left\nkey Enter\nkey Right\nkey Enter\n", false);
+    Grid want = Solution();
+    std::swap(want(4, 5), want(5, 5));
+    EXPECT_EQ(p.box, want);
+    EXPECT_EQ(p.chirps, 2);
+}
+
+TEST(TiledPlay, ArrowsWrapOnEveryEdge) {
+    flatTopRow = false;
+    swapped = {{1, 21}, {24, 25}};
+    // Up from row 1 goes to row 5, Down from row 5 back to row 1.
+    Played p = Play("key Up\nkey Enter\nkey Down\nkey Enter\n", false);
+    EXPECT_EQ(p.box(1, 1), 1);
+    EXPECT_EQ(p.box(1, 5), 21);
+}
+
+}  // namespace
