@@ -198,6 +198,8 @@ void FilePickList::EditName(char first, bool withFirst) {
 }
 
 int16_t FilePickList::Run() {
+    // A window that could not be built has no block to save the screen in: nothing to show.
+    if (!HasStorage()) return 0;
     PushMousePos();
     Relayout();
     FirstShown = 1;

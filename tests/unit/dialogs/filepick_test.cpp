@@ -163,6 +163,12 @@ TEST_F(FilePickTest, PositionIsAdjustedToFitAndTooFarRightGivesNoWindow) {
         if (c.built) {
             EXPECT_EQ(list.Left(), c.left);
             EXPECT_EQ(list.Top(), c.top);
+        } else {
+            // Running it anyway shows nothing and chooses nothing.
+            Scenery();
+            const std::vector<uint8_t> before = Screen();
+            EXPECT_EQ(list.Run(), 0);
+            EXPECT_EQ(Screen(), before);
         }
     }
 }
