@@ -189,7 +189,15 @@ void Service() {
             case HostEvent::Type::ScanCode: s.scanQueue.push_back(ev.code); break;
             case HostEvent::Type::PointerMove: MouseHostMove(ev.x, ev.y); break;
             case HostEvent::Type::Button: MouseHostButton(ev.button, ev.down); break;
-            case HostEvent::Type::CloseRequest: s.closeRequested = true; break;
+            case HostEvent::Type::CloseRequest:
+                // A second close while the first is still untaken: nothing in the program
+                // asks about it, so the window must not stay stuck open.
+                if (s.closeRequested) {
+                    s.closeRequested = false;
+                    Halt(0);
+                }
+                s.closeRequested = true;
+                break;
         }
     }
     if (!s.interruptsEnabled) return;

@@ -47,6 +47,7 @@ void Service();
 void Idle();
 
 // The host asked to close the window. Taken once; the game decides what to do with it.
+// A second request that arrives while the first is still untaken ends the program (Halt 0).
 bool TakeCloseRequest();
 
 // For back ends: the mouse buttons (bit 0 left, bit 1 right) that the driver has reported

@@ -168,3 +168,24 @@ TEST(Heap, ANewMachineStartsWithTheWholeBudget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramEnd, CloseRequestIsTakenOnceAndASecondUntakenOneEndsTheProgram) {
+    TestMachine m;
+    EXPECT_FALSE(pc::TakeCloseRequest());
+    m.Host().QueueClose();
+    EXPECT_TRUE(pc::TakeCloseRequest());
+    EXPECT_FALSE(pc::TakeCloseRequest());
+    static TestMachine* mm;
+    mm = &m;
+    const int ended = pc::RunProgram([] {
+        mm->Host().QueueClose();
+        mm->Host().QueueClose();
+        for (;;) pc::DelayMs(10);
+    });
+    EXPECT_EQ(ended, 0);
+    EXPECT_LT(pc::Millis(), 100u);
+}
+
+}  // namespace
