@@ -126,6 +126,7 @@ void Chirp() {
 }
 
 void CheckPlacement(int column, int row) {
+    if (column < 1 || column > GridColumns || row < 1 || row > GridRows) return;
     // Only the very piece cut from this cell chirps; a look-alike counts for completion alone.
     if (BoardGrid(column, row) != CellIndex(column, row)) return;
     Chirp();
