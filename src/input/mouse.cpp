@@ -29,9 +29,9 @@ int posDepth = 0;
 constexpr CursorShapeType FromArt(std::array<std::string_view, 16> rows, int16_t hotX,
                                   int16_t hotY) {
     CursorShapeType s{};
-    for (int r = 0; r < 16; ++r) {
+    for (size_t r = 0; r < 16; ++r) {
         uint16_t screen = 0xFFFF, cursor = 0;
-        for (int c = 0; c < 16 && c < static_cast<int>(rows[r].size()); ++c) {
+        for (size_t c = 0; c < 16 && c < rows[r].size(); ++c) {
             const uint16_t bit = static_cast<uint16_t>(0x8000u >> c);
             switch (rows[r][c]) {
                 case 'X': screen = static_cast<uint16_t>(screen & ~bit); break;
