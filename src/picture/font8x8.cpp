@@ -11,6 +11,7 @@ namespace {
 // accents; single box lines run along row 3 and column 3, double ones on rows 2 and 4 and
 // columns 2 and 4, so that the box and block characters join across cells.
 constexpr int kBands = 32;
+// clang-format off
 constexpr const char* kSheet[kBands][8] = {
     // 00h      01h      02h      03h      04h      05h      06h      07h
     {
@@ -365,6 +366,7 @@ constexpr const char* kSheet[kBands][8] = {
         "........ ........ ........ ........ ........ ........ ........ ........",
     },
 };
+// clang-format on
 
 constexpr std::array<std::array<uint8_t, 8>, 256> BuildFont() {
     std::array<std::array<uint8_t, 8>, 256> font{};

@@ -45,13 +45,15 @@ struct AdapterEntry {
     int16_t mode;  // the best mode of that driver
 };
 constexpr AdapterEntry kAdapters[] = {
-    {pc::Adapter::VGA, VGA, VGAHi},        {pc::Adapter::EGA, EGA, EGAHi},
-    {pc::Adapter::CGA, CGA, 4},            {pc::Adapter::MCGA, MCGA, 5},
-    {pc::Adapter::Hercules, HercMono, 0},  {pc::Adapter::EGAMono, EGAMono, 3},
+    {pc::Adapter::VGA, VGA, VGAHi},       {pc::Adapter::EGA, EGA, EGAHi},
+    {pc::Adapter::CGA, CGA, 4},           {pc::Adapter::MCGA, MCGA, 5},
+    {pc::Adapter::Hercules, HercMono, 0}, {pc::Adapter::EGAMono, EGAMono, 3},
     {pc::Adapter::PC3270, PC3270, 0},
 };
 
-void Fail(int16_t code) { g.result = code; }
+void Fail(int16_t code) {
+    g.result = code;
+}
 
 // One attribute controller register: reading the input status resets the index/data flip-flop.
 void WriteAttribute(uint8_t index, uint8_t value) {
@@ -73,7 +75,9 @@ void SetDisplayStart(uint16_t offset) {
     pc::Out(0x3D5, static_cast<uint8_t>(offset & 0xFF));
 }
 
-uint16_t PageOffset(int page) { return page == 1 ? graphlib::kPage1Offset : 0; }
+uint16_t PageOffset(int page) {
+    return page == 1 ? graphlib::kPage1Offset : 0;
+}
 
 }  // namespace
 
@@ -183,9 +187,15 @@ void CloseGraph() {
     g.pages = 0;
 }
 
-int GetMaxX() { return graphlib::kScreenWidth - 1; }
-int GetMaxY() { return (g.mode == VGAHi ? 480 : 350) - 1; }
-int GetMaxColor() { return 15; }
+int GetMaxX() {
+    return graphlib::kScreenWidth - 1;
+}
+int GetMaxY() {
+    return (g.mode == VGAHi ? 480 : 350) - 1;
+}
+int GetMaxColor() {
+    return 15;
+}
 
 void SetActivePage(int page) {
     // The 480-line mode has no room for a second page: page 1 would run past display memory.
@@ -207,9 +217,15 @@ void SetVisualPage(int page) {
     pc::DisplayChanged();
 }
 
-void SetWriteMode(int mode) { g.writeMode = (mode == XORPut) ? XORPut : CopyPut; }
-void SetColor(int colour) { g.colour = colour & 15; }
-int GetColor() { return g.colour; }
+void SetWriteMode(int mode) {
+    g.writeMode = (mode == XORPut) ? XORPut : CopyPut;
+}
+void SetColor(int colour) {
+    g.colour = colour & 15;
+}
+int GetColor() {
+    return g.colour;
+}
 
 void SetFillStyle(int pattern, int colour) {
     if (pattern != EmptyFill && pattern != SolidFill && pattern != UserFill) {
@@ -245,7 +261,9 @@ void SetTextJustify(int horiz, int vert) {
     g.text.vert = static_cast<int16_t>(vert);
 }
 
-void GetTextSettings(TextSettingsType& settings) { settings = g.text; }
+void GetTextSettings(TextSettingsType& settings) {
+    settings = g.text;
+}
 
 int TextWidth(const std::string& s) {
     const int64_t w = static_cast<int64_t>(s.size()) * 8 * g.text.charsize;
@@ -265,8 +283,12 @@ void MoveRel(int dx, int dy) {
     g.cpX = static_cast<int>(static_cast<int64_t>(g.cpX) + dx);
     g.cpY = static_cast<int>(static_cast<int64_t>(g.cpY) + dy);
 }
-int GetX() { return g.cpX; }
-int GetY() { return g.cpY; }
+int GetX() {
+    return g.cpX;
+}
+int GetY() {
+    return g.cpY;
+}
 
 void SetAllPalette(const PaletteRecord& palette) {
     const int count = palette.count > 17 ? 17 : palette.count;

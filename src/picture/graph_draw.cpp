@@ -19,11 +19,17 @@ namespace {
 constexpr int kMaxLines = 480;
 __extension__ typedef __int128 Wide;
 
-bool ColourBit(int colour, int k) { return ((colour >> k) & 1) != 0; }
+bool ColourBit(int colour, int k) {
+    return ((colour >> k) & 1) != 0;
+}
 
 // Left-edge and right-edge masks of a span of pixels inside one byte.
-uint8_t MaskFrom(int bit) { return static_cast<uint8_t>(0xFF >> bit); }             // bit..7
-uint8_t MaskTo(int bit) { return static_cast<uint8_t>(0xFF << (7 - bit)); }         // 0..bit
+uint8_t MaskFrom(int bit) {
+    return static_cast<uint8_t>(0xFF >> bit);
+}  // bit..7
+uint8_t MaskTo(int bit) {
+    return static_cast<uint8_t>(0xFF << (7 - bit));
+}  // 0..bit
 
 void Plot(const Target& t, int x, int y, int colour, bool xorMode) {
     if (!graphlib::OnScreen(x, y)) return;
@@ -242,9 +248,15 @@ SeedSpan stack[kStackSize];
 int stackTop = 0;
 bool overflowed = false;
 
-inline bool Test(const LineBits& bits, int x) { return (bits[x >> 3] & (0x80 >> (x & 7))) != 0; }
-inline void Set(LineBits& bits, int x) { bits[x >> 3] = static_cast<uint8_t>(bits[x >> 3] | (0x80 >> (x & 7))); }
-inline bool Free(int x, int y) { return Test(fillable[y], x) && !Test(visited[y], x); }
+inline bool Test(const LineBits& bits, int x) {
+    return (bits[x >> 3] & (0x80 >> (x & 7))) != 0;
+}
+inline void Set(LineBits& bits, int x) {
+    bits[x >> 3] = static_cast<uint8_t>(bits[x >> 3] | (0x80 >> (x & 7)));
+}
+inline bool Free(int x, int y) {
+    return Test(fillable[y], x) && !Test(visited[y], x);
+}
 
 // Takes in the whole run of free pixels through (x, y), marks it and stacks it for its
 // neighbours. A full stack drops the span; a later sweep finds its neighbours instead.

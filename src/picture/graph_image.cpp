@@ -57,10 +57,10 @@ inline uint8_t Combine(uint8_t d, uint8_t s, uint8_t m) {
 }
 
 struct Placement {
-    int x;        // screen column of the image's first pixel
-    int b1, b2;   // first and last screen byte touched
+    int x;           // screen column of the image's first pixel
+    int b1, b2;      // first and last screen byte touched
     uint8_t m1, m2;  // masks of those two bytes
-    int bpl;      // image bytes a line a plane
+    int bpl;         // image bytes a line a plane
 };
 
 // One line of one plane: the edge bytes are masked and fetched with bounds; every byte between
@@ -102,7 +102,8 @@ void PutLines(const Target& t, const uint8_t* in, int y, int h, const Placement&
         if (sy >= g.height) break;
         const uint8_t* lines = in + static_cast<size_t>(r) * kPlanes * static_cast<size_t>(p.bpl);
         for (int k = 0; k < kPlanes; ++k)
-            PutLine<Mode>(t.Row(k, static_cast<int>(sy)), lines + static_cast<size_t>(k) * static_cast<size_t>(p.bpl), p);
+            PutLine<Mode>(t.Row(k, static_cast<int>(sy)),
+                          lines + static_cast<size_t>(k) * static_cast<size_t>(p.bpl), p);
     }
 }
 
@@ -179,11 +180,21 @@ void PutImage(int x, int y, const void* buffer, int mode) {
         p.bpl = bpl;
         const uint8_t* pixels = in + kHeaderBytes;
         switch (mode) {
-            case XORPut: PutLines<XORPut>(t, pixels, y, h, p); break;
-            case OrPut: PutLines<OrPut>(t, pixels, y, h, p); break;
-            case AndPut: PutLines<AndPut>(t, pixels, y, h, p); break;
-            case NotPut: PutLines<NotPut>(t, pixels, y, h, p); break;
-            default: PutLines<CopyPut>(t, pixels, y, h, p); break;
+            case XORPut:
+                PutLines<XORPut>(t, pixels, y, h, p);
+                break;
+            case OrPut:
+                PutLines<OrPut>(t, pixels, y, h, p);
+                break;
+            case AndPut:
+                PutLines<AndPut>(t, pixels, y, h, p);
+                break;
+            case NotPut:
+                PutLines<NotPut>(t, pixels, y, h, p);
+                break;
+            default:
+                PutLines<CopyPut>(t, pixels, y, h, p);
+                break;
         }
     }
     pc::DisplayChanged();

@@ -14,10 +14,10 @@ constexpr int kPlanes = 4;
 constexpr uint16_t kPage1Offset = 0x8000;
 
 struct State {
-    bool active = false;        // InitGraph succeeded and CloseGraph has not been called
+    bool active = false;  // InitGraph succeeded and CloseGraph has not been called
     int16_t driver = 0;
-    int16_t mode = -1;          // the mode set last, -1 before the first InitGraph
-    int height = 0;             // lines of a page; 0 outside graphics, so every pixel is off-screen
+    int16_t mode = -1;  // the mode set last, -1 before the first InitGraph
+    int height = 0;     // lines of a page; 0 outside graphics, so every pixel is off-screen
     int pages = 0;
     int activePage = 0;
     int visualPage = 0;
@@ -30,7 +30,7 @@ struct State {
     TextSettingsType text;
     int cpX = 0;
     int cpY = 0;
-    PaletteRecord palette;      // the palette set last, as GetPalette gives it back
+    PaletteRecord palette;  // the palette set last, as GetPalette gives it back
     int16_t result = grOk;
 };
 
@@ -44,7 +44,9 @@ inline bool Ready() {
     return bios == (g.mode == VGAHi ? 0x12 : 0x10) && pc::Plane(0) != nullptr;
 }
 
-inline bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < g.height; }
+inline bool OnScreen(int x, int y) {
+    return x >= 0 && x < kScreenWidth && y >= 0 && y < g.height;
+}
 
 // The active page in each plane, fetched once an operation.
 struct Target {

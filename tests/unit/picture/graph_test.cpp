@@ -25,8 +25,10 @@ public:
     uint64_t NowUs() override { return nowUs; }
     bool NextEvent(pc::HostEvent&) override { return false; }
     void Wait(uint64_t deadlineUs, bool, bool idle) override {
-        if (deadlineUs > nowUs) nowUs = deadlineUs;
-        else if (idle) nowUs += 1000;
+        if (deadlineUs > nowUs)
+            nowUs = deadlineUs;
+        else if (idle)
+            nowUs += 1000;
     }
     void Present(const pc::Frame&) override {}
     void Tone(double) override {}
@@ -130,9 +132,9 @@ void SceneRectangleXor() {
     Bar(0, 0, 15, 7);
     SetWriteMode(XORPut);
     SetColor(3);
-    Rectangle(2, 1, 17, 8);    // crosses the bar's edge: 5 xor 3 inside, 0 xor 3 outside
-    Rectangle(19, 9, 19, 9);   // a single point
-    Rectangle(19, 0, 19, 6);   // a vertical bar of one pixel
+    Rectangle(2, 1, 17, 8);   // crosses the bar's edge: 5 xor 3 inside, 0 xor 3 outside
+    Rectangle(19, 9, 19, 9);  // a single point
+    Rectangle(19, 0, 19, 6);  // a vertical bar of one pixel
     SetWriteMode(CopyPut);
     SetColor(9);
     Rectangle(5, 3, 10, 5);
@@ -222,8 +224,8 @@ const Scene kScenes[] = {
      10, SceneRectangleXor},
     {"bar_fills.txt", "solid bar 4, checkerboard in 14 from an odd column, diagonal pattern in 2", 0, 0, 24,
      18, SceneBarFills},
-    {"flood_triangles.txt", "triangles in 15 filled solid 4 and checkerboard 2, the outside in 6", 0, 0, 44, 16,
-     SceneFloodTriangles},
+    {"flood_triangles.txt", "triangles in 15 filled solid 4 and checkerboard 2, the outside in 6", 0, 0, 44,
+     16, SceneFloodTriangles},
     {"text_justify.txt", "\"Ab\" left, centred and right of column 40; \"g\" at size 2", 0, 0, 80, 45,
      SceneTextJustify},
     {"putimage_modes.txt", "a 10 x 3 block put in copy, XOR, OR, AND and NOT over 10 above 5", 0, 0, 70, 9,
@@ -250,9 +252,10 @@ struct DetectCase {
     int16_t driver, mode;
 };
 const DetectCase kDetect[] = {
-    {pc::Adapter::VGA, VGA, VGAHi},      {pc::Adapter::EGA, EGA, EGAHi}, {pc::Adapter::CGA, CGA, 4},
-    {pc::Adapter::MCGA, MCGA, 5},        {pc::Adapter::Hercules, HercMono, 0},
-    {pc::Adapter::EGAMono, EGAMono, 3},  {pc::Adapter::PC3270, PC3270, 0},
+    {pc::Adapter::VGA, VGA, VGAHi},       {pc::Adapter::EGA, EGA, EGAHi},
+    {pc::Adapter::CGA, CGA, 4},           {pc::Adapter::MCGA, MCGA, 5},
+    {pc::Adapter::Hercules, HercMono, 0}, {pc::Adapter::EGAMono, EGAMono, 3},
+    {pc::Adapter::PC3270, PC3270, 0},
 };
 
 TEST_F(GraphTest, DetectGraphReportsTheAdapterWithItsBestMode) {
@@ -280,7 +283,7 @@ const InitCase kInit[] = {
     {pc::Adapter::VGA, VGA, VGAHi, grOk, 479, 0x12},
     {pc::Adapter::VGA, Detect, 0, grOk, 479, 0x12},
     {pc::Adapter::EGA, EGA, EGAHi, grOk, 349, 0x10},
-    {pc::Adapter::EGA, EGA, VGAHi, grInvalidMode, 0, 3},   // 480 lines need a VGA
+    {pc::Adapter::EGA, EGA, VGAHi, grInvalidMode, 0, 3},  // 480 lines need a VGA
     {pc::Adapter::EGA, VGA, VGAHi, grNotDetected, 0, 3},
     {pc::Adapter::EGA, VGA, VGAMed, grNotDetected, 0, 3},
     {pc::Adapter::VGA, EGA, EGALo, grInvalidMode, 0, 3},
@@ -310,9 +313,10 @@ TEST_F(GraphTest, InitGraphSetsTheModeOrRefusesIt) {
 }
 
 TEST_F(GraphTest, ErrorTextsAreOurOwnAndDistinct) {
-    const int16_t codes[] = {grOk, grNoInitGraph, grNotDetected, grFileNotFound, grInvalidDriver, grNoLoadMem,
-                             grNoScanMem, grNoFloodMem, grFontNotFound, grNoFontMem, grInvalidMode, grError,
-                             grIOerror, grInvalidFont, grInvalidFontNum, grInvalidVersion};
+    const int16_t codes[] = {
+        grOk,        grNoInitGraph, grNotDetected,    grFileNotFound,  grInvalidDriver, grNoLoadMem,
+        grNoScanMem, grNoFloodMem,  grFontNotFound,   grNoFontMem,     grInvalidMode,   grError,
+        grIOerror,   grInvalidFont, grInvalidFontNum, grInvalidVersion};
     std::vector<std::string> seen;
     for (int16_t c : codes) {
         const std::string text = GraphErrorMsg(c);
@@ -479,7 +483,8 @@ TEST_F(GraphTest, ImageSizeCountsHeaderPlanarLinesAndTwoSpareBytes) {
         {0, 0, 95, 339, 4 + 4 * 12 * 340 + 2},  // 16326
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ImageSize(c.x1, c.y1, c.x2, c.y2), c.size) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        EXPECT_EQ(ImageSize(c.x1, c.y1, c.x2, c.y2), c.size)
+            << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
     }
     EXPECT_EQ(ImageBytes(0, 0, 639, 349), 4u + 4 * 80 * 350 + 2);
 }
@@ -494,10 +499,10 @@ TEST_F(GraphTest, GetImageLaysOutHeaderAndPlanarLines) {
     ASSERT_EQ(buf.size(), 4u + 2 * 4 * 2 + 2 + 4);
     GetImage(5, 7, 13, 8, buf.data());
     const std::vector<uint8_t> expected = {
-        8, 0, 1, 0,                                  // width - 1, height - 1
+        8,    0,    1,    0,                             // width - 1, height - 1
         0x88, 0x80, 0x48, 0x80, 0x28, 0x00, 0x18, 0x00,  // line 0, planes 0..3 (2 bytes each)
         0xFF, 0x80, 0x00, 0x00, 0xFF, 0x80, 0x00, 0x00,  // line 1: colour 5 = planes 0 and 2
-        0xEE, 0xEE,                                  // the spare bytes are not written
+        0xEE, 0xEE,                                      // the spare bytes are not written
     };
     EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + 22), expected);
 }
@@ -572,7 +577,8 @@ struct Sentinel {
     std::vector<uint8_t> bytes[4];
     explicit Sentinel(uint32_t start) : from(start) {
         for (int k = 0; k < 4; ++k) {
-            for (uint32_t i = from; i < pc::kPlaneSize; ++i) pc::Plane(k)[i] = static_cast<uint8_t>(i * 7 + k);
+            for (uint32_t i = from; i < pc::kPlaneSize; ++i)
+                pc::Plane(k)[i] = static_cast<uint8_t>(i * 7 + k);
             bytes[k].assign(pc::Plane(k) + from, pc::Plane(k) + pc::kPlaneSize);
         }
     }
@@ -600,9 +606,20 @@ const EdgeCase kEdges[] = {
     {"rectangle on the last column and line", [] { Rectangle(630, 340, 639, 10000); }, 10 + 9 + 9},
     {"bar over the right edge does not wrap", [] { Bar(630, 5, 700, 6); }, 20},
     {"bar of the whole plane and more", [] { Bar(-5000, -5000, 5000, 5000); }, -1},
-    {"putpixel just outside", [] { PutPixel(640, 0, 15); PutPixel(-1, 0, 15); PutPixel(0, -1, 15); }, 0},
+    {"putpixel just outside",
+     [] {
+         PutPixel(640, 0, 15);
+         PutPixel(-1, 0, 15);
+         PutPixel(0, -1, 15);
+     },
+     0},
     {"text over the right edge", [] { OutTextXY(636, 0, "WW"); }, -1},
-    {"text past the bottom at size 10", [] { SetTextStyle(0, 0, 10); OutTextXY(-30, 300, "Hello"); }, -1},
+    {"text past the bottom at size 10",
+     [] {
+         SetTextStyle(0, 0, 10);
+         OutTextXY(-30, 300, "Hello");
+     },
+     -1},
     {"text far left", [] { OutTextXY(-2000000000, 0, "x"); }, 0},
     {"largest coordinates",
      [] {
@@ -622,7 +639,12 @@ const EdgeCase kEdges[] = {
      },
      -1},
     {"flood fill from the last pixel", [] { FloodFill(639, 479, 3); }, -1},
-    {"flood fill off-screen", [] { FloodFill(640, 0, 3); FloodFill(0, -1, 3); }, 0},
+    {"flood fill off-screen",
+     [] {
+         FloodFill(640, 0, 3);
+         FloodFill(0, -1, 3);
+     },
+     0},
     {"putimage at the bottom right",
      [] {
          SetFillStyle(SolidFill, 9);
@@ -649,8 +671,12 @@ const EdgeCase kEdges[] = {
      -1},
 };
 
-void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.what; }
-void PrintTo(const Scene& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << c.what;
+}
+void PrintTo(const Scene& s, std::ostream* os) {
+    *os << s.name;
+}
 
 class EdgeTest : public GraphTest, public ::testing::WithParamInterface<EdgeCase> {};
 
@@ -679,7 +705,8 @@ TEST_P(EdgeTest, NothingLandsOutsideThePageInEitherMode) {
 
 INSTANTIATE_TEST_SUITE_P(Edges, EdgeTest, ::testing::ValuesIn(kEdges), [](const auto& info) {
     std::string n;
-    for (const char* p = info.param.what; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    for (const char* p = info.param.what; *p; ++p)
+        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return n;
 });
 
@@ -703,7 +730,7 @@ TEST_F(GraphTest, XorDrawingTwiceRestoresTheScreen) {
     struct Shape {
         int kind, a, b, c, d;
     } const shapes[] = {
-        {0, 3, 4, 600, 300}, {0, 600, 4, 3, 300}, {0, 10, 10, 10, 10}, {0, -50, 20, 700, 25},
+        {0, 3, 4, 600, 300}, {0, 600, 4, 3, 300}, {0, 10, 10, 10, 10},     {0, -50, 20, 700, 25},
         {1, 5, 5, 5, 5},     {1, 5, 5, 6, 200},   {1, 630, 340, 700, 400}, {1, 20, 20, 300, 21},
         {2, 7, -3, 0, 0},    {2, 100, 200, 0, 0},
     };
@@ -760,8 +787,10 @@ TEST_F(GraphTest, FloodFillCoversExactlyTheRegionOnAnyShape) {
             const int density = 20 + 8 * round;
             for (int y = 0; y < 350; ++y)
                 for (int x = 0; x < 640; ++x)
-                    if (static_cast<int>(rng() % 100) < density) PutPixel(x, y, border);
-                    else if (rng() % 7 == 0) PutPixel(x, y, 5);
+                    if (static_cast<int>(rng() % 100) < density)
+                        PutPixel(x, y, border);
+                    else if (rng() % 7 == 0)
+                        PutPixel(x, y, 5);
         } else if (round == 5) {
             SetColor(border);
             for (int x = 1; x < 640; x += 2) Line(x, x % 4 == 1 ? 0 : 1, x, x % 4 == 1 ? 348 : 349);
@@ -821,7 +850,8 @@ TEST_F(GraphTest, TextAtSizeNIsSizeOneScaledOverAnUntouchedBackground) {
         OutTextXY(ox, oy, text);
         for (int y = 0; y < 8 * n; ++y)
             for (int x = 0; x < TextWidth(text); ++x)
-                ASSERT_EQ(PlanePixel(ox + x, oy + y), PlanePixel(3 + x / n, 2 + y / n)) << n << " " << x << "," << y;
+                ASSERT_EQ(PlanePixel(ox + x, oy + y), PlanePixel(3 + x / n, 2 + y / n))
+                    << n << " " << x << "," << y;
     }
     // Glyph pixels come from the font, everything else keeps the bar's colour 6.
     for (int y = 0; y < 8; ++y)
@@ -862,7 +892,9 @@ TEST(Font, BoxDrawingArmsMeetAtTheCellEdges) {
         {0xD6, 0, 2, 0, 1}, {0xD7, 2, 2, 1, 1}, {0xD8, 1, 1, 2, 2}, {0xD9, 1, 0, 1, 0}, {0xDA, 0, 1, 0, 1},
     };
     auto rails = [](int kind) -> uint8_t {
-        return kind == 0 ? 0 : kind == 1 ? static_cast<uint8_t>(0x80 >> 3) : static_cast<uint8_t>((0x80 >> 2) | (0x80 >> 4));
+        return kind == 0   ? 0
+               : kind == 1 ? static_cast<uint8_t>(0x80 >> 3)
+                           : static_cast<uint8_t>((0x80 >> 2) | (0x80 >> 4));
     };
     for (const Box& b : boxes) {
         const auto& glyph = Font8x8[b.code];
