@@ -1,0 +1,236 @@
+// drag_test.cpp: the board searches, and Drag 'n click play from the player's side: carrying
+// a piece over occupied cells, the held piece and the box, returning a piece, no puzzle yet.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "dialogs/dirlist.h"
+#include "dialogs/fatal.h"
+#include "dosutil/dosutil.h"
+#include "dosutil/progdir.h"
+#include "game/cut.h"
+#include "game/drag.h"
+#include "game/menu.h"
+#include "game/puzzle.h"
+#include "game/state.h"
+#include "input/kbdhook.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "picture/graph.h"
+#include "picture/grstart.h"
+#include "picture/pcx.h"
+#include "platform/tpcrt.h"
+#include "sound/tune.h"
+#include "test_machine.h"
+#include "toolkit/objects.h"
+
+namespace {
+
+// ---------------------------------------------------------------- board searches
+
+// A 5 x 5 board drawn as rows of '#' (a piece) and '.' (empty).
+void Board(const std::array<const char*, 5>& rows) {
+    GraphMode = 1;
+    SetGrid(1);
+    BoardGrid.Clear();
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 1; c <= 5; ++c)
+            if (rows[static_cast<size_t>(r - 1)][c - 1] == '#') BoardGrid(c, r) = CellIndex(c, r);
+}
+
+struct SearchCase {
+    const char* what;
+    std::array<const char*, 5> rows;
+    Cell from;
+    Cell first, next, prev;
+};
+
+const SearchCase kSearches[] = {
+    {"an empty board", {".....", ".....", ".....", ".....", "....."}, {5, 1}, {2, 1}, {1, 2}, {4, 1}},
+    {"the last cell steps to the first", {".....", ".....", ".....", ".....", "....."}, {5, 5}, {2, 1}, {1, 1}, {4, 5}},
+    {"the first cell steps back to the last", {".....", ".....", ".....", ".....", "....."}, {1, 1}, {2, 1}, {2, 1}, {5, 5}},
+    {"only (1, 1) empty: it comes last", {".####", "#####", "#####", "#####", "#####"}, {3, 3}, {1, 1}, {1, 1}, {1, 1}},
+    {"two empty cells far apart", {"#.###", "#####", "#####", "#####", "###.#"}, {2, 1}, {2, 1}, {4, 5}, {4, 5}},
+    {"from the other of the two", {"#.###", "#####", "#####", "#####", "###.#"}, {4, 5}, {2, 1}, {2, 1}, {2, 1}},
+    {"a full board gives the cell itself", {"#####", "#####", "#####", "#####", "#####"}, {3, 3}, {1, 1}, {3, 3}, {3, 3}},
+    {"occupied cells are stepped over", {"##..#", "#####", "#####", "#####", "#####"}, {5, 1}, {3, 1}, {3, 1}, {4, 1}},
+};
+
+TEST(BoardSearch, RowOrderWithWrapAround) {
+    for (const auto& s : kSearches) {
+        Board(s.rows);
+        EXPECT_EQ(FirstEmptyCell(), s.first) << s.what;
+        EXPECT_EQ(NextEmptyCell(s.from), s.next) << s.what;
+        EXPECT_EQ(PrevEmptyCell(s.from), s.prev) << s.what;
+    }
+}
+
+// ---------------------------------------------------------------- play
+
+bool withPuzzle = true;
+void (*handler)() = PlayDragMouse;
+void (*arrange)() = nullptr;
+
+void StartGame() {
+    // A fresh machine: the images of an earlier case belonged to the machine before.
+    ResetGameState();
+    PieceImages.fill(nullptr);
+    StartKeyboardHooks();
+    StartDosUtil();
+    StartMouse();
+    StartKeyboard();
+    StartGraphicsStartup();
+    StartDisplayPlanes();
+    StartTextStreams();
+    crt::CrtStart();
+    StartTune();
+    StartProgramDir();
+    StartDirList();
+    ToolkitStart();
+    StartPictureLoader();
+    RegisterDriver();
+    GraphMode = 1;
+    InitGraphics();
+    ClearDevice();
+    SetColourScheme(GraphDriver);
+    GetPalette(DialogPalette);
+    PuzzlePalette = DialogPalette;
+    BuildMainMenu();
+}
+
+void PlayCase() {
+    StartGame();
+    if (withPuzzle) {
+        for (int r = 1; r <= 5; ++r)
+            for (int c = 1; c <= 5; ++c) {
+                SetFillStyle(SolidFill, (c + 5 * r) % 15 + 1);
+                Bar((c - 1) * 128, (r - 1) * 70, c * 128 - 1, r * 70 - 1);
+            }
+        ASSERT_TRUE(BuildPuzzle(1, DragMode, nullptr));
+        PictureName = "TEST.PCX";
+        if (arrange != nullptr) arrange();
+    }
+    handler();  // until the script runs out
+}
+
+void Play(const std::string& script, void (*how)() = nullptr, bool mouse = true) {
+    pc::Config config;
+    config.mouseDriver = mouse;
+    TestMachine m(config);
+    arrange = how;
+    ASSERT_TRUE(m.Script(script));
+    EXPECT_EQ(m.Run(PlayCase), 125) << "the play goes on until the script is used up";
+}
+
+// Every piece once, on the board or in the box.
+bool EveryPieceOnce() {
+    std::array<int, 26> seen{};
+    for (int c = 1; c <= 5; ++c)
+        for (int r = 1; r <= 5; ++r)
+            for (int16_t p : {BoardGrid(c, r), BoxGrid(c, r)})
+                if (p >= 1 && p <= 25) ++seen[static_cast<size_t>(p)];
+                else if (p != 0) return false;
+    for (int k = 1; k <= 25; ++k)
+        if (seen[static_cast<size_t>(k)] != 1) return false;
+    return true;
+}
+
+// Pieces 1 and 2 on their cells, the rest in the box as shuffled.
+void TwoOnTheBoard() {
+    for (int16_t piece : {int16_t{1}, int16_t{2}}) {
+        RemoveFromBox(piece);
+        BoardGrid(piece, 1) = piece;
+    }
+}
+
+TEST(DragPlay, ClicksBeforeAnyPuzzleDoNothing) {
+    withPuzzle = false;
+    handler = PlayDragMouse;
+    Play("click 100 100\nclick 300 200\nclick 639 349\n");
+    EXPECT_EQ(HeldPiece, 0);
+    EXPECT_FALSE(PuzzleLoaded);
+    handler = PlayDragKeys;
+    Play("key Enter\nkey Tab\nkey Right\nkey Shift+Tab\n", nullptr, false);
+    EXPECT_EQ(HeldPiece, 0);
+    withPuzzle = true;
+    handler = PlayDragMouse;
+}
+
+TEST(DragPlay, AHeldPieceStaysOnTheLastEmptyCellItReached) {
+    // Pick up piece 1 on (1, 1), pass over piece 2 on (2, 1) to (3, 1), back over (2, 1),
+    // and put it down: it lies on (3, 1).
+    Play("click 64 35\nmove 192 35\nmove 320 35\nmove 192 40\nclick 192 40\n", TwoOnTheBoard);
+    EXPECT_EQ(BoardGrid(1, 1), 0);
+    EXPECT_EQ(BoardGrid(2, 1), 2);
+    EXPECT_EQ(BoardGrid(3, 1), 1);
+    EXPECT_EQ(HeldPiece, 0);
+    EXPECT_TRUE(EveryPieceOnce());
+}
+
+TEST(DragPlay, AClickOnAnEmptyCellHoldsNothing) {
+    Play("click 448 245\nmove 576 315\nclick 576 315\n", TwoOnTheBoard);
+    EXPECT_EQ(HeldPiece, 0);
+    EXPECT_EQ(BoardGrid(4, 4), 0);
+    EXPECT_EQ(BoardGrid(5, 5), 0);
+    EXPECT_TRUE(EveryPieceOnce());
+}
+
+TEST(DragPlay, AHeldPieceGoesBackToTheBoxBeforeTheBoxIsShown) {
+    // Piece 2 held, the menu opened, Get, and Esc in the box: nothing in hand, piece 2 in
+    // the box, piece 1 still on the board.
+    Play("click 192 35\nrclick 192 35\ntype g\nkey Esc\nkey Enter\n", TwoOnTheBoard);
+    EXPECT_EQ(HeldPiece, 0);
+    EXPECT_EQ(BoardGrid(2, 1), 0);
+    EXPECT_EQ(BoardGrid(1, 1), 1);
+    EXPECT_TRUE(EveryPieceOnce());
+}
+
+TEST(DragPlay, PutBackSendsTheHeldPieceToTheFirstEmptyBoxCell) {
+    // Pieces 1 and 2 on the board, the others in the box with (2, 1) and (1, 3) empty:
+    // piece 2, held and put back, goes to (1, 3), since column 1 comes before column 2.
+    Play("click 192 35\nrclick 192 35\ntype p\nkey Enter\nkey Enter\n", [] {
+        BoardGrid.Clear();
+        BoxGrid.Clear();
+        BoardGrid(1, 1) = 1;
+        BoardGrid(2, 1) = 2;
+        int16_t next = 3;
+        for (int c = 1; c <= 5; ++c)
+            for (int r = 1; r <= 5; ++r)
+                if (!((c == 2 && r == 1) || (c == 1 && r == 3)) && next <= 25) BoxGrid(c, r) = next++;
+    });
+    EXPECT_EQ(HeldPiece, 0);
+    EXPECT_EQ(BoardGrid(2, 1), 0);
+    EXPECT_EQ(BoxGrid(1, 3), 2);
+    EXPECT_EQ(BoxGrid(2, 1), 0);
+    EXPECT_TRUE(EveryPieceOnce());
+}
+
+TEST(DragPlay, OkAfterTheMenuPutsTheHeldPieceOnTheFirstEmptyCell) {
+    // Piece 1 held on (1, 1), menu, OK: (2, 1) holds piece 2, so the first empty cell in
+    // row order from (2, 1) is (3, 1); the piece is still held and follows the pointer.
+    Play("click 64 35\nrclick 64 35\nkey Enter\nmove 448 315\nclick 448 315\n", TwoOnTheBoard);
+    EXPECT_EQ(BoardGrid(1, 1), 0);
+    EXPECT_EQ(BoardGrid(3, 1), 0);
+    EXPECT_EQ(BoardGrid(4, 5), 1);
+    EXPECT_TRUE(EveryPieceOnce());
+}
+
+TEST(DragPlay, KeysCarryAPieceTakenFromTheBox) {
+    // Without a mouse: F10, G, Enter takes the piece of box cell (1, 1); it lands on the
+    // next empty cell after the cursor (1, 1), that is (3, 1); Tab carries it to (4, 1).
+    static int16_t taken = 0;
+    handler = PlayDragKeys;
+    Play("key F10\ntype g\nkey Enter\nkey Tab\nkey Enter\n", [] {
+        TwoOnTheBoard();
+        taken = BoxGrid(1, 1);
+    }, false);
+    EXPECT_NE(taken, 0);
+    EXPECT_EQ(BoardGrid(4, 1), taken);
+    EXPECT_EQ(BoardGrid(3, 1), 0);
+    EXPECT_EQ(HeldPiece, 0);
+    EXPECT_TRUE(EveryPieceOnce());
+    handler = PlayDragMouse;
+}
+
+}  // namespace
