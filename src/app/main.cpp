@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
     config.programName = "JIGSAW16.EXE";
     config.args = opt.programArgs;
 
+    if (!opt.script.empty()) opt.headless = true;  // a script is only ever played headless
+
     std::unique_ptr<pc::Host> host;
     headless::HeadlessHost* headlessHost = nullptr;
 #ifdef JIGSAW_DESKTOP_HOST
@@ -123,6 +126,10 @@ int main(int argc, char** argv) {
         } else {
             std::string none;
             h->LoadScript("", none);  // no input: the run ends when the program first waits
+        }
+        if (!opt.capture.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(opt.capture, ec);
         }
         h->SetCaptureDir(opt.capture.empty() ? "." : opt.capture);
         host = std::move(h);

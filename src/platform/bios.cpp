@@ -383,6 +383,7 @@ void Int09(Regs&) {
 }
 
 void Int16(Regs& r) {
+    Sti();  // the BIOS takes keys with interrupts on, or a waiting read would never end
     CheckBounds();
     const uint8_t fn = r.ah();
     switch (fn) {
