@@ -133,4 +133,17 @@ void BM_FloodFillFullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FloodFillFullScreen);
 
+// The filled triangle of an icon button: the common small fill.
+void BM_FloodFillGlyph(benchmark::State& state) {
+    StartGraphics();
+    SetColor(8);
+    MoveTo(104, 104);
+    LineRel(4, 8);
+    LineRel(-8, 0);
+    LineRel(4, -8);
+    SetFillStyle(SolidFill, 7);  // not the border colour, so every pass fills the inside again
+    for (auto _ : state) FloodFill(104, 106, 8);
+}
+BENCHMARK(BM_FloodFillGlyph);
+
 }  // namespace

@@ -239,6 +239,9 @@ namespace {
 using LineBits = uint8_t[kBytesPerLine];
 LineBits fillable[kMaxLines];  // not the border colour
 LineBits visited[kMaxLines];   // in the region found so far
+bool rowReady[kMaxLines];      // the two lines above are set up for this fill
+Target fillTarget;
+int fillBorder = 0;
 
 struct SeedSpan {
     int16_t y, xl, xr;
@@ -254,7 +257,21 @@ inline bool Test(const LineBits& bits, int x) {
 inline void Set(LineBits& bits, int x) {
     bits[x >> 3] = static_cast<uint8_t>(bits[x >> 3] | (0x80 >> (x & 7)));
 }
+// Lines are looked at only when the search reaches them, so a small fill costs little.
+void PrepareRow(int y) {
+    for (int i = 0; i < kBytesPerLine; ++i) {
+        uint8_t same = 0xFF;
+        for (int k = 0; k < kPlanes; ++k) {
+            const uint8_t b = fillTarget.Row(k, y)[i];
+            same = static_cast<uint8_t>(same & (ColourBit(fillBorder, k) ? b : ~b));
+        }
+        fillable[y][i] = static_cast<uint8_t>(~same);
+        visited[y][i] = 0;
+    }
+    rowReady[y] = true;
+}
 inline bool Free(int x, int y) {
+    if (!rowReady[y]) PrepareRow(y);
     return Test(fillable[y], x) && !Test(visited[y], x);
 }
 
@@ -285,6 +302,8 @@ void Drain() {
 
 // After a stack overflow: any free pixel above or below a marked one starts a new span.
 bool Sweep() {
+    for (int y = 0; y < g.height; ++y)
+        if (!rowReady[y]) PrepareRow(y);
     bool found = false;
     for (int y = 0; y < g.height; ++y) {
         for (int i = 0; i < kBytesPerLine; ++i) {
@@ -312,18 +331,9 @@ bool Sweep() {
 void FloodFill(int x, int y, int border) {
     if (!graphlib::Ready() || !graphlib::OnScreen(x, y)) return;
     const Target t = graphlib::ActiveTarget();
-    border &= 15;
-    for (int row = 0; row < g.height; ++row) {
-        for (int i = 0; i < kBytesPerLine; ++i) {
-            uint8_t same = 0xFF;
-            for (int k = 0; k < kPlanes; ++k) {
-                const uint8_t b = t.Row(k, row)[i];
-                same = static_cast<uint8_t>(same & (ColourBit(border, k) ? b : ~b));
-            }
-            fillable[row][i] = static_cast<uint8_t>(~same);
-            visited[row][i] = 0;
-        }
-    }
+    fillTarget = t;
+    fillBorder = border & 15;
+    std::memset(rowReady, 0, sizeof rowReady);
     if (!Free(x, y)) return;
     stackTop = 0;
     overflowed = false;
@@ -337,6 +347,7 @@ void FloodFill(int x, int y, int border) {
     uint8_t rows[8];
     FillRows(rows);
     for (int row = 0; row < g.height; ++row) {
+        if (!rowReady[row]) continue;
         for (int i = 0; i < kBytesPerLine; ++i) {
             const uint8_t m = visited[row][i];
             if (m == 0) continue;
