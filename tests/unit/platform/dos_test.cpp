@@ -278,3 +278,28 @@ TEST(DosFiles, ProgramDriveAndPathAndVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DosFiles, NoNameLeadsOutOfTheDrive) {
+    TestMachine m;
+    std::filesystem::create_directory(m.Dir() + "/sub");
+    const std::string root = std::filesystem::canonical(m.Dir()).string();
+    const char* names[] = {"..\\..\\..\\PASSWD", "C:..\\X.TXT", "/../../X.TXT", "SUB\\..\\..\\X.TXT",
+                           "SUB/../../../X", "\\\\..\\\\X", "C:\\..\\SUB\\..\\X.TXT"};
+    for (const char* name : names) {
+        const std::string host = pc::HostPathOf(name);
+        ASSERT_FALSE(host.empty()) << name;
+        const std::string parent = std::filesystem::weakly_canonical(std::filesystem::path(host).parent_path()).string();
+        EXPECT_EQ(parent.rfind(root, 0), 0u) << name << " -> " << host;
+    }
+    // Bytes of every kind in a name: refused or resolved, never out of bounds.
+    for (int c = 0; c < 256; ++c) {
+        const std::string name = std::string("A") + static_cast<char>(c) + "B.PCX";
+        pc::FileHandle h;
+        const uint16_t e = pc::DosOpen(name, pc::OpenMode::Read, h);
+        EXPECT_TRUE(e == pc::kDosFileNotFound || e == pc::kDosPathNotFound) << c;
+    }
+}
+
+}  // namespace
