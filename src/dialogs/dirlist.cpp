@@ -30,8 +30,12 @@ bool ByName(const DirEntry& a, const DirEntry& b) {
 bool ByExt(const DirEntry& a, const DirEntry& b) {
     return CompareKeys(a.ext, 4, a.name, 8, b.ext, b.name) < 0;
 }
-bool ByTime(const DirEntry& a, const DirEntry& b) { return a.Time() < b.Time(); }
-bool BySize(const DirEntry& a, const DirEntry& b) { return a.Size() < b.Size(); }
+bool ByTime(const DirEntry& a, const DirEntry& b) {
+    return a.Time() < b.Time();
+}
+bool BySize(const DirEntry& a, const DirEntry& b) {
+    return a.Size() < b.Size();
+}
 
 // The comparison of the last Sort, shared by every list as a setting of the module.
 Before DirCompare = ByName;
@@ -93,14 +97,26 @@ void QuickSort(DirEntry* e, int L, int R) {
 
 }  // namespace
 
-std::string DirEntry::Name() const { return std::string(name, nameLen <= 8 ? nameLen : 8); }
-std::string DirEntry::Ext() const { return std::string(ext, extLen <= 4 ? extLen : 4); }
-int32_t DirEntry::Time() const { return GetInt32(timeBytes); }
-int32_t DirEntry::Size() const { return GetInt32(sizeBytes); }
+std::string DirEntry::Name() const {
+    return std::string(name, nameLen <= 8 ? nameLen : 8);
+}
+std::string DirEntry::Ext() const {
+    return std::string(ext, extLen <= 4 ? extLen : 4);
+}
+int32_t DirEntry::Time() const {
+    return GetInt32(timeBytes);
+}
+int32_t DirEntry::Size() const {
+    return GetInt32(sizeBytes);
+}
 
-void StartDirList() { DirCompare = ByName; }
+void StartDirList() {
+    DirCompare = ByName;
+}
 
-DirList::~DirList() { Release(); }
+DirList::~DirList() {
+    Release();
+}
 
 void DirList::Release() {
     pc::FreeMem(Entries);
@@ -150,17 +166,29 @@ void DirList::Init(const std::string& mask) {
     }
 }
 
-uint16_t DirList::EntryCount() const { return Mask.empty() ? 0 : Count; }
+uint16_t DirList::EntryCount() const {
+    return Mask.empty() ? 0 : Count;
+}
 
-std::string DirList::ShortMask() const { return Mask.substr(0, 12); }
+std::string DirList::ShortMask() const {
+    return Mask.substr(0, 12);
+}
 
 void DirList::Sort(uint8_t kind) {
     if (Count == 0 || kind == SortKind) return;
     switch (kind) {
-        case kSortExt: DirCompare = ByExt; break;
-        case kSortTime: DirCompare = ByTime; break;
-        case kSortSize: DirCompare = BySize; break;
-        default: DirCompare = ByName; break;
+        case kSortExt:
+            DirCompare = ByExt;
+            break;
+        case kSortTime:
+            DirCompare = ByTime;
+            break;
+        case kSortSize:
+            DirCompare = BySize;
+            break;
+        default:
+            DirCompare = ByName;
+            break;
     }
     SortKind = kind;
     // A count without an array (no memory) has nothing to sort.
@@ -171,10 +199,15 @@ std::string DirList::EntryText(int32_t index) const {
     if (Mask.empty() || !Valid || index < 1 || index > Count) return std::string();
     const DirEntry& e = Entries[index - 1];
     switch (Format) {
-        case 0: return TrimRight(e.Name()) + e.Ext();
-        case 1: return TrimRight(e.Name() + e.Ext());
-        case 2: return PadLeft(TrimRight(e.Name()) + TrimRight(e.Ext()), 12);
-        case 3: return TrimRight(e.Name());
-        default: return std::string();
+        case 0:
+            return TrimRight(e.Name()) + e.Ext();
+        case 1:
+            return TrimRight(e.Name() + e.Ext());
+        case 2:
+            return PadLeft(TrimRight(e.Name()) + TrimRight(e.Ext()), 12);
+        case 3:
+            return TrimRight(e.Name());
+        default:
+            return std::string();
     }
 }

@@ -1,4 +1,5 @@
-// filepick.cpp: the file pick list window: layout, the rows and their highlight, keys, clicks and the name box.
+// filepick.cpp: the file pick list window: layout, the rows and their highlight, keys, clicks and the name
+// box.
 #include "dialogs/filepick.h"
 
 #include "dosutil/dosutil.h"
@@ -25,10 +26,18 @@ const char* const kSortCaptions[4] = {"By Ext  ", "By Size ", "By Time ", "By Na
 
 const char* const kCancelCaption = "Cancel  ";
 
-int16_t CW() { return static_cast<int16_t>(TextWidth("XXXXXXXX.XXX")); }
-int16_t TH() { return static_cast<int16_t>(TextHeight("X")); }
-int16_t BW() { return static_cast<int16_t>(TextWidth("CANCEL  ")); }
-int16_t RowH() { return static_cast<int16_t>(TextHeight("A") + 1); }
+int16_t CW() {
+    return static_cast<int16_t>(TextWidth("XXXXXXXX.XXX"));
+}
+int16_t TH() {
+    return static_cast<int16_t>(TextHeight("X"));
+}
+int16_t BW() {
+    return static_cast<int16_t>(TextWidth("CANCEL  "));
+}
+int16_t RowH() {
+    return static_cast<int16_t>(TextHeight("A") + 1);
+}
 
 // A button's size from its caption with the font in force now.
 void SizeButton(PushButton& b) {
@@ -44,7 +53,9 @@ FilePickList::FilePickList()
       DownButton(0, 0, 2),
       CancelButton(0, 0, kCancelCaption),
       ListPanel(0, 0, 1, 1, 0),
-      SortButtons{{0, 0, kSortCaptions[0]}, {0, 0, kSortCaptions[1]}, {0, 0, kSortCaptions[2]},
+      SortButtons{{0, 0, kSortCaptions[0]},
+                  {0, 0, kSortCaptions[1]},
+                  {0, 0, kSortCaptions[2]},
                   {0, 0, kSortCaptions[3]}},
       NameBox(0, 0, 1, 1, 0) {}
 
@@ -75,7 +86,8 @@ void FilePickList::Init(int16_t x0, int16_t y0, const std::string& mask) {
 
     if (X > 0 && Y > 0) {
         // Build the window part through the window's own constructor, then take its block over.
-        GWin built(X, Y, static_cast<int16_t>(X + listWidth + BW() + 5), static_cast<int16_t>(Y + listHeight + 5), 3);
+        GWin built(X, Y, static_cast<int16_t>(X + listWidth + BW() + 5),
+                   static_cast<int16_t>(Y + listHeight + 5), 3);
         if (built.HasStorage()) {
             x = built.x;
             y = built.y;
@@ -109,7 +121,8 @@ void FilePickList::Init(int16_t x0, int16_t y0, const std::string& mask) {
 // Every part placed from the window's corner and from the parts before it.
 void FilePickList::Relayout() {
     ListPanel.SetPos(static_cast<int16_t>(Left() + 3), static_cast<int16_t>(Top() + 17));
-    NameBox.SetPos(static_cast<int16_t>(ListPanel.Right() + 4), static_cast<int16_t>(ListPanel.Bottom() - 14));
+    NameBox.SetPos(static_cast<int16_t>(ListPanel.Right() + 4),
+                   static_cast<int16_t>(ListPanel.Bottom() - 14));
     UpButton.SetPos(static_cast<int16_t>(ListPanel.Right() + 7), ListPanel.Top());
     DownButton.SetPos(static_cast<int16_t>(UpButton.NextRight() + 1), UpButton.Top());
     CancelButton.SetPos(UpButton.Left(), static_cast<int16_t>(DownButton.NextBelow() + 3));
@@ -126,8 +139,7 @@ void FilePickList::DrawRows() {
     ListPanel.ClearInterior();
     HideMouse();
     SetColor(GetMaxColor());
-    for (int16_t r = 0; r < Rows; ++r)
-        OutTextXY(RowX, RowY + kRowPitch * r, Dir.EntryText(FirstShown + r));
+    for (int16_t r = 0; r < Rows; ++r) OutTextXY(RowX, RowY + kRowPitch * r, Dir.EntryText(FirstShown + r));
     ShowMouse();
     Highlight();
 }
@@ -142,9 +154,13 @@ void FilePickList::FillRow(int16_t toX, int16_t fill, int16_t textColour) {
     ShowMouse();
 }
 
-void FilePickList::Highlight() { FillRow(static_cast<int16_t>(RowX + CW() - 1), ColourScheme.face, 0); }
+void FilePickList::Highlight() {
+    FillRow(static_cast<int16_t>(RowX + CW() - 1), ColourScheme.face, 0);
+}
 
-void FilePickList::Unhighlight() { FillRow(ListPanel.Right(), 0, static_cast<int16_t>(GetMaxColor())); }
+void FilePickList::Unhighlight() {
+    FillRow(ListPanel.Right(), 0, static_cast<int16_t>(GetMaxColor()));
+}
 
 // The last page starts so that it ends on the last entry.
 void FilePickList::EndClamp() {
@@ -282,20 +298,37 @@ int16_t FilePickList::Run() {
                         }
                         Highlight();
                         break;
-                    case kScanPgUp: PageUp(); break;
-                    case kScanPgDn: PageDown(); break;
-                    default: break;
+                    case kScanPgUp:
+                        PageUp();
+                        break;
+                    case kScanPgDn:
+                        PageDown();
+                        break;
+                    default:
+                        break;
                 }
             } else {
                 const char c = static_cast<char>(LastKey);
                 const char up = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
                 switch (up) {
-                    case ' ': EditName(0, false); break;
-                    case 'N': SortBy(kByName); break;
-                    case 'E': SortBy(kByExt); break;
-                    case 'T': SortBy(kByTime); break;
-                    case 'S': SortBy(kBySize); break;
-                    default: EditName(c, true); break;
+                    case ' ':
+                        EditName(0, false);
+                        break;
+                    case 'N':
+                        SortBy(kByName);
+                        break;
+                    case 'E':
+                        SortBy(kByExt);
+                        break;
+                    case 'T':
+                        SortBy(kByTime);
+                        break;
+                    case 'S':
+                        SortBy(kBySize);
+                        break;
+                    default:
+                        EditName(c, true);
+                        break;
                 }
             }
             continue;

@@ -1,4 +1,5 @@
-// filepick.h: the file pick list: a scrolling list of directory entries, sort buttons, page buttons and a name box.
+// filepick.h: the file pick list: a scrolling list of directory entries, sort buttons, page buttons and a
+// name box.
 #pragma once
 
 #include <cstdint>

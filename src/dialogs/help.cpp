@@ -138,7 +138,9 @@ struct HelpView {
     }
 };
 
-void ConfineToHelpRect() { SetMouseWindow(HelpRect.x1, HelpRect.y1, HelpRect.x2, HelpRect.y2); }
+void ConfineToHelpRect() {
+    SetMouseWindow(HelpRect.x1, HelpRect.y1, HelpRect.x2, HelpRect.y2);
+}
 
 void FreePointer() {
     SetMouseWindow(0, 0, static_cast<int16_t>(GetMaxX()), static_cast<int16_t>(GetMaxY()));
@@ -205,12 +207,19 @@ void HelpWindow(const std::string& fileName) {
                 if (LastKeyExtended) {
                     switch (LastKey) {
                         case kKeyEnter:
-                        case kKeyEsc: action = Action::Close; break;
+                        case kKeyEsc:
+                            action = Action::Close;
+                            break;
                         case kScanUp:
-                        case kScanPgUp: action = Action::Back; break;
+                        case kScanPgUp:
+                            action = Action::Back;
+                            break;
                         case kScanDown:
-                        case kScanPgDn: action = Action::On; break;
-                        default: break;
+                        case kScanPgDn:
+                            action = Action::On;
+                            break;
+                        default:
+                            break;
                     }
                 }
             } else if (up.Contains(MouseX, MouseY)) {
@@ -221,8 +230,10 @@ void HelpWindow(const std::string& fileName) {
                 action = Action::Close;
             }
 
-            if (action == Action::On) view.PageOn();
-            else if (action == Action::Back) view.PageBack();
+            if (action == Action::On)
+                view.PageOn();
+            else if (action == Action::Back)
+                view.PageBack();
             else if (action == Action::Close) {
                 byKey = key;
                 break;
@@ -230,8 +241,10 @@ void HelpWindow(const std::string& fileName) {
         }
 
         close.PressLook();
-        if (byKey) DelayMs(100);
-        else WaitMouseRelease(1);
+        if (byKey)
+            DelayMs(100);
+        else
+            WaitMouseRelease(1);
         close.ReleaseLook();
     }  // the window goes: the screen beneath comes back
     FreePointer();

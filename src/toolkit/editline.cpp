@@ -98,7 +98,9 @@ uint8_t EditLine(std::string& text, int16_t x, int16_t y, uint8_t maxLen, uint8_
                             field.Draw(text);
                         }
                         break;
-                    case kInsert: insertMode = !insertMode; break;
+                    case kInsert:
+                        insertMode = !insertMode;
+                        break;
                     case kHome:
                         caret = 0;
                         field.Draw(text);
@@ -107,13 +109,16 @@ uint8_t EditLine(std::string& text, int16_t x, int16_t y, uint8_t maxLen, uint8_
                         caret = text.size();
                         field.Draw(text);
                         break;
-                    case kEnter: result = kEditAccepted; break;
+                    case kEnter:
+                        result = kEditAccepted;
+                        break;
                     case kEsc:
                         text = saved;
                         field.Draw(text);
                         result = kEditCancelled;
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
             } else {
                 const char c = static_cast<char>(LastKey);

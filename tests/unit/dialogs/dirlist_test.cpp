@@ -1,5 +1,7 @@
 // dirlist_test.cpp: the directory listing over the machine's DOS search: masks, the limit,
 // memory refusal, the four sorts with their blank padding and the four display formats.
+#include "dialogs/dirlist.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dirlist.h"
 #include "platform/dos.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
@@ -23,8 +24,10 @@ public:
     uint64_t NowUs() override { return nowUs; }
     bool NextEvent(pc::HostEvent&) override { return false; }
     void Wait(uint64_t deadlineUs, bool, bool idle) override {
-        if (deadlineUs > nowUs) nowUs = deadlineUs;
-        else if (idle) nowUs += 1000;
+        if (deadlineUs > nowUs)
+            nowUs = deadlineUs;
+        else if (idle)
+            nowUs += 1000;
     }
     void Present(const pc::Frame&) override {}
     void Tone(double) override {}

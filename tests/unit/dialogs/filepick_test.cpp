@@ -1,6 +1,8 @@
 // filepick_test.cpp: the file pick list on a booted machine over folders of 0, 5, 18 and 100
 // pictures: its layout, the keys and clicks of the list, sorting, the name box, moving, and the
 // no-files dialog.
+#include "dialogs/filepick.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,7 +14,6 @@
 
 #include "backends/headless/keynames.h"
 #include "dialogs/dirlist.h"
-#include "dialogs/filepick.h"
 #include "input/mouse.h"
 #include "input/script_host.h"
 #include "picture/graph.h"
@@ -149,7 +150,7 @@ TEST_F(FilePickTest, PositionIsAdjustedToFitAndTooFarRightGivesNoWindow) {
     const Case cases[] = {
         {100, 80, true, 100, 80},
         {434, 80, true, 432, 80},  // the right corner on the edge: shifted left by 2
-        {435, 80, false, 0, 0},  // moved in for the list's width only: the window still overflows
+        {435, 80, false, 0, 0},    // moved in for the list's width only: the window still overflows
         {600, 80, false, 0, 0},
         {100, 200, true, 100, 349 - 218 - 7},  // a 20-row list moved up to fit
         {0, 80, false, 0, 0},
@@ -273,16 +274,12 @@ TEST_F(FilePickTest, SortingByKeyAndByButton) {
         const char* first;
     };
     const Case cases[] = {
-        {"<Enter>", -1, "A.PCX"},  // sorted by name when built
+        {"<Enter>", -1, "A.PCX"},   // sorted by name when built
         {"t<Enter>", -1, "C.PCX"},  // by time: the oldest first
-        {"s<Enter>", -1, "B.PCX"},
-        {"E<Enter>", -1, "A.PCX"},
-        {"T<Enter>", -1, "C.PCX"},
-        {"S<Enter>", -1, "B.PCX"},
-        {"N<Enter>", -1, "A.PCX"},
-        {"", 1, "B.PCX"},  // "By Size "
-        {"", 2, "C.PCX"},  // "By Time "
-        {"", 3, "A.PCX"},  // "By Name "
+        {"s<Enter>", -1, "B.PCX"}, {"E<Enter>", -1, "A.PCX"}, {"T<Enter>", -1, "C.PCX"},
+        {"S<Enter>", -1, "B.PCX"}, {"N<Enter>", -1, "A.PCX"}, {"", 1, "B.PCX"},  // "By Size "
+        {"", 2, "C.PCX"},                                                        // "By Time "
+        {"", 3, "A.PCX"},                                                        // "By Name "
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.keys) + " " + std::to_string(c.button));
@@ -319,13 +316,11 @@ TEST_F(FilePickTest, TypingANameAndTheNameBox) {
     // The box opens on its text with the caret before the first character, overwriting:
     // the key that opened it is the text, and the next key typed replaces it.
     const Case cases[] = {
-        {"x<Enter>", -1, "x"},             // any other character starts a new name with it
-        {"xyz<Enter>", -1, "yz"},
-        {"x<End>yz<Enter>", -1, "xyz"},
-        {" 1<Enter>", -1, "1yz"},          // Space edits the name kept from before
-        {"ab<Esc><Esc>", 0, "a"},          // Esc in the box: back to the list, the name as opened
-        {"q<Esc><Down><Enter>", 2, "q"},
-        {"a<End>bcdefghijklmn<Enter>", -1, "abcdefghijkl"},
+        {"x<Enter>", -1, "x"},  // any other character starts a new name with it
+        {"xyz<Enter>", -1, "yz"},        {"x<End>yz<Enter>", -1, "xyz"},
+        {" 1<Enter>", -1, "1yz"},  // Space edits the name kept from before
+        {"ab<Esc><Esc>", 0, "a"},  // Esc in the box: back to the list, the name as opened
+        {"q<Esc><Down><Enter>", 2, "q"}, {"a<End>bcdefghijklmn<Enter>", -1, "abcdefghijkl"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -1,5 +1,7 @@
 // help_test.cpp: the help file reader (count line, short and long files, bad counts) and the
 // help window on a booted machine: paging, the counter, colours, moving, a missing file.
+#include "dialogs/help.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "backends/headless/keynames.h"
-#include "dialogs/help.h"
 #include "dosutil/progdir.h"
 #include "input/mouse.h"
 #include "input/script_host.h"
@@ -28,8 +29,10 @@ public:
     uint64_t NowUs() override { return nowUs; }
     bool NextEvent(pc::HostEvent&) override { return false; }
     void Wait(uint64_t deadlineUs, bool, bool idle) override {
-        if (deadlineUs > nowUs) nowUs = deadlineUs;
-        else if (idle) nowUs += 1000;
+        if (deadlineUs > nowUs)
+            nowUs = deadlineUs;
+        else if (idle)
+            nowUs += 1000;
     }
     void Present(const pc::Frame&) override {}
     void Tone(double) override {}
@@ -63,8 +66,6 @@ protected:
     QuietHost host_;
 };
 
-
-
 TEST_F(HelpFileTest, CountLineAndTextLines) {
     const std::string long50(50, 'L');
     struct Case {
@@ -75,13 +76,17 @@ TEST_F(HelpFileTest, CountLineAndTextLines) {
     const Case cases[] = {
         {"plain", "3\r\nOne\r\nTwo\r\nThree\r\n", {"One", "Two", "Three"}},
         {"blanks and empty lines before the count, words after it",
-         "  \r\n\r\n   2 lines follow\r\nA\r\nB\r\n", {"A", "B"}},
+         "  \r\n\r\n   2 lines follow\r\nA\r\nB\r\n",
+         {"A", "B"}},
         {"file ends early: the rest are empty", "4\r\nA\r\nB", {"A", "B", "", ""}},
         {"lines after the count are ignored", "1\r\nA\r\nB\r\nC\r\n", {"A"}},
         {"long lines are cut to 45", "1\r\n" + long50 + "\r\n", {std::string(45, 'L')}},
         {"the mark of a heading is kept", "2\r\n\x07Heading\r\n text \r\n", {"\x07Heading", " text "}},
         {"bare line feeds", "2\nA\nB\n", {"A", "B"}},
-        {"Ctrl+Z ends the file", "3\r\nA\r\n\x1A" "B\r\nC\r\n", {"A", "", ""}},
+        {"Ctrl+Z ends the file",
+         "3\r\nA\r\n\x1A"
+         "B\r\nC\r\n",
+         {"A", "", ""}},
         {"count of 0", "0\r\nA\r\n", {}},
         {"negative count is an empty page", "-7\r\nA\r\n", {}},
         {"empty file", "", {}},
@@ -196,7 +201,8 @@ protected:
     void ExpectCounters(const std::vector<std::string>& texts) {
         ASSERT_EQ(counters_.size(), texts.size());
         for (size_t i = 0; i < texts.size(); ++i)
-            EXPECT_EQ(counters_[i], Rendered(texts[i], kCounterW, kCounterH)) << "counter " << i << " " << texts[i];
+            EXPECT_EQ(counters_[i], Rendered(texts[i], kCounterW, kCounterH))
+                << "counter " << i << " " << texts[i];
     }
 
     fs::path home_, dir_;
@@ -246,8 +252,8 @@ TEST_F(HelpWindowTest, PagingByNineLinesWithKeysAndButtons) {
     EXPECT_EQ(px, 630);
     EXPECT_EQ(py, 340);
 
-    ExpectCounters({"001:025", "010:025", "019:025", "025:025", "025:025", "016:025", "007:025", "001:025",
-                    "001:025"});
+    ExpectCounters(
+        {"001:025", "010:025", "019:025", "025:025", "025:025", "016:025", "007:025", "001:025", "001:025"});
     EXPECT_EQ(top25_, Rendered("Line 25", 80, 8));  // paging on can leave the last line alone
 }
 
@@ -300,7 +306,8 @@ TEST_F(HelpWindowTest, CountsThatDisagreeWithTheFile) {
         std::string next = c.count == "12" ? "010:012" : c.counter;  // page on stops at 1 with no lines
         ExpectCounters({c.counter, next});
         const int shown = c.count == "12" ? 5 : 0;
-        for (int i = 0; i < 10; ++i) EXPECT_EQ(rows_[static_cast<size_t>(i)][0] != 0, i < shown) << "row " << i;
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(rows_[static_cast<size_t>(i)][0] != 0, i < shown) << "row " << i;
         for (int i = 0; i < 10; ++i) pc::Idle();
     }
 }
@@ -382,8 +389,9 @@ TEST_F(HelpWindowTest, NoMemoryForTheTextIsTheToolkitsAllocationReport) {
         const pc::Frame& f = pc::CurrentFrame();
         ASSERT_TRUE(f.textMode);
         ASSERT_NE(f.text, nullptr);
-        EXPECT_NE(f.text->find(std::string("Error allocating memory for graphical object: ") + c.object + "\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            f.text->find(std::string("Error allocating memory for graphical object: ") + c.object + "\n"),
+            std::string::npos)
             << *f.text;
     }
 }

@@ -1,5 +1,7 @@
 // editline_test.cpp: the text entry field driven by keys and clicks: the resulting text, the
 // caret on screen, the result code, and the pointer given back.
+#include "toolkit/editline.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "input/mouse.h"
 #include "input/script_host.h"
 #include "picture/graph.h"
-#include "toolkit/editline.h"
 #include "toolkit/objects.h"
 
 namespace {
@@ -147,10 +148,10 @@ TEST_F(EditLineTest, ClicksPlaceTheCaret) {
         int caret;
     };
     const Case cases[] = {
-        {"ABCD", 20, "z", "ABzD", 3},          // x + 20 is before the third character
-        {"AB", 50, "z", "ABz", 3},             // beyond the end: at the end
-        {"ABCD", 12 * 8, "", "ABCD", 4},       // the area's right edge is included
-        {"ABCD", 12 * 8 + 1, "", "ABCD", 0},   // one pixel beyond: nothing
+        {"ABCD", 20, "z", "ABzD", 3},         // x + 20 is before the third character
+        {"AB", 50, "z", "ABz", 3},            // beyond the end: at the end
+        {"ABCD", 12 * 8, "", "ABCD", 4},      // the area's right edge is included
+        {"ABCD", 12 * 8 + 1, "", "ABCD", 0},  // one pixel beyond: nothing
         {"ABCD", -1, "", "ABCD", 0},
     };
     for (const Case& c : cases) {
