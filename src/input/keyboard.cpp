@@ -11,7 +11,9 @@ uint16_t LoopsPerMs = 55;
 
 namespace {
 
-uint16_t TickLow() { return pc::PeekW(0x40, 0x6C); }
+uint16_t TickLow() {
+    return pc::PeekW(0x40, 0x6C);
+}
 
 // INT 16h function 01h: is a key waiting (zero flag clear)?
 bool BiosKeyWaiting() {
@@ -48,7 +50,9 @@ void StartKeyboard() {
     if (runs > 0 && runs < 1000) LoopsPerMs = static_cast<uint16_t>(runs);
 }
 
-bool KeyReady() { return PendingScanCode != 0 || BiosKeyWaiting(); }
+bool KeyReady() {
+    return PendingScanCode != 0 || BiosKeyWaiting();
+}
 
 uint8_t GetKey() {
     if (PendingScanCode != 0) {
@@ -132,7 +136,9 @@ void ToneOn(uint16_t hz) {
     pc::Out(0x42, static_cast<uint8_t>(divisor >> 8));
 }
 
-void ToneOff() { pc::Out(0x61, static_cast<uint8_t>(pc::In(0x61) & ~0x03)); }
+void ToneOff() {
+    pc::Out(0x61, static_cast<uint8_t>(pc::In(0x61) & ~0x03));
+}
 
 void DelayMs(uint16_t n) {
     if (n == 0) return;

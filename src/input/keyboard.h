@@ -6,7 +6,7 @@
 extern uint8_t PendingScanCode;  // scan code of an extended key whose leading 0 was given
 extern uint8_t LastKey;          // a character, or a scan code when LastKeyExtended
 extern bool LastKeyExtended;
-extern uint16_t LoopsPerMs;      // the delay calibration's figure (waits go to the clock)
+extern uint16_t LoopsPerMs;  // the delay calibration's figure (waits go to the clock)
 
 // Calibrates the delay figure against the tick count.
 void StartKeyboard();

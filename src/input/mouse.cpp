@@ -26,18 +26,25 @@ int posDepth = 0;
 
 // Shapes drawn as 16 rows of 16 characters: '.' leaves the screen, 'X' black, 'o' white,
 // '~' inverts what is beneath. Short rows and missing rows are transparent.
-constexpr CursorShapeType FromArt(std::array<std::string_view, 16> rows, int16_t hotX,
-                                  int16_t hotY) {
+constexpr CursorShapeType FromArt(std::array<std::string_view, 16> rows, int16_t hotX, int16_t hotY) {
     CursorShapeType s{};
     for (size_t r = 0; r < 16; ++r) {
         uint16_t screen = 0xFFFF, cursor = 0;
         for (size_t c = 0; c < 16 && c < rows[r].size(); ++c) {
             const uint16_t bit = static_cast<uint16_t>(0x8000u >> c);
             switch (rows[r][c]) {
-                case 'X': screen = static_cast<uint16_t>(screen & ~bit); break;
-                case 'o': screen = static_cast<uint16_t>(screen & ~bit); cursor |= bit; break;
-                case '~': cursor |= bit; break;
-                default: break;
+                case 'X':
+                    screen = static_cast<uint16_t>(screen & ~bit);
+                    break;
+                case 'o':
+                    screen = static_cast<uint16_t>(screen & ~bit);
+                    cursor |= bit;
+                    break;
+                case '~':
+                    cursor |= bit;
+                    break;
+                default:
+                    break;
             }
         }
         s.screenMask[r] = screen;
@@ -48,7 +55,9 @@ constexpr CursorShapeType FromArt(std::array<std::string_view, 16> rows, int16_t
     return s;
 }
 
-bool TextMode(uint8_t mode) { return mode <= 3 || mode == 7; }
+bool TextMode(uint8_t mode) {
+    return mode <= 3 || mode == 7;
+}
 
 // Driver coordinates to the program's: text cells from 1, half x in mode 13h, else pixels.
 void Convert(int16_t& x, int16_t& y) {
@@ -60,7 +69,9 @@ void Convert(int16_t& x, int16_t& y) {
     }
 }
 
-int16_t ScaleX(int16_t x) { return MouseVideoMode == 0x13 ? static_cast<int16_t>(x * 2) : x; }
+int16_t ScaleX(int16_t x) {
+    return MouseVideoMode == 0x13 ? static_cast<int16_t>(x * 2) : x;
+}
 
 // INT 33h function 03h: position and buttons.
 uint16_t ReadState() {
@@ -83,19 +94,20 @@ void NoMousePosition() {
 
 const CursorShapeType CursorShapes[kCursorShapeCount] = {
     // 1 arrow
-    {{0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F, 0x003F, 0x001F, 0x01FF,
-      0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC7F},
-     {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00, 0x7F80, 0x7C00, 0x6C00,
-      0x4600, 0x0600, 0x0300, 0x0300, 0x0000},
-     0, 0},
+    {{0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F, 0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF,
+      0xF87F, 0xF87F, 0xFC7F},
+     {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00, 0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600,
+      0x0300, 0x0300, 0x0000},
+     0,
+     0},
     // 2 pointing hand
     FromArt({"XXX", "XooX", "XoooX", "XooooX", "XoooooXX", "XoooooooX", "XooooooooX", "XoooooooooX",
              "XooooooooX", "XXooooooX", ".XooooooX", ".XoooooX", "..XooooX", "..XXXXXX"},
             0, 0),
     // 3 hourglass
-    FromArt({"..XXXXXXXXXXXX", "..XooooooooooX", "...XooooooooX", "....XooooooX", ".....XooooX",
-             "......XooX", ".......XX", "......XooX", ".....XooooX", "....XooooooX",
-             "...XooooooooX", "..XooooooooooX", "..XXXXXXXXXXXX"},
+    FromArt({"..XXXXXXXXXXXX", "..XooooooooooX", "...XooooooooX", "....XooooooX", ".....XooooX", "......XooX",
+             ".......XX", "......XooX", ".....XooooX", "....XooooooX", "...XooooooooX", "..XooooooooooX",
+             "..XXXXXXXXXXXX"},
             7, 6),
     // 4 diagonal cross
     FromArt({"XX...........XX", "XoX.........XoX", ".XoX.......XoX", "..XoX.....XoX", "...XoX...XoX",
@@ -103,27 +115,26 @@ const CursorShapeType CursorShapes[kCursorShapeCount] = {
              "..XoX.....XoX", ".XoX.......XoX", "XoX.........XoX", "XX...........XX"},
             7, 7),
     // 5 tick
-    FromArt({"", "", "", "............XX", "...........XoX", "..........XoX", ".........XoX",
-             "XX......XoX", "XoX....XoX", ".XoX..XoX", "..XoXXoX", "...XooX", "....XX"},
+    FromArt({"", "", "", "............XX", "...........XoX", "..........XoX", ".........XoX", "XX......XoX",
+             "XoX....XoX", ".XoX..XoX", "..XoXXoX", "...XooX", "....XX"},
             0, 0),
     // 6 plus sign
-    FromArt({"......XXX", "......XoX", "......XoX", "......XoX", "XXXXXXXoXXXXXXX",
-             "XoooooooooooooX", "XXXXXXXoXXXXXXX", "......XoX", "......XoX", "......XoX",
-             "......XXX"},
+    FromArt({"......XXX", "......XoX", "......XoX", "......XoX", "XXXXXXXoXXXXXXX", "XoooooooooooooX",
+             "XXXXXXXoXXXXXXX", "......XoX", "......XoX", "......XoX", "......XXX"},
             7, 4),
     // 7 thin cross-hair
     FromArt({".......X", ".......X", ".......X", ".......X", ".......X", "", "XXXXX.....XXXXX", "",
              ".......X", ".......X", ".......X", ".......X", ".......X"},
             7, 6),
     // 8 ringed cross-hair drawn by inversion
-    FromArt({".......~", ".......~", ".....~~~~~", "....~..~..~", "...~...~...~", "...~.......~",
-             ".......~", "~~~~~~~.~~~~~~~", ".......~", "...~.......~", "...~...~...~",
-             "....~..~..~", ".....~~~~~", ".......~", ".......~"},
+    FromArt({".......~", ".......~", ".....~~~~~", "....~..~..~", "...~...~...~", "...~.......~", ".......~",
+             "~~~~~~~.~~~~~~~", ".......~", "...~.......~", "...~...~...~", "....~..~..~", ".....~~~~~",
+             ".......~", ".......~"},
             7, 7),
     // 9 exclamation mark
-    FromArt({"......XXXX", "......XooX", "......XooX", "......XooX", "......XooX", "......XooX",
-             "......XooX", "......XooX", "......XooX", "......XXXX", "", "......XXXX", "......XooX",
-             "......XooX", "......XXXX"},
+    FromArt({"......XXXX", "......XooX", "......XooX", "......XooX", "......XooX", "......XooX", "......XooX",
+             "......XooX", "......XooX", "......XXXX", "", "......XXXX", "......XooX", "......XooX",
+             "......XXXX"},
             7, 7),
     // 10 left-right arrow
     FromArt({"", "", "", "...XX.......XX", "..XoX.......XoX", ".XooXXXXXXXXXooX", "XoooooooooooooooX",
@@ -131,37 +142,35 @@ const CursorShapeType CursorShapes[kCursorShapeCount] = {
             8, 5),
     // 11 question mark
     FromArt({".....XXXXX", "....XoooooX", "...XooXXXooX", "...XoX...XoX", "........XooX", ".......XooX",
-             "......XooX", "......XoX", "......XoX", "......XXX", "", "......XXX", "......XoX",
-             "......XXX"},
+             "......XooX", "......XoX", "......XoX", "......XXX", "", "......XXX", "......XoX", "......XXX"},
             7, 5),
     // 12 diskette
-    FromArt({"XXXXXXXXXXXXXXX", "XoXooooooooXooX", "XoXooooooooXooX", "XoXooooooooXooX",
-             "XoXXXXXXXXXXooX", "XoooooooooooooX", "XoooooooooooooX", "XooXXXXXXXXXooX",
-             "XooXoooooooXooX", "XooXoooooooXooX", "XooXoooooooXooX", "XooXoooooooXooX",
-             "XooXoooooooXooX", "XXXXXXXXXXXXXXX"},
+    FromArt({"XXXXXXXXXXXXXXX", "XoXooooooooXooX", "XoXooooooooXooX", "XoXooooooooXooX", "XoXXXXXXXXXXooX",
+             "XoooooooooooooX", "XoooooooooooooX", "XooXXXXXXXXXooX", "XooXoooooooXooX", "XooXoooooooXooX",
+             "XooXoooooooXooX", "XooXoooooooXooX", "XooXoooooooXooX", "XXXXXXXXXXXXXXX"},
             7, 7),
     // 13 pen
     FromArt({"..........XX", ".........XooX", "........XooX", ".......XooX", "......XooX", ".....XooX",
              "....XooX", "...XooX", "..XooX", "..XoX", "..XoX", "...XX", "....X", "....X"},
             4, 13),
     // 14 pencil drawn by inversion
-    FromArt({"", "", "", "............~~", "...........~~~~", "..........~~~~", ".........~~~~",
-             "........~~~~", ".......~~~~", "......~~~~", ".....~~~~", "....~~~~", "...~~~~",
-             "..~~~", ".~~", "~"},
-            0, 15),
+    FromArt(
+        {"", "", "", "............~~", "...........~~~~", "..........~~~~", ".........~~~~", "........~~~~",
+         ".......~~~~", "......~~~~", ".....~~~~", "....~~~~", "...~~~~", "..~~~", ".~~", "~"},
+        0, 15),
     // 15 arrow with a box
     FromArt({"X", "XX", "XoX", "XooX", "XoooX", "XooooX", "XoooooX", "XooooooX", "XoooXXXXXXXXX",
              "XooX.XoooooX", "XoX..XoooooX", "XX...XoooooX", "X....XoooooX", ".....XXXXXXX"},
             0, 0),
     // 16 up-down arrow
-    FromArt({"......X", ".....XoX", "....XoooX", "...XoooooX", "..XXXXoXXXX", ".....XoX", ".....XoX",
-             ".....XoX", ".....XoX", ".....XoX", "..XXXXoXXXX", "...XoooooX", "....XoooX", ".....XoX",
-             "......X"},
-            6, 0),
+    FromArt(
+        {"......X", ".....XoX", "....XoooX", "...XoooooX", "..XXXXoXXXX", ".....XoX", ".....XoX", ".....XoX",
+         ".....XoX", ".....XoX", "..XXXXoXXXX", "...XoooooX", "....XoooX", ".....XoX", "......X"},
+        6, 0),
     // 17 hand
     FromArt({".....XX", "....XooX", "....XooX", "....XooXXX", "....XooXooXX", ".XX.XooXooXoX",
-             "XooXXooXooXooX", "XoooXoooooooooX", ".XooooooooooooX", "..XoooooooooooX",
-             "..XooooooooooX", "...XoooooooooX", "....XooooooooX", ".....XooooooX", ".....XXXXXXXX"},
+             "XooXXooXooXooX", "XoooXoooooooooX", ".XooooooooooooX", "..XoooooooooooX", "..XooooooooooX",
+             "...XoooooooooX", "....XooooooooX", ".....XooooooX", ".....XXXXXXXX"},
             5, 0),
     // 18 half-filled disc
     FromArt({"", ".....XXXXX", "...XXoooooXX", "..XXXXoooooX", ".XXXXXooooooX", ".XXXXXooooooX",
@@ -173,14 +182,14 @@ const CursorShapeType CursorShapes[kCursorShapeCount] = {
     // 20 small arrow
     FromArt({"X", "XX", "XoX", "XooX", "XoooX", "XooXX", "XXoX", "..XX"}, 0, 0),
     // 21 paint can with a pouring line
-    FromArt({"...X", "..XoX", ".XoooXXXX", "XoooXooooX", ".XoXooooooX", "..XooooooooX",
-             "...XooooooooX", "....XooooooX", ".....XooooX", "......XooX.X", ".......XX..X",
-             "...........X", "...........X", "..........XXX"},
+    FromArt({"...X", "..XoX", ".XoooXXXX", "XoooXooooX", ".XoXooooooX", "..XooooooooX", "...XooooooooX",
+             "....XooooooX", ".....XooooX", "......XooX.X", ".......XX..X", "...........X", "...........X",
+             "..........XXX"},
             1, 2),
     // 22 magnifying glass
     FromArt({"...XXXXX", "..XoooooX", ".XoXXXXXoX", "XoX.....XoX", "XoX.....XoX", "XoX.....XoX",
-             "XoX.....XoX", ".XoXXXXXoX", "..XoooooXoX", "...XXXXX.XoX", ".........XooX",
-             "..........XooX", "...........XooX", "............XX"},
+             "XoX.....XoX", ".XoXXXXXoX", "..XoooooXoX", "...XXXXX.XoX", ".........XooX", "..........XooX",
+             "...........XooX", "............XX"},
             5, 5),
     // 23 short text cursor
     FromArt({"XX.XX", "..X", "..X", "..X", "..X", "..X", "XX.XX"}, 1, 2),
@@ -189,8 +198,7 @@ const CursorShapeType CursorShapes[kCursorShapeCount] = {
              "...X", "...X", "...X", "XXX.XXX"},
             1, 3),
     // 25 thin plus drawn by inversion
-    FromArt({"....~", "....~", "....~", "....~", "~~~~~~~~~", "....~", "....~", "....~", "....~"}, 4,
-            4),
+    FromArt({"....~", "....~", "....~", "....~", "~~~~~~~~~", "....~", "....~", "....~", "....~"}, 4, 4),
     // 26 square cross-hair drawn by inversion
     FromArt({"~~~~~~~~~", "~...~...~", "~...~...~", "~...~...~", "~~~~~~~~~", "~...~...~", "~...~...~",
              "~...~...~", "~~~~~~~~~"},
@@ -326,9 +334,17 @@ void PopMousePos() {
     SetMousePos(p.x, p.y);
 }
 
-int MouseShapeStackDepth() { return shapeDepth; }
-int MousePosStackDepth() { return posDepth; }
+int MouseShapeStackDepth() {
+    return shapeDepth;
+}
+int MousePosStackDepth() {
+    return posDepth;
+}
 
-void DisableMouse() { MousePresent = false; }
+void DisableMouse() {
+    MousePresent = false;
+}
 
-void NoteVideoMode() { MouseVideoMode = BiosVideoMode(); }
+void NoteVideoMode() {
+    MouseVideoMode = BiosVideoMode();
+}

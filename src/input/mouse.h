@@ -4,9 +4,9 @@
 #include <cstdint>
 
 // Module state, read directly by the toolkit and the game.
-extern bool MousePresent;          // false without a driver and after DisableMouse
-extern int16_t MouseX, MouseY;     // the position read last; -1, -1 when a read finds no mouse
-extern uint8_t MouseVideoMode;     // BIOS video mode that decides the coordinate conversion
+extern bool MousePresent;            // false without a driver and after DisableMouse
+extern int16_t MouseX, MouseY;       // the position read last; -1, -1 when a read finds no mouse
+extern uint8_t MouseVideoMode;       // BIOS video mode that decides the coordinate conversion
 extern uint16_t CurrentCursorShape;  // the shape number set last
 
 // One pointer shape: 16 words of screen (AND) mask, then 16 of cursor (XOR) mask, one word

@@ -20,18 +20,20 @@ struct Glyph {
     Point fillFrom;
 };
 constexpr std::array<Glyph, 8> kGlyphs = {{
-    {{{8, 4}, {12, 12}, {4, 12}}, {8, 6}},   // 1 up
-    {{{4, 4}, {12, 4}, {8, 12}}, {6, 5}},    // 2 down
-    {{{12, 4}, {12, 12}, {4, 8}}, {11, 6}},  // 3 left
-    {{{4, 4}, {12, 8}, {4, 12}}, {5, 6}},    // 4 right
-    {{{4, 4}, {12, 4}, {4, 12}}, {6, 5}},    // 5 upper-left half
-    {{{4, 4}, {4, 12}, {12, 12}}, {5, 6}},   // 6 lower-left half
-    {{{4, 4}, {12, 4}, {12, 12}}, {6, 5}},   // 7 upper-right half
-    {{{12, 4}, {12, 12}, {4, 12}}, {11, 6}}, // 8 lower-right half
+    {{{8, 4}, {12, 12}, {4, 12}}, {8, 6}},    // 1 up
+    {{{4, 4}, {12, 4}, {8, 12}}, {6, 5}},     // 2 down
+    {{{12, 4}, {12, 12}, {4, 8}}, {11, 6}},   // 3 left
+    {{{4, 4}, {12, 8}, {4, 12}}, {5, 6}},     // 4 right
+    {{{4, 4}, {12, 4}, {4, 12}}, {6, 5}},     // 5 upper-left half
+    {{{4, 4}, {4, 12}, {12, 12}}, {5, 6}},    // 6 lower-left half
+    {{{4, 4}, {12, 4}, {12, 12}}, {6, 5}},    // 7 upper-right half
+    {{{12, 4}, {12, 12}, {4, 12}}, {11, 6}},  // 8 lower-right half
 }};
 constexpr uint8_t kSquareGlyph = 9;
 
-int16_t TextSize(int v) { return static_cast<int16_t>(v); }
+int16_t TextSize(int v) {
+    return static_cast<int16_t>(v);
+}
 
 }  // namespace
 
@@ -40,8 +42,7 @@ void DrawGlyphBox(int16_t x, int16_t y, uint8_t glyph) {
     SetFillStyle(SolidFill, ColourScheme.face);
     HideMouse();
     Bar(x, y, x + 15, y + 15);
-    DrawBevel(x, y, static_cast<int16_t>(x + 15), static_cast<int16_t>(y + 15), true,
-              ColourScheme.face);
+    DrawBevel(x, y, static_cast<int16_t>(x + 15), static_cast<int16_t>(y + 15), true, ColourScheme.face);
     MoveTo(x + 4, y + 4);
     SetFillStyle(SolidFill, ColourScheme.shadow);
     if (glyph >= 1 && glyph <= kGlyphs.size()) {

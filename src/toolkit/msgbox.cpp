@@ -9,7 +9,9 @@
 
 namespace {
 
-void FreePointer() { SetMouseWindow(0, 0, MaxX, MaxY); }
+void FreePointer() {
+    SetMouseWindow(0, 0, MaxX, MaxY);
+}
 
 // A right press carries the window elsewhere; the pointer is then confined to its new place.
 void MoveWindow(GWin& win) {
@@ -18,7 +20,9 @@ void MoveWindow(GWin& win) {
     win.Move();
 }
 
-void ConfineTo(GWin& win) { SetMouseWindow(win.x, win.y, win.Right(), win.Bottom()); }
+void ConfineTo(GWin& win) {
+    SetMouseWindow(win.x, win.y, win.Right(), win.Bottom());
+}
 
 void KeyFeedback(PushButton& button) {
     button.PressLook();

@@ -23,7 +23,9 @@ bool OnScreen(int x1, int y1, int x2, int y2) {
     return x1 >= 0 && y1 >= 0 && x2 <= MaxX && y2 <= MaxY && x1 <= x2 && y1 <= y2;
 }
 
-int16_t Span(int16_t a, int16_t b) { return static_cast<int16_t>(std::abs(b - a) + 1); }
+int16_t Span(int16_t a, int16_t b) {
+    return static_cast<int16_t>(std::abs(b - a) + 1);
+}
 
 }  // namespace
 
@@ -90,8 +92,7 @@ bool GraphicalObject::Contains(int16_t px, int16_t py) {
     return x <= px && px <= Right() && y <= py && py <= Bottom();
 }
 
-void GraphicalObject::WriteCell(int16_t column, int16_t row, const std::string& text,
-                                int16_t colour) {
+void GraphicalObject::WriteCell(int16_t column, int16_t row, const std::string& text, int16_t colour) {
     SetColor(colour);
     HideMouse();
     OutTextXY(x + 3 + column * TextWidth("A"), y + 3 + row * (TextHeight("A") + 1), text);
@@ -200,7 +201,9 @@ GWin::~GWin() {
     drawn = false;
 }
 
-void GWin::GetTag(int16_t& t) { t = tag; }
+void GWin::GetTag(int16_t& t) {
+    t = tag;
+}
 
 namespace {
 
@@ -260,8 +263,7 @@ void GWin::OpenTitled(const std::string& newTitle, int16_t barColour) {
     OutTextXY(x + width / 2, y + 2, title);
     const int16_t bar = barColour == kOwnColour ? colour : barColour;
     DrawBevel(static_cast<int16_t>(x + 2), static_cast<int16_t>(y + 2),
-              static_cast<int16_t>(x + width / 2 - tw / 2 - 2), static_cast<int16_t>(y + th + 2),
-              false, bar);
+              static_cast<int16_t>(x + width / 2 - tw / 2 - 2), static_cast<int16_t>(y + th + 2), false, bar);
     DrawBevel(static_cast<int16_t>(x + width / 2 + tw / 2 + 2), static_cast<int16_t>(y + 2),
               static_cast<int16_t>(Right() - 2), static_cast<int16_t>(y + th + 2), false, bar);
     SetTextJustify(LeftText, TopText);
@@ -307,9 +309,7 @@ void GWin::WriteText(int16_t dx, int16_t dy, const std::string& text) {
     if (!storageOk || !drawn) return;
     SetTextStyle(DefaultFont, HorizDir, 1);
     // Text reaching below the window would stay on screen after Hide: it must fit too.
-    if (dx >= width || dy >= height || dx + TextWidth(text) >= width ||
-        dy + TextHeight("A") > height)
-        return;
+    if (dx >= width || dy >= height || dx + TextWidth(text) >= width || dy + TextHeight("A") > height) return;
     SetTextJustify(LeftText, TopText);
     SetColor(0);
     HideMouse();

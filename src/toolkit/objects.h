@@ -42,16 +42,16 @@ public:
     GraphicalObject(const GraphicalObject&) = delete;
     GraphicalObject& operator=(const GraphicalObject&) = delete;
 
-    virtual void GetTag(int16_t& tag);                    // slot 0
-    virtual void Draw();                                  // slot 1
-    virtual bool Contains(int16_t px, int16_t py);        // slot 2
+    virtual void GetTag(int16_t& tag);              // slot 0
+    virtual void Draw();                            // slot 1
+    virtual bool Contains(int16_t px, int16_t py);  // slot 2
     virtual void WriteCell(int16_t column, int16_t row, const std::string& text,
-                           int16_t colour);               // slot 3
-    virtual void ClearInterior();                         // slot 4
-    virtual void Select(int16_t colour);                  // slot 5
-    virtual void Deselect();                              // slot 6
-    virtual void PressLook();                             // slot 7
-    virtual void ReleaseLook();                           // slot 8
+                           int16_t colour);  // slot 3
+    virtual void ClearInterior();            // slot 4
+    virtual void Select(int16_t colour);     // slot 5
+    virtual void Deselect();                 // slot 6
+    virtual void PressLook();                // slot 7
+    virtual void ReleaseLook();              // slot 8
 
     void SetPos(int16_t newX, int16_t newY);
     int16_t Left() const { return x; }

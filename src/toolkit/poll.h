@@ -9,10 +9,10 @@
 // Ticks without a key or a button before the screen goes black (about 300 s).
 constexpr uint16_t IdleDelay = 5460;
 
-extern volatile uint16_t IdleCountdown;  // ticks left; 0 once expired
-extern volatile bool BlankRequest;       // set by IdleTimer when the countdown reaches 0
-extern pc::Vector SavedTimerVector;      // the INT 1Ch vector found at start (ToolkitStart)
-extern PaletteRecord BlankSavedPalette;  // the palette in use when the screen was blanked
+extern volatile uint16_t IdleCountdown;   // ticks left; 0 once expired
+extern volatile bool BlankRequest;        // set by IdleTimer when the countdown reaches 0
+extern pc::Vector SavedTimerVector;       // the INT 1Ch vector found at start (ToolkitStart)
+extern PaletteRecord BlankSavedPalette;   // the palette in use when the screen was blanked
 extern const PaletteRecord BlackPalette;  // count 17, all 0
 
 // Reports the buttons as levels and whether a key was typed (read into LastKey and

@@ -1,11 +1,12 @@
 // fatal_test.cpp: the exit chain as the program ends: the run-time error report in two lines,
 // nothing for a normal end, and the timer vector given back either way.
+#include "dialogs/fatal.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "dialogs/fatal.h"
 #include "input/script_host.h"
 #include "platform/machine.h"
 #include "toolkit/objects.h"
@@ -58,8 +59,7 @@ TEST_F(FatalTest, ARunTimeErrorIsReportedOnceInTwoLines) {
         std::string report;
     };
     const Case cases[] = {
-        {106, 0x1234,
-         "Error 106 occurred at address 0000:1234\nInvalid numeric format in text file read\n"},
+        {106, 0x1234, "Error 106 occurred at address 0000:1234\nInvalid numeric format in text file read\n"},
         {2, 0xABCD, "Error   2 occurred at address 0000:ABCD\nFile not found\n"},
         {7, 0x0005, "Error   7 occurred at address 0000:0005\n\n"},  // a code without a text
         {202, 0xFFFF, "Error 202 occurred at address 0000:FFFF\nStack overflow\n"},

@@ -1,11 +1,12 @@
 // keyboard_test.cpp: the keyboard hooks' table through GetKey, keypad 5, the grey keys, the
 // key readers, the timed wait, the speaker and the delays.
+#include "input/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "input/kbdhook.h"
-#include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/script_host.h"
 #include "platform/machine.h"
@@ -44,20 +45,22 @@ protected:
     }
 };
 
-std::vector<int> Extended(int scan) { return {0, scan}; }
+std::vector<int> Extended(int scan) {
+    return {0, scan};
+}
 
 struct HookRow {
     uint8_t scan;
     uint16_t withCtrl, withAlt;  // 0: left to the BIOS
 };
 const HookRow kTable[] = {
-    {0x01, 0, 0x0100},      {0x0E, 0, 0x0E00},      {0x0F, 0x9400, 0xA500}, {0x1A, 0, 0x1A00},
-    {0x1B, 0, 0x1B00},      {0x1C, 0, 0x1C00},      {0x27, 0, 0x2700},      {0x28, 0, 0x2800},
-    {0x29, 0, 0x2900},      {0x2B, 0, 0x2B00},      {0x33, 0, 0x3300},      {0x34, 0, 0x3400},
-    {0x35, 0, 0x3500},      {0x37, 0, 0x3700},      {0x47, 0, 0x9700},      {0x48, 0x8D00, 0x9800},
-    {0x49, 0, 0x9900},      {0x4A, 0x8E00, 0x4A00}, {0x4B, 0, 0x9B00},      {0x4C, 0x8F00, 0x9C00},
-    {0x4D, 0, 0x9D00},      {0x4E, 0x9000, 0x4E00}, {0x4F, 0, 0x9F00},      {0x50, 0x9100, 0xA000},
-    {0x51, 0, 0xA100},      {0x52, 0x9200, 0xA200}, {0x53, 0x9300, 0xA300},
+    {0x01, 0, 0x0100}, {0x0E, 0, 0x0E00},      {0x0F, 0x9400, 0xA500}, {0x1A, 0, 0x1A00},
+    {0x1B, 0, 0x1B00}, {0x1C, 0, 0x1C00},      {0x27, 0, 0x2700},      {0x28, 0, 0x2800},
+    {0x29, 0, 0x2900}, {0x2B, 0, 0x2B00},      {0x33, 0, 0x3300},      {0x34, 0, 0x3400},
+    {0x35, 0, 0x3500}, {0x37, 0, 0x3700},      {0x47, 0, 0x9700},      {0x48, 0x8D00, 0x9800},
+    {0x49, 0, 0x9900}, {0x4A, 0x8E00, 0x4A00}, {0x4B, 0, 0x9B00},      {0x4C, 0x8F00, 0x9C00},
+    {0x4D, 0, 0x9D00}, {0x4E, 0x9000, 0x4E00}, {0x4F, 0, 0x9F00},      {0x50, 0x9100, 0xA000},
+    {0x51, 0, 0xA100}, {0x52, 0x9200, 0xA200}, {0x53, 0x9300, 0xA300},
 };
 
 TEST_F(KeyboardTest, EnhancedKeyboardIsDetectedAndTheProbeLeavesNoKey) {
@@ -68,7 +71,8 @@ TEST_F(KeyboardTest, EnhancedKeyboardIsDetectedAndTheProbeLeavesNoKey) {
 TEST_F(KeyboardTest, EveryRowOfTheHookTableWithCtrlAndWithAlt) {
     for (const HookRow& row : kTable) {
         for (bool alt : {false, true}) {
-            SCOPED_TRACE(testing::Message() << std::hex << "scan " << int(row.scan) << (alt ? " Alt" : " Ctrl"));
+            SCOPED_TRACE(testing::Message()
+                         << std::hex << "scan " << int(row.scan) << (alt ? " Alt" : " Ctrl"));
             const uint16_t code = alt ? row.withAlt : row.withCtrl;
             const uint8_t modifier = alt ? kAlt : kCtrl;
             if (code != 0) {
@@ -167,9 +171,15 @@ TEST_F(KeyboardTest, GetKeyExMarksScanCodesAndControlCharacters) {
         bool extended;
     };
     const Case cases[] = {
-        {{}, kKeyA, 'a', false}, {{kLeftShift}, kKeyA, 'A', false}, {{}, kEnter, 13, true},
-        {{}, kEsc, 27, true},    {{}, 0x0E, 8, true},               {{}, kUp, 72, true},
-        {{}, 0x3B, 59, true},    {{kCtrl}, kKeyA, 1, true},         {{kLeftShift}, 0x0F, 15, true},
+        {{}, kKeyA, 'a', false},
+        {{kLeftShift}, kKeyA, 'A', false},
+        {{}, kEnter, 13, true},
+        {{}, kEsc, 27, true},
+        {{}, 0x0E, 8, true},
+        {{}, kUp, 72, true},
+        {{}, 0x3B, 59, true},
+        {{kCtrl}, kKeyA, 1, true},
+        {{kLeftShift}, 0x0F, 15, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scan " << int(c.scan));

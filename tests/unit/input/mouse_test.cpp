@@ -1,8 +1,9 @@
 // mouse_test.cpp: detection, conversion by video mode, limits, the shape catalogue and the
 // guarded shape and position stacks.
+#include "input/mouse.h"
+
 #include <gtest/gtest.h>
 
-#include "input/mouse.h"
 #include "input/script_host.h"
 #include "platform/machine.h"
 
@@ -62,17 +63,15 @@ TEST_F(MouseTest, DetectionLooksAtTheVector) {
 
 TEST_F(MouseTest, PositionsAreConvertedByVideoMode) {
     struct Case {
-        uint8_t biosMode;  // what the screen is in
-        uint8_t mode;      // what the mouse converts for
+        uint8_t biosMode;    // what the screen is in
+        uint8_t mode;        // what the mouse converts for
         int16_t setX, setY;  // driver pixels given to SetMousePos
         int16_t wantX, wantY;
     };
     const Case cases[] = {
         {0x03, 0x03, 0, 0, 1, 1},  // text: 1-based columns and rows
-        {0x03, 0x03, 639, 199, 80, 25},
-        {0x03, 0x03, 15, 15, 2, 2},
-        {0x03, 0x07, 8, 16, 2, 3},
-        {0x10, 0x13, 100, 50, 100, 50},  // 13h: the driver's x is doubled and halved again
+        {0x03, 0x03, 639, 199, 80, 25},   {0x03, 0x03, 15, 15, 2, 2}, {0x03, 0x07, 8, 16, 2, 3},
+        {0x10, 0x13, 100, 50, 100, 50},    // 13h: the driver's x is doubled and halved again
         {0x10, 0x10, 320, 100, 320, 100},  // graphics: pixels as they are
         {0x12, 0x12, 639, 479, 639, 479},
     };
@@ -153,9 +152,9 @@ TEST_F(MouseTest, EveryShapeHasAHotSpotInsideAndSomethingToShow) {
         for (int r = 0; r < 16; ++r) visible = visible || s.screenMask[r] != 0xFFFF || s.cursorMask[r] != 0;
         EXPECT_TRUE(visible) << n;
     }
-    const int16_t hot[kCursorShapeCount][2] = {{0, 0}, {0, 0}, {7, 6}, {7, 7}, {0, 0}, {7, 4}, {7, 6},
+    const int16_t hot[kCursorShapeCount][2] = {{0, 0}, {0, 0}, {7, 6}, {7, 7}, {0, 0}, {7, 4},  {7, 6},
                                                {7, 7}, {7, 7}, {8, 5}, {7, 5}, {7, 7}, {4, 13}, {0, 15},
-                                               {0, 0}, {6, 0}, {5, 0}, {7, 7}, {0, 0}, {0, 0}, {1, 2},
+                                               {0, 0}, {6, 0}, {5, 0}, {7, 7}, {0, 0}, {0, 0},  {1, 2},
                                                {5, 5}, {1, 2}, {1, 3}, {4, 4}, {4, 4}};
     for (int n = 0; n < kCursorShapeCount; ++n) {
         EXPECT_EQ(CursorShapes[n].hotX, hot[n][0]) << n + 1;

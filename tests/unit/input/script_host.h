@@ -27,9 +27,8 @@
 namespace toolkittest {
 
 // Set-1 make codes used by the tests.
-constexpr uint8_t kEsc = 0x01, kEnter = 0x1C, kSpace = 0x39, kLeftShift = 0x2A, kCtrl = 0x1D,
-                  kAlt = 0x38, kCapsLock = 0x3A, kNumLock = 0x45, kUp = 0x48, kKeyY = 0x15,
-                  kKeyN = 0x31, kKeyA = 0x1E;
+constexpr uint8_t kEsc = 0x01, kEnter = 0x1C, kSpace = 0x39, kLeftShift = 0x2A, kCtrl = 0x1D, kAlt = 0x38,
+                  kCapsLock = 0x3A, kNumLock = 0x45, kUp = 0x48, kKeyY = 0x15, kKeyN = 0x31, kKeyA = 0x1E;
 
 class ScriptHost : public pc::Host {
 public:
@@ -50,8 +49,7 @@ public:
     void Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) override {
         ++waits_;
         if (now_ > kRunaway) {
-            std::fprintf(stderr, "script host: the program never finished (%zu steps left)\n",
-                         steps_.size());
+            std::fprintf(stderr, "script host: the program never finished (%zu steps left)\n", steps_.size());
             std::abort();
         }
         if (idle && ready_.empty() && TakeStep()) {
@@ -218,7 +216,8 @@ protected:
     // The whole visible screen.
     static std::vector<uint8_t> Screen() {
         const pc::Frame& f = pc::CurrentFrame();
-        return std::vector<uint8_t>(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+        return std::vector<uint8_t>(f.pixels,
+                                    f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
     }
     // A screen that is not all one colour: stripes of every index.
     static void Scenery() {

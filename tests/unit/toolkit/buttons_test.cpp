@@ -19,7 +19,8 @@ class ButtonsTest : public GraphicsTest {};
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x) {
             const int p = pc::CurrentFrame().pixels[y * 640 + x];
-            if (p != c) return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << p << ", not " << c;
+            if (p != c)
+                return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << p << ", not " << c;
         }
     return ::testing::AssertionSuccess();
 }

@@ -1,5 +1,7 @@
 // msgbox_test.cpp: the Query box's layout and answers, AskYesNo and WaitOk by key and by
 // mouse, the pointer kept inside the box, and moving a box while it waits.
+#include "toolkit/msgbox.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +12,6 @@
 #include "input/mouse.h"
 #include "input/script_host.h"
 #include "platform/machine.h"
-#include "toolkit/msgbox.h"
 
 namespace {
 
@@ -82,13 +83,15 @@ TEST_F(MsgBoxTest, QueryAnswersByKey) {
         {"n", [](ScriptHost& h) { h.Key(kKeyN); }, false},
         {"N", [](ScriptHost& h) { Shifted(h, kKeyN); }, false},
         {"Esc", [](ScriptHost& h) { h.Key(kEsc); }, false},
-        {"Enter, Space, Up and a do nothing", [](ScriptHost& h) {
+        {"Enter, Space, Up and a do nothing",
+         [](ScriptHost& h) {
              h.Key(kEnter);
              h.Key(kSpace);
              h.Key(kUp);
              h.Key(kKeyA);
              h.Key(kKeyY);
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +216,8 @@ TEST_F(MsgBoxTest, WaitOkTakesAnyKeyOrAClickOnOk) {
         {"a letter", [](ScriptHost& h) { h.Key(kKeyA); }},
         {"F1", [](ScriptHost& h) { h.Key(0x3B); }},
         {"a click on OK", [](ScriptHost& h) { h.ClickAt(300, 150); }},
-        {"clicks beside, then OK", [](ScriptHost& h) {
+        {"clicks beside, then OK",
+         [](ScriptHost& h) {
              h.ClickAt(220, 120);
              h.ClickAt(279, 150);
              h.ClickAt(317, 155);
@@ -230,7 +234,7 @@ TEST_F(MsgBoxTest, WaitOkTakesAnyKeyOrAClickOnOk) {
         w.WaitOk();
         EXPECT_TRUE(okSeen);
         EXPECT_LE(host.StepCount(), 1u);  // at most a key's break code is left
-        EXPECT_TRUE(w.drawn);  // the caller hides it
+        EXPECT_TRUE(w.drawn);             // the caller hides it
         w.Hide();
         EXPECT_EQ(Screen(), background);
         while (KeyReady()) GetKey();
@@ -247,12 +251,12 @@ TEST_F(MsgBoxTest, ABoxCanBeMovedWhileItWaitsAndItsButtonsFollow) {
     w.WriteBelowTitle(5, 5, "Moved about");
     int16_t x, y;
     GetMousePos(x, y);
-    host.Click(1);             // pick up (the pointer is on OK's centre, 299, 150)
-    host.MoveTo(199, 250);     // carry 100 left and 100 down
+    host.Click(1);          // pick up (the pointer is on OK's centre, 299, 150)
+    host.MoveTo(199, 250);  // carry 100 left and 100 down
     host.SleepMs(20);
-    host.Click(1);             // drop
-    host.ClickAt(300, 150);    // where OK was: now the background, nothing happens
-    host.ClickAt(200, 250);    // OK at its new place
+    host.Click(1);           // drop
+    host.ClickAt(300, 150);  // where OK was: now the background, nothing happens
+    host.ClickAt(200, 250);  // OK at its new place
     w.WaitOk();
     EXPECT_EQ(w.x, 100);
     EXPECT_EQ(w.y, 200);
@@ -265,7 +269,7 @@ TEST_F(MsgBoxTest, ABoxCanBeMovedWhileItWaitsAndItsButtonsFollow) {
     GetMousePos(x, y);
     host.MoveTo(250, 130);
     host.Click(1);
-    host.MoveTo(300, 180);     // 50 right and 50 down
+    host.MoveTo(300, 180);  // 50 right and 50 down
     host.SleepMs(20);
     host.Click(1);
     host.ClickAt(250 + 2 * (200 / 3) - 20 + 5, 150 + 44 + 5);  // No at its new place
@@ -310,7 +314,8 @@ bool WritePng(const std::string& path, const pc::Frame& f) {
     png_set_PLTE(png, info, palette, 16);
     png_write_info(png, info);
     for (int y = 0; y < f.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(f.pixels + static_cast<size_t>(y) * static_cast<size_t>(f.width)));
+        png_write_row(
+            png, const_cast<png_bytep>(f.pixels + static_cast<size_t>(y) * static_cast<size_t>(f.width)));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(out) == 0;
@@ -338,7 +343,8 @@ std::vector<uint8_t> ReadPngIndices(const std::string& path, int& width, int& he
         return {};
     }
     pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) png_read_row(png, pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width), nullptr);
+    for (int y = 0; y < height; ++y)
+        png_read_row(png, pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width), nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(in);
     return pixels;
@@ -371,7 +377,8 @@ TEST_F(MsgBoxTest, TheToolkitPictureMatchesTheDocs) {
     GWin plain(340, 20, 619, 79, 14);
     plain.Draw();
     plain.WriteText(8, 8, "A plain window");
-    PushButton ok(static_cast<int16_t>(plain.x + plain.width / 2 - 20), static_cast<int16_t>(plain.y + plain.height - 16), " OK ");
+    PushButton ok(static_cast<int16_t>(plain.x + plain.width / 2 - 20),
+                  static_cast<int16_t>(plain.y + plain.height - 16), " OK ");
     ok.Draw();
     GWin info(340, 240, 619, 319, 10);
     info.OpenTitled("Info", kOwnColour);

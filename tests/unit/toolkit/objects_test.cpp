@@ -1,5 +1,7 @@
 // objects_test.cpp: windows on the screen: construction and its refusals, save-under, the
 // titled look, text that fits or is dropped, panels' interiors, the allocation report.
+#include "toolkit/objects.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "input/script_host.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
-#include "toolkit/objects.h"
 
 namespace {
 
@@ -21,8 +22,10 @@ class ObjectsTest : public GraphicsTest {};
     const pc::Frame& f = pc::CurrentFrame();
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x) {
-            const int p = f.pixels[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)];
-            if (p != c) return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << p << ", not " << c;
+            const int p =
+                f.pixels[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)];
+            if (p != c)
+                return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << p << ", not " << c;
         }
     return ::testing::AssertionSuccess();
 }
@@ -33,7 +36,8 @@ int CountOf(int x1, int y1, int x2, int y2, int c) {
     int n = 0;
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x)
-            n += f.pixels[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)] == c;
+            n +=
+                f.pixels[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)] == c;
     return n;
 }
 
@@ -95,8 +99,10 @@ TEST_F(ObjectsTest, DrawingAndHidingPutsTheScreenBackExactly) {
         bool titled, zoom;
         int16_t colour;
     };
-    const Case cases[] = {{"plain", false, false, 3},      {"plain black", false, false, 0},
-                          {"titled", true, false, 13},     {"zooming", false, true, 9},
+    const Case cases[] = {{"plain", false, false, 3},
+                          {"plain black", false, false, 0},
+                          {"titled", true, false, 13},
+                          {"zooming", false, true, 9},
                           {"titled, zooming", true, true, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,7 @@
 // poll_test.cpp: PollEvent with and without waiting, the idle countdown on the timer tick,
 // the black screen and what wakes it.
+#include "toolkit/poll.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include "input/mouse.h"
 #include "input/script_host.h"
 #include "platform/machine.h"
-#include "toolkit/poll.h"
 
 namespace {
 
@@ -49,8 +50,12 @@ TEST_F(PollTest, AWaitingPollReturnsWithTheKeyRead) {
         bool extended;
     };
     const Case cases[] = {
-        {{kKeyA}, 'a', false},   {{kLeftShift, kKeyY}, 'Y', false}, {{kEnter}, 13, true},
-        {{kEsc}, 27, true},      {{0x3B}, 59, true},                {{kUp}, 72, true},
+        {{kKeyA}, 'a', false},
+        {{kLeftShift, kKeyY}, 'Y', false},
+        {{kEnter}, 13, true},
+        {{kEsc}, 27, true},
+        {{0x3B}, 59, true},
+        {{kUp}, 72, true},
         {{kLeftShift, 0x0F}, 15, true},
     };
     for (const Case& c : cases) {
@@ -169,13 +174,15 @@ TEST_F(PollTest, TheBlackScreenWakesOnKeysButtonsAndShiftsAndSwallowsThem) {
         {"Enter", [](ScriptHost& h) { h.Key(kEnter); }},
         {"a left click", [](ScriptHost& h) { h.Click(0); }},
         {"a right click", [](ScriptHost& h) { h.Click(1); }},
-        {"Shift alone", [](ScriptHost& h) {
+        {"Shift alone",
+         [](ScriptHost& h) {
              h.KeyDown(kLeftShift);
              h.SleepMs(100);  // held as a hand holds it
              h.KeyUp(kLeftShift);
          }},
         {"Caps Lock", [](ScriptHost& h) { h.Key(kCapsLock); }},
-        {"Ctrl alone", [](ScriptHost& h) {
+        {"Ctrl alone",
+         [](ScriptHost& h) {
              h.KeyDown(kCtrl);
              h.SleepMs(100);  // held as a hand holds it
              h.KeyUp(kCtrl);
@@ -211,7 +218,7 @@ TEST_F(PollTest, TheBlackScreenWakesOnKeysButtonsAndShiftsAndSwallowsThem) {
         EXPECT_EQ(Registers(), before);
         EXPECT_GE(IdleCountdown, IdleDelay - 1);
         while (host.StepsLeft()) pc::Idle();  // a held Shift is let go
-        EXPECT_FALSE(KeyReady());  // the waking key was consumed
+        EXPECT_FALSE(KeyReady());             // the waking key was consumed
         bool l2, r2, k2;
         GetMouseButtons(l2, r2);
         EXPECT_FALSE(l2 || r2);
@@ -223,7 +230,7 @@ TEST_F(PollTest, AWaitingPollGoesOnWaitingAfterTheWakeUp) {
     BlankRequest = true;
     host.Key(kKeyA);  // wakes, swallowed
     host.SleepMs(200);
-    host.Key(0x30);   // 'b', the one reported
+    host.Key(0x30);  // 'b', the one reported
     bool left, right, key = false;
     PollEvent(left, right, key, true);
     EXPECT_TRUE(key);
