@@ -116,6 +116,9 @@ void MouseModeChanged();
 void DosReset();
 void HeapReset(uint32_t budget);
 
+// the kit's own state (tpcrt.cpp)
+void CrtReset();
+
 // the default interrupt for an IRET
 void IretHandler(Regs& r);
 

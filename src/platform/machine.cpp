@@ -167,7 +167,7 @@ void Boot(const Config& config, Host& host) {
     ExitProc = nullptr;
     ExitCode = 0;
     ErrorAddr = {};
-    crt::CheckBreak = true;
+    CrtReset();
 
     InstallBios();
     PokeL(0x40, 0x6C, s.startTicks);

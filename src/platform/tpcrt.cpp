@@ -1,17 +1,18 @@
 // tpcrt.cpp: the small kit of tones, delays and key reads over the speaker, clock and BIOS keyboard.
 #include "platform/tpcrt.h"
 
+#include "platform/internal.h"
 #include "platform/machine.h"
 
 namespace crt {
 
 bool CheckBreak = true;
 
-namespace {
-
 uint8_t pendingScan = 0;
 bool pending = false;
 pc::ExitHandler savedExit = nullptr;
+
+namespace {
 
 void CrtExit() {
     pc::ExitProc = savedExit;
@@ -70,6 +71,18 @@ char ReadKey() {
     }
     return static_cast<char>(ch);
 }
+
+}  // namespace crt
+
+namespace pc::detail {
+void CrtReset() {
+    crt::CheckBreak = true;
+    crt::pending = false;
+    crt::savedExit = nullptr;
+}
+}  // namespace pc::detail
+
+namespace crt {
 
 void CrtStart() {
     pending = false;
