@@ -150,6 +150,18 @@ TEST_F(KeyboardTest, GreyCursorKeysReadLikeTheKeypadOnes) {
     EXPECT_TRUE(r.zf);  // function 01h keeps the enhanced call's zero flag
 }
 
+TEST_F(KeyboardTest, OtherServiceFunctionsPassUnchanged) {
+    host.KeyDown(kLeftShift);
+    Deliver();
+    pc::Regs r;
+    r.ax = 0x0200;  // shift state
+    pc::Intr(0x16, r);
+    EXPECT_EQ(r.al(), pc::PeekB(0x40, 0x17));
+    EXPECT_NE(r.al() & 0x02, 0);
+    host.KeyUp(kLeftShift);
+    Deliver();
+}
+
 TEST_F(KeyboardTest, TheBufferDropsKeysWhenFullWithoutHarm) {
     for (int i = 0; i < 20; ++i) {
         host.KeyDown(kAlt);

@@ -403,6 +403,16 @@ TEST_F(ObjectsTest, AFailedSaveUnderEndsTheProgramWithItsReport) {
     EXPECT_EQ(*f.text, "Error allocating memory for graphical object: GWIN|STORAGE\n");
 }
 
+TEST_F(ObjectsTest, WriteCellPlacesTextOnAGridOfCells) {
+    ClearDevice();
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetTextJustify(LeftText, TopText);
+    Panel p(100, 100, 200, 100, 3);
+    p.WriteCell(2, 3, "W", 14);  // (x + 3 + 2 * 8, y + 3 + 3 * 9)
+    EXPECT_GT(CountOf(119, 130, 126, 137, 14), 0);
+    EXPECT_EQ(CountOf(0, 0, 639, 349, 14), CountOf(119, 130, 126, 137, 14));
+}
+
 TEST_F(ObjectsTest, TagsAndGeometry) {
     GWin w(100, 50, 199, 89, 3);
     int16_t tag = 77;
