@@ -1,8 +1,8 @@
 // menu.cpp: the main menu, its commands, and the game's Info box, exit and save questions.
 #include "game/menu.h"
 
-#include <new>
 #include <utility>
+#include <vector>
 
 #include "dialogs/filepick.h"
 #include "dialogs/help.h"
@@ -26,20 +26,26 @@ uint16_t PuzzleLoads = 0;
 
 namespace {
 
-// An object built in place that lives until the program ends: it is never destroyed, since
-// a window's destructor would draw and free memory after the machine has gone.
+// An object that lives until the program ends: it is never destroyed, since a window's
+// destructor would draw and free memory after the machine has gone. Built again (a fresh
+// machine, as tests make), the earlier one is set aside, still never destroyed.
+std::vector<void*>& SetAside() {
+    static auto* kept = new std::vector<void*>;
+    return *kept;
+}
+
 template <class T>
 class Lifelong {
 public:
     template <class... Args>
     void emplace(Args&&... args) {
-        object_ = new (storage_) T(std::forward<Args>(args)...);
+        if (object_ != nullptr) SetAside().push_back(object_);
+        object_ = new T(std::forward<Args>(args)...);
     }
     T* operator->() const { return object_; }
     T& operator*() const { return *object_; }
 
 private:
-    alignas(T) unsigned char storage_[sizeof(T)];
     T* object_ = nullptr;
 };
 
