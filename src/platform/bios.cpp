@@ -152,33 +152,42 @@ bool TranslateOld(uint16_t& code) {
     return true;
 }
 
-bool BufferEmpty() { return PeekW(kBda, 0x1A) == PeekW(kBda, 0x1C); }
-
-uint16_t BufferPeek() {
-    const uint16_t head = PeekW(kBda, 0x1A);
-    return PeekW(kBda, head);
+// The ring's words read and written straight, without running what is due in between: a
+// key interrupt must never land between reading the tail and writing it back.
+uint16_t Word(uint16_t ofs) {
+    if (ofs >= 0xFF) return 0;  // the data area is 256 bytes
+    return static_cast<uint16_t>(Low(0x400u + ofs) | (Low(0x400u + ofs + 1) << 8));
+}
+void SetWord(uint16_t ofs, uint16_t v) {
+    if (ofs >= 0xFF) return;
+    Low(0x400u + ofs) = static_cast<uint8_t>(v & 0xFF);
+    Low(0x400u + ofs + 1) = static_cast<uint8_t>(v >> 8);
 }
 
+bool BufferEmpty() { return Word(0x1A) == Word(0x1C); }
+
+uint16_t BufferPeek() { return Word(Word(0x1A)); }
+
 void BufferDrop() {
-    uint16_t head = static_cast<uint16_t>(PeekW(kBda, 0x1A) + 2);
-    if (head >= PeekW(kBda, 0x82)) head = PeekW(kBda, 0x80);
-    PokeW(kBda, 0x1A, head);
+    uint16_t head = static_cast<uint16_t>(Word(0x1A) + 2);
+    if (head >= Word(0x82)) head = Word(0x80);
+    SetWord(0x1A, head);
 }
 
 // Sanity of the ring bounds a program may have written: keep every access inside the BDA.
 void CheckBounds() {
-    uint16_t start = PeekW(kBda, 0x80), end = PeekW(kBda, 0x82);
+    uint16_t start = Word(0x80), end = Word(0x82);
     if (start < 0x1E || end > 0xFE || start >= end || ((end - start) & 1)) {
-        PokeW(kBda, 0x80, 0x1E);
-        PokeW(kBda, 0x82, 0x3E);
+        SetWord(0x80, 0x1E);
+        SetWord(0x82, 0x3E);
         start = 0x1E;
         end = 0x3E;
     }
     for (uint16_t at : {uint16_t{0x1A}, uint16_t{0x1C}}) {
-        const uint16_t v = PeekW(kBda, at);
+        const uint16_t v = Word(at);
         if (v < start || v >= end || ((v - start) & 1)) {
-            PokeW(kBda, 0x1A, start);
-            PokeW(kBda, 0x1C, start);
+            SetWord(0x1A, start);
+            SetWord(0x1C, start);
             break;
         }
     }
@@ -207,17 +216,17 @@ bool Mono() {
 
 void KeyboardBufferClear() {
     CheckBounds();
-    PokeW(kBda, 0x1C, PeekW(kBda, 0x1A));
+    SetWord(0x1C, Word(0x1A));
 }
 
 bool KeyboardBufferPut(uint16_t code) {
     CheckBounds();
-    const uint16_t tail = PeekW(kBda, 0x1C);
+    const uint16_t tail = Word(0x1C);
     uint16_t next = static_cast<uint16_t>(tail + 2);
-    if (next >= PeekW(kBda, 0x82)) next = PeekW(kBda, 0x80);
-    if (next == PeekW(kBda, 0x1A)) return false;  // full: 15 keys
-    PokeW(kBda, tail, code);
-    PokeW(kBda, 0x1C, next);
+    if (next >= Word(0x82)) next = Word(0x80);
+    if (next == Word(0x1A)) return false;  // full: 15 keys
+    SetWord(tail, code);
+    SetWord(0x1C, next);
     return true;
 }
 
@@ -390,7 +399,10 @@ void Int16(Regs& r) {
         case 0x00:
         case 0x10:
             for (;;) {
-                while (BufferEmpty()) Idle();
+                while (BufferEmpty()) {
+                    Idle();
+                    CheckBounds();
+                }
                 uint16_t code = BufferPeek();
                 BufferDrop();
                 if (fn == 0x10 || TranslateOld(code)) {
@@ -410,7 +422,10 @@ void Int16(Regs& r) {
                     }
                     BufferDrop();
                 }
-                if (pass == 0) Idle();
+                if (pass == 0) {
+                    Idle();
+                    CheckBounds();
+                }
             }
             r.zf = true;
             return;

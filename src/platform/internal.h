@@ -59,6 +59,7 @@ struct State {
     // keyboard controller and timer channel 2
     uint8_t port60 = 0;
     uint8_t port61 = 0;
+    uint8_t refreshToggle = 0;
     uint8_t pitMode2 = 0;
     bool pitLowNext = true;
     uint8_t pitLow = 0;

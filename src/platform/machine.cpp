@@ -263,9 +263,8 @@ uint8_t In(uint16_t port) {
         case 0x60: return s.port60;
         case 0x61: {
             // bit 4 toggles with memory refresh, bit 5 follows timer 2's output
-            static uint8_t refresh = 0;
-            refresh ^= 0x10;
-            return static_cast<uint8_t>((s.port61 & 0x0F) | refresh | ((s.port61 & 1) ? 0x20 : 0));
+            s.refreshToggle ^= 0x10;
+            return static_cast<uint8_t>((s.port61 & 0x0F) | s.refreshToggle | ((s.port61 & 1) ? 0x20 : 0));
         }
         case 0x64: return 0x1C;
         case 0x42: return static_cast<uint8_t>(s.divisor2 & 0xFF);

@@ -237,3 +237,18 @@ TEST(Keyboard, NoKeysWhileInterruptsAreOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Keyboard, RingBoundsAProgramSpoiledAreMendedNotFollowed) {
+    TestMachine m;
+    pc::PokeW(0x40, 0x80, 0xFFF0);
+    pc::PokeW(0x40, 0x82, 0x0002);
+    pc::PokeW(0x40, 0x1A, 0x7777);
+    m.Type("ok");
+    EXPECT_EQ(Get(0x10) & 0xFF, 'o');
+    EXPECT_EQ(Get(0x10) & 0xFF, 'k');
+    EXPECT_EQ(pc::PeekW(0x40, 0x80), 0x1E);
+}
+
+}  // namespace
