@@ -23,13 +23,13 @@ bool ColourBit(int colour, int k) {
     return ((colour >> k) & 1) != 0;
 }
 
-// Left-edge and right-edge masks of a span of pixels inside one byte.
+// Masks of the pixels from `bit` to the byte's end, and from its start to `bit`.
 uint8_t MaskFrom(int bit) {
     return static_cast<uint8_t>(0xFF >> bit);
-}  // bit..7
+}
 uint8_t MaskTo(int bit) {
     return static_cast<uint8_t>(0xFF << (7 - bit));
-}  // 0..bit
+}
 
 void Plot(const Target& t, int x, int y, int colour, bool xorMode) {
     if (!graphlib::OnScreen(x, y)) return;

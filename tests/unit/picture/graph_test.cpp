@@ -718,6 +718,49 @@ TEST_F(GraphTest, BarAtTheRightEdgeLeavesTheNextLineAlone) {
     for (int x = 632; x < 640; ++x) EXPECT_EQ(PlanePixel(x, 10), 15) << x;
 }
 
+// A line whose ends lie far off the screen shows exactly the on-screen pixels of the whole
+// line, walked here step by step from its first end.
+TEST_F(GraphTest, LinesFromFarAwayShowThePixelsOfTheWholeLine) {
+    struct Case {
+        int x1, y1, x2, y2;
+    } const cases[] = {
+        {-3000, -1000, 3000, 1500}, {3000, 1500, -3000, -1000}, {-50, 9000, 700, -8000},
+        {645, -7, -4000, 300},      {-20000, 2, 20000, 9},      {1, -20000, 30, 20000},
+        {-999, -999, 999, 999},     {639, 349, -4999, -1},
+    };
+    for (const Case& c : cases) {
+        ClearDevice();
+        SetColor(7);
+        Line(c.x1, c.y1, c.x2, c.y2);
+        std::vector<int> expected(640 * 350, 0);
+        const int dx = std::abs(c.x2 - c.x1), dy = std::abs(c.y2 - c.y1);
+        const int sx = c.x2 >= c.x1 ? 1 : -1, sy = c.y2 >= c.y1 ? 1 : -1;
+        const int major = std::max(dx, dy), minor = std::min(dx, dy);
+        int x = c.x1, y = c.y1, err = major / 2;
+        for (int i = 0; i <= major; ++i) {
+            if (x >= 0 && x < 640 && y >= 0 && y < 350) expected[y * 640 + x] = 7;
+            err -= minor;
+            const bool stepMinor = err < 0;
+            if (stepMinor) err += major;
+            if (dx >= dy) {
+                x += sx;
+                if (stepMinor) y += sy;
+            } else {
+                y += sy;
+                if (stepMinor) x += sx;
+            }
+        }
+        int wrong = 0, shown = 0;
+        for (int py = 0; py < 350; ++py)
+            for (int px = 0; px < 640; ++px) {
+                wrong += PlanePixel(px, py) != expected[py * 640 + px];
+                shown += expected[py * 640 + px] != 0;
+            }
+        EXPECT_EQ(wrong, 0) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+        EXPECT_GT(shown, 0) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    }
+}
+
 // ---------------------------------------------------------------- XOR drawing
 
 TEST_F(GraphTest, XorDrawingTwiceRestoresTheScreen) {
