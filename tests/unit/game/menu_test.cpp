@@ -151,6 +151,43 @@ TEST_F(MenuScreen, TiledModeLeavesOutPutAndGet) {
     EXPECT_EQ(face, area) << "the place of Put and Get is plain face";
 }
 
+std::string message;
+bool keyLeft = false;
+
+void ShowOnly() {
+    StartKeyboardHooks();
+    StartDosUtil();
+    StartMouse();
+    StartKeyboard();
+    StartGraphicsStartup();
+    RegisterDriver();
+    GraphMode = 1;
+    InitGraphics();
+    SetColourScheme(GraphDriver);
+    ToolkitStart();
+    GetPalette(DialogPalette);
+    ShowMessage(message);
+    keyLeft = KeyReady();
+}
+
+// The box is shown when the Enter of the script is taken by its OK, and not left waiting.
+TEST(ShowMessage, EveryTextGetsAWindow) {
+    const std::string texts[] = {
+        "Piece returned to box.",
+        std::string(77, 'x'),   // the widest that fits as it is
+        std::string(120, 'y'),  // cut to fit
+        "",
+    };
+    for (const auto& t : texts) {
+        TestMachine m;
+        message = t;
+        keyLeft = true;
+        ASSERT_TRUE(m.Script("key Enter\nsleep 50\n"));
+        EXPECT_EQ(m.Run(ShowOnly), 0);
+        EXPECT_FALSE(keyLeft) << t.size() << " characters";
+    }
+}
+
 TEST(MenuPicture, DocsShowTheMenuAsThePlayerSeesIt) {
     auto read = [](const std::string& path) {
         std::ifstream in(path, std::ios::binary);
