@@ -1,6 +1,7 @@
 // machine.cpp: power-on, interrupt delivery, ports, low memory, the clock and program end.
 #include "platform/machine.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -523,19 +524,24 @@ const Frame& CurrentFrame() {
         if (graphics && !s.planes[0].empty()) {
             const uint16_t start = DisplayStart();
             const uint16_t pitch = static_cast<uint16_t>(s.crtc[0x13] ? s.crtc[0x13] * 2 : 80);
+            // Each plane byte spreads its 8 bits over 8 pixel bytes, leftmost pixel first.
+            static const auto spread = [] {
+                std::array<uint64_t, 256> table{};
+                for (int b = 0; b < 256; ++b)
+                    for (int bit = 0; bit < 8; ++bit)
+                        if (b & (0x80 >> bit)) table[b] |= uint64_t{1} << (8 * bit);
+                return table;
+            }();
             uint8_t* out = s.framePixels.data();
             for (int y = 0; y < f.height; ++y) {
                 uint16_t a = static_cast<uint16_t>(start + y * pitch);
-                for (int xb = 0; xb < 80; ++xb, ++a) {
-                    const uint8_t b0 = (enable & 1) ? s.planes[0][a] : 0;
-                    const uint8_t b1 = (enable & 2) ? s.planes[1][a] : 0;
-                    const uint8_t b2 = (enable & 4) ? s.planes[2][a] : 0;
-                    const uint8_t b3 = (enable & 8) ? s.planes[3][a] : 0;
-                    for (int bit = 7; bit >= 0; --bit) {
-                        *out++ = on ? static_cast<uint8_t>(((b0 >> bit) & 1) | (((b1 >> bit) & 1) << 1) |
-                                                           (((b2 >> bit) & 1) << 2) | (((b3 >> bit) & 1) << 3))
-                                    : 0;
+                for (int xb = 0; xb < 80; ++xb, ++a, out += 8) {
+                    uint64_t eight = 0;
+                    if (on) {
+                        for (int p = 0; p < 4; ++p)
+                            if (enable & (1 << p)) eight |= spread[s.planes[p][a]] << p;
                     }
+                    for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(eight >> (8 * i));
                 }
             }
         }
