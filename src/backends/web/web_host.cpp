@@ -1,0 +1,369 @@
+// web_host.cpp: the page's host: html5 input callbacks, frames on the canvas, the tone, waits that yield.
+#include "backends/web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "backends/web/web_keymap.h"
+#include "backends/web/web_screen.h"
+
+// The page's side (web/shell.js) does the drawing and the sound.
+EM_JS(void, web_draw, (const uint32_t* rgba, int width, int height), {
+    Module.jigsawDraw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, web_text, (const char* text), { Module.jigsawText(UTF8ToString(text)); });
+EM_JS(void, web_tone, (double hz), { Module.jigsawTone(hz); });
+EM_JS(void, web_ended, (int code), { Module.jigsawEnded(code); });
+// The canvas's box on the page, in CSS pixels: left, top, width, height.
+EM_JS(void, web_canvas_box, (double* box), {
+    var r = document.getElementById('screen').getBoundingClientRect();
+    HEAPF64[box >> 3] = r.left;
+    HEAPF64[(box >> 3) + 1] = r.top;
+    HEAPF64[(box >> 3) + 2] = r.width;
+    HEAPF64[(box >> 3) + 3] = r.height;
+});
+
+namespace webhost {
+namespace {
+
+constexpr int kMaxSide = 1024;
+constexpr int kTextMouseHeight = 200;   // the mouse driver's text-mode screen is 640 x 200
+constexpr uint64_t kFrameUs = 16667;    // at most one canvas update a display frame
+constexpr uint64_t kInputPollUs = 8000; // a wait for input looks at the queue this often
+constexpr uint64_t kLongestBusyUs = 50000;  // a program computing this long still yields
+// A button is held down at least this long for the program: a click made by a script or a
+// tap lets go at once, and a program that reads the button's level once a timer tick would
+// never see it down.
+constexpr uint64_t kShortestClickUs = 60000;
+constexpr char kCanvas[] = "#screen";
+
+bool SamePointer(const pc::PointerImage& a, const pc::PointerImage& b) {
+    if (a.visible != b.visible) return false;
+    if (!a.visible) return true;
+    return a.x == b.x && a.y == b.y && a.hotX == b.hotX && a.hotY == b.hotY &&
+           std::memcmp(a.screenMask, b.screenMask, sizeof a.screenMask) == 0 &&
+           std::memcmp(a.cursorMask, b.cursorMask, sizeof a.cursorMask) == 0;
+}
+
+int FloorDiv(double n) { return static_cast<int>(std::floor(n)); }
+
+class WebHost final : public pc::Host {
+public:
+    bool Open();
+
+    uint64_t NowUs() override { return static_cast<uint64_t>((emscripten_get_now() - startMs_) * 1000.0); }
+    bool NextEvent(pc::HostEvent& event) override;
+    void Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) override;
+    void Present(const pc::Frame& frame) override;
+    void Tone(double hz) override;
+    void ProgramEnded(int exitCode) override;
+
+private:
+    static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+    static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
+    static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* e, void* self);
+
+    bool Key(const EmscriptenKeyboardEvent& e, bool down);
+    void Mouse(int type, const EmscriptenMouseEvent& e);
+    void Push(pc::HostEvent event);
+    void PushMove(int sx, int sy);
+    void PushScan(const ScanBytes& bytes);
+    void ReleaseEverything();
+    bool MapPointer(long clientX, long clientY, int& sx, int& sy) const;
+    uint64_t ReadyAt() const;
+    void Sleep(uint64_t us);
+    void RenderIfDue();
+    void Render();
+
+    double startMs_ = 0;
+    uint64_t lastYieldUs_ = 0;
+    std::deque<pc::HostEvent> queue_;
+    std::vector<std::string> held_;  // codes of the keys down, to let go of on a blur
+    bool breakDown_ = false;
+    bool buttonDown_[2] = {};
+    uint64_t pressTakenUs_[2] = {};
+
+    bool haveFrame_ = false;
+    bool textMode_ = true;
+    int width_ = 640, height_ = 350;
+    std::vector<uint8_t> pixels_;
+    uint32_t rgb_[16] = {};
+    pc::PointerImage pointer_;
+    uint64_t generation_ = 0;
+    std::string text_;
+    std::vector<uint32_t> rgba_;
+    bool dirty_ = false;
+    uint64_t nextRenderUs_ = 0;
+    double toneHz_ = -1;
+};
+
+bool WebHost::Open() {
+    startMs_ = emscripten_get_now();
+    const char* win = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    if (emscripten_set_mousedown_callback(kCanvas, this, true, &OnMouse) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    // Moves and releases count anywhere on the page: a window dragged past the canvas's edge
+    // keeps following, and a button let go outside is let go.
+    emscripten_set_mousemove_callback(win, this, true, &OnMouse);
+    emscripten_set_mouseup_callback(win, this, true, &OnMouse);
+    emscripten_set_keydown_callback(win, this, true, &OnKey);
+    emscripten_set_keyup_callback(win, this, true, &OnKey);
+    emscripten_set_blur_callback(win, this, true, &OnBlur);
+    return true;
+}
+
+EM_BOOL WebHost::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
+    return static_cast<WebHost*>(self)->Key(*e, type == EMSCRIPTEN_EVENT_KEYDOWN) ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL WebHost::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+    static_cast<WebHost*>(self)->Mouse(type, *e);
+    // A press on the canvas selects nothing and opens no menu; moves and releases elsewhere
+    // on the page keep their ordinary meaning.
+    return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL WebHost::OnBlur(int, const EmscriptenFocusEvent*, void* self) {
+    static_cast<WebHost*>(self)->ReleaseEverything();
+    return EM_FALSE;
+}
+
+bool WebHost::Key(const EmscriptenKeyboardEvent& e, bool down) {
+    const std::string code(e.code);
+    bool ctrl = e.ctrlKey != 0;
+    // Pause made with Ctrl is Break, and lets go as Break whatever Ctrl does meanwhile.
+    if (code == "Pause") {
+        if (down) {
+            breakDown_ = ctrl;
+        } else {
+            ctrl = breakDown_;
+            breakDown_ = false;
+        }
+    }
+    const ScanBytes bytes = PcScanCode(code, down, ctrl);
+    if (bytes.count == 0) return false;
+    const auto at = std::find(held_.begin(), held_.end(), code);
+    if (down && at == held_.end()) held_.push_back(code);
+    if (!down) {
+        if (at == held_.end()) return false;  // went down before the page had the focus
+        held_.erase(at);
+    }
+    PushScan(bytes);  // a repeat is the make code again, as the keyboard's typematic sends
+    return KeepFromBrowser(code, ctrl, e.altKey != 0, e.metaKey != 0);
+}
+
+void WebHost::Mouse(int type, const EmscriptenMouseEvent& e) {
+    int sx = 0, sy = 0;
+    const bool inside = MapPointer(e.clientX, e.clientY, sx, sy);
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        PushMove(sx, sy);
+        return;
+    }
+    int b = -1;
+    if (e.button == 0) b = 0;
+    if (e.button == 2) b = 1;
+    if (b < 0) return;
+    const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+    if (down && !inside) return;
+    if (!down && !buttonDown_[b]) return;  // its press was not on the canvas
+    PushMove(sx, sy);
+    pc::HostEvent ev;
+    ev.type = pc::HostEvent::Type::Button;
+    ev.button = static_cast<uint8_t>(b);
+    ev.down = down;
+    Push(ev);
+    buttonDown_[b] = down;
+}
+
+bool WebHost::MapPointer(long clientX, long clientY, int& sx, int& sy) const {
+    double box[4] = {};
+    web_canvas_box(box);
+    const int w = haveFrame_ && !textMode_ ? width_ : 640;
+    const int h = haveFrame_ && !textMode_ ? height_ : kTextMouseHeight;
+    if (box[2] <= 0 || box[3] <= 0) {
+        sx = sy = -1;
+        return false;
+    }
+    // The canvas is stretched by CSS (350 lines shown at 4:3): undo that scale.
+    sx = FloorDiv((static_cast<double>(clientX) - box[0]) * w / box[2]);
+    sy = FloorDiv((static_cast<double>(clientY) - box[1]) * h / box[3]);
+    return sx >= 0 && sy >= 0 && sx < w && sy < h;
+}
+
+void WebHost::Push(pc::HostEvent event) {
+    event.timeUs = NowUs();
+    queue_.push_back(event);
+}
+
+void WebHost::PushMove(int sx, int sy) {
+    // A run of moves is worth only its last position.
+    if (!queue_.empty() && queue_.back().type == pc::HostEvent::Type::PointerMove) {
+        queue_.back().x = sx;
+        queue_.back().y = sy;
+        return;
+    }
+    pc::HostEvent e;
+    e.type = pc::HostEvent::Type::PointerMove;
+    e.x = sx;
+    e.y = sy;
+    Push(e);
+}
+
+void WebHost::PushScan(const ScanBytes& bytes) {
+    for (int i = 0; i < bytes.count; ++i) {
+        pc::HostEvent e;
+        e.type = pc::HostEvent::Type::ScanCode;
+        e.code = bytes.bytes[i];
+        Push(e);
+    }
+}
+
+void WebHost::ReleaseEverything() {
+    // The page lost the focus: whatever was held is let go, or it would stay down for ever.
+    for (const std::string& code : held_) {
+        const bool ctrl = code == "Pause" && breakDown_;
+        PushScan(PcScanCode(code, false, ctrl));
+    }
+    held_.clear();
+    breakDown_ = false;
+    for (int b = 0; b < 2; ++b) {
+        if (!buttonDown_[b]) continue;
+        buttonDown_[b] = false;
+        pc::HostEvent e;
+        e.type = pc::HostEvent::Type::Button;
+        e.button = static_cast<uint8_t>(b);
+        e.down = false;
+        Push(e);
+    }
+}
+
+uint64_t WebHost::ReadyAt() const {
+    const pc::HostEvent& e = queue_.front();
+    if (e.type == pc::HostEvent::Type::Button && !e.down && e.button < 2) return pressTakenUs_[e.button] + kShortestClickUs;
+    return 0;
+}
+
+void WebHost::Sleep(uint64_t us) {
+    // The browser runs its events (and so our callbacks) and paints while we sleep.
+    emscripten_sleep(static_cast<unsigned>((us + 999) / 1000));
+    lastYieldUs_ = NowUs();
+}
+
+bool WebHost::NextEvent(pc::HostEvent& event) {
+    uint64_t now = NowUs();
+    if (now - lastYieldUs_ >= kLongestBusyUs) {
+        // A program that computes for a while without waiting is still shown and still hears keys.
+        RenderIfDue();
+        Sleep(0);
+        now = NowUs();
+    }
+    if (queue_.empty() || ReadyAt() > now) return false;  // events keep their order behind a held button
+    event = queue_.front();
+    queue_.pop_front();
+    if (event.type == pc::HostEvent::Type::Button && event.down && event.button < 2) pressTakenUs_[event.button] = now;
+    return true;
+}
+
+void WebHost::Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) {
+    (void)idle;  // a real clock runs on whether the program polled or not
+    for (;;) {
+        const uint64_t readyAt = queue_.empty() ? UINT64_MAX : ReadyAt();
+        if (wakeOnInput && readyAt <= NowUs()) return;
+        RenderIfDue();
+        const uint64_t now = NowUs();
+        if (now >= deadlineUs) return;
+        uint64_t wakeUs = deadlineUs;
+        if (dirty_) wakeUs = std::min(wakeUs, std::max(nextRenderUs_, now + 1));
+        // A callback cannot end a sleep early: a wait for input looks again every few ms.
+        if (wakeOnInput) wakeUs = std::min({wakeUs, std::max(readyAt, now + 1), now + kInputPollUs});
+        Sleep(wakeUs - now);
+    }
+}
+
+void WebHost::Present(const pc::Frame& frame) {
+    if (frame.textMode) {
+        const std::string& text = frame.text != nullptr ? *frame.text : std::string();
+        if (!textMode_ || !haveFrame_ || text != text_) {
+            text_ = text;
+            dirty_ = true;
+        }
+        textMode_ = true;
+        haveFrame_ = true;
+    } else {
+        if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 || frame.width > kMaxSide ||
+            frame.height > kMaxSide) {
+            return;
+        }
+        const bool sameShape = haveFrame_ && !textMode_ && frame.width == width_ && frame.height == height_;
+        if (!sameShape || frame.generation != generation_ || std::memcmp(frame.rgb, rgb_, sizeof rgb_) != 0) {
+            width_ = frame.width;
+            height_ = frame.height;
+            pixels_.assign(frame.pixels, frame.pixels + static_cast<size_t>(width_) * static_cast<size_t>(height_));
+            std::memcpy(rgb_, frame.rgb, sizeof rgb_);
+            generation_ = frame.generation;
+            dirty_ = true;
+        }
+        if (!SamePointer(frame.pointer, pointer_)) {
+            pointer_ = frame.pointer;
+            dirty_ = true;
+        }
+        textMode_ = false;
+        haveFrame_ = true;
+    }
+    RenderIfDue();
+}
+
+void WebHost::Tone(double hz) {
+    if (hz == toneHz_) return;
+    toneHz_ = hz;
+    web_tone(hz);
+}
+
+void WebHost::ProgramEnded(int exitCode) {
+    Tone(0);
+    queue_.clear();
+    if (dirty_) Render();
+    web_ended(exitCode);
+}
+
+void WebHost::RenderIfDue() {
+    if (!dirty_) return;
+    const uint64_t now = NowUs();
+    if (now < nextRenderUs_) return;
+    Render();
+    nextRenderUs_ = now + kFrameUs;
+}
+
+void WebHost::Render() {
+    dirty_ = false;
+    if (textMode_) {
+        web_text(TextScreen(text_).c_str());
+        return;
+    }
+    pc::Frame f;
+    f.width = width_;
+    f.height = height_;
+    f.pixels = pixels_.data();
+    std::memcpy(f.rgb, rgb_, sizeof rgb_);
+    f.pointer = pointer_;
+    rgba_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    ComposeRgba(f, rgba_.data());
+    web_draw(rgba_.data(), width_, height_);
+}
+
+}  // namespace
+
+std::unique_ptr<pc::Host> MakeWebHost() {
+    auto host = std::make_unique<WebHost>();
+    if (!host->Open()) return nullptr;
+    return host;
+}
+
+}  // namespace webhost

@@ -1,0 +1,68 @@
+// web_main.cpp: the page's entry point: the folders, the host options from the page's address, the program.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "backends/web/web_files.h"
+#include "backends/web/web_host.h"
+#include "game/main.h"
+#include "platform/machine.h"
+
+namespace {
+
+// Where the page's files lie in the in-browser file system (web/shell.js mounts the first).
+constexpr char kFolder[] = "/puzzles";   // the current directory: pictures and saves, kept in IndexedDB
+constexpr char kProgram[] = "/program";  // title screens and help files, from the page's files
+constexpr char kSamples[] = "/samples";  // the sample pictures, from the page's files
+
+std::string lastError;
+
+}  // namespace
+
+extern "C" {
+
+// Called by the page to bring in a picture from the computer; "" on success, else why not.
+EMSCRIPTEN_KEEPALIVE const char* web_import_picture(const char* source, const char* target, int lines) {
+    lastError = webhost::ConvertPicture(source, target, lines);
+    return lastError.c_str();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    // Host options come from the page's address (?args=...), as on a command line.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    HostOptions opt;
+    std::string error;
+    if (!ParseHostOptions(args, opt, error)) {
+        std::fprintf(stderr, "jigsaw16: %s\n", error.c_str());
+        opt = HostOptions{};
+    }
+    webhost::AddMissingSamples(kSamples, kFolder);
+
+    pc::Config config;
+    config.adapter = opt.adapter;
+    config.mouseDriver = !opt.noMouse;
+    config.dosMajor = opt.dosMajor;
+    config.dosMinor = opt.dosMinor;
+    config.heapBytes = opt.heapKb * 1024;
+    config.currentDir = kFolder;
+    config.programDir = kProgram;
+    config.programName = "JIGSAW16.EXE";
+    config.args = opt.programArgs;
+    config.startTimeOfDayMs = opt.timeOfDayMs;  // -1: the browser's local time
+
+    std::unique_ptr<pc::Host> host = webhost::MakeWebHost();
+    if (!host) {
+        std::fprintf(stderr, "jigsaw16: the page has no canvas to show the screen on\n");
+        return 1;
+    }
+    pc::Boot(config, *host);
+    const int code = pc::RunProgram(&GameMain);
+    host->ProgramEnded(code);
+    return code & 0xFF;
+}

@@ -1,0 +1,356 @@
+// shell.js: the page around the game: drawing on the canvas, the sound, the folder kept in
+// IndexedDB, adding pictures and saves from the computer, downloading them again.
+'use strict';
+
+(function () {
+  const FOLDER = '/puzzles';  // the game's current directory (see web_main.cpp)
+  const UPLOADS = '/uploads'; // pictures on their way through the converter
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { willReadFrequently: true });
+  const textScreen = document.getElementById('text');
+  const statusLine = document.getElementById('status');
+  const picker = document.getElementById('pick');
+  const muteButton = document.getElementById('mute');
+  const list = document.getElementById('list');
+  const drop = document.getElementById('drop');
+
+  // What the page did, for the player's status line and for tests.
+  const page = window.jigsawPage = {
+    frames: 0,            // canvas updates
+    firstFrameMs: null,   // time from the page's start to the first picture on the canvas
+    lines: 350,           // the screen's height in pixels
+    textShown: false,
+    exitCode: null,       // set once the program has ended
+    tone: 0,              // the speaker's frequency, 0 for silence
+    muted: localStorage.getItem('jigsaw16.muted') === '1',
+    audio: 'off',         // 'off' until the first key or click, then the AudioContext's state
+    saves: 0,             // finished writes of the folder to IndexedDB
+    ready: false,         // the folder is read back and the program is running
+    lastImport: null,     // names and errors of the last files added
+    flush,                // a promise that the folder is in IndexedDB
+    addFiles,             // the button's and the drop's way in: a list of File objects
+  };
+
+  function say(text, isError) {
+    statusLine.textContent = text;
+    statusLine.classList.toggle('error', !!isError);
+  }
+
+  // ------------------------------------------------------------ the screen
+
+  let image = null;
+
+  // The screen is shown at 4:3 whatever its line count: 350 lines are stretched, as a monitor did.
+  function fitScreen() {
+    const stage = document.getElementById('stage');
+    const w = Math.max(1, Math.min(stage.clientWidth, stage.clientHeight * 4 / 3));
+    const cssWidth = Math.floor(w);
+    const cssHeight = Math.floor(cssWidth * 3 / 4);
+    canvas.style.width = cssWidth + 'px';
+    canvas.style.height = cssHeight + 'px';
+    textScreen.style.fontSize = Math.max(6, cssHeight / 25 / 1.15 * 0.95) + 'px';
+  }
+  window.addEventListener('resize', fitScreen);
+  fitScreen();
+
+  function draw(bytes, width, height) {
+    if (canvas.width !== width || canvas.height !== height || !image) {
+      canvas.width = width;
+      canvas.height = height;
+      image = context.createImageData(width, height);
+      page.lines = height;
+    }
+    image.data.set(bytes);
+    context.putImageData(image, 0, 0);
+    textScreen.hidden = true;
+    page.textShown = false;
+    page.frames++;
+    if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
+  }
+
+  function showText(text) {
+    textScreen.textContent = text;
+    textScreen.hidden = false;
+    page.textShown = true;
+  }
+
+  // No context menu, no dragging of the picture: the right button belongs to the game.
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  canvas.addEventListener('dragstart', (e) => e.preventDefault());
+
+  // ------------------------------------------------------------ sound
+
+  let audio = null, oscillator = null, gain = null;
+  const VOLUME = 0.08;  // a square wave at full scale is painfully loud
+
+  // Browsers start sound only after the player has done something on the page.
+  function startAudio() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    if (!audio) {
+      audio = new Context();
+      oscillator = audio.createOscillator();
+      oscillator.type = 'square';
+      gain = audio.createGain();
+      gain.gain.value = 0;
+      oscillator.connect(gain).connect(audio.destination);
+      oscillator.start();
+      audio.onstatechange = () => { page.audio = audio.state; };
+    }
+    if (audio.state === 'suspended') audio.resume();
+    page.audio = audio.state;
+    applyTone();
+  }
+  window.addEventListener('keydown', startAudio, true);
+  window.addEventListener('mousedown', startAudio, true);
+  window.addEventListener('touchstart', startAudio, true);
+
+  function applyTone() {
+    if (!audio) return;
+    const on = page.tone > 0 && !page.muted;
+    const t = audio.currentTime;
+    if (on) oscillator.frequency.setValueAtTime(Math.min(page.tone, audio.sampleRate / 2), t);
+    gain.gain.setValueAtTime(on ? VOLUME : 0, t);
+  }
+
+  function tone(hz) {
+    page.tone = hz > 0 ? hz : 0;
+    applyTone();
+  }
+
+  function showMute() {
+    muteButton.textContent = page.muted ? 'Sound: off' : 'Sound: on';
+    muteButton.setAttribute('aria-pressed', String(page.muted));
+  }
+  muteButton.addEventListener('click', () => {
+    page.muted = !page.muted;
+    localStorage.setItem('jigsaw16.muted', page.muted ? '1' : '0');
+    showMute();
+    applyTone();
+  });
+  showMute();
+
+  // Buttons give the focus back at once: keys belong to the game, not to the last button pressed.
+  for (const b of document.querySelectorAll('#bar button, #bar summary')) b.addEventListener('mouseup', () => b.blur());
+
+  // ------------------------------------------------------------ the folder in IndexedDB
+
+  let syncing = false, again = false, waiting = [];
+
+  function persist() {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) say('Your puzzles could not be kept in the browser: ' + err, true);
+      else page.saves++;
+      if (again) { again = false; persist(); return; }
+      const done = waiting; waiting = [];
+      done.forEach((resolve) => resolve());
+      listFiles();
+    });
+  }
+
+  let timer = null;
+  function persistSoon() {
+    clearTimeout(timer);
+    timer = setTimeout(() => { timer = null; persist(); }, 50);
+  }
+
+  function flush() {
+    return new Promise((resolve) => {
+      if (!syncing && timer === null) { resolve(); return; }
+      waiting.push(resolve);
+    });
+  }
+
+  // Every file the program (or the page) finishes writing, renames or deletes goes to IndexedDB.
+  function watchWrites() {
+    const close = FS.close, rename = FS.rename, unlink = FS.unlink;
+    FS.close = function (stream) {
+      const writing = (stream.flags & 3) !== 0;  // O_WRONLY or O_RDWR
+      const result = close.apply(this, arguments);
+      if (writing) persistSoon();
+      return result;
+    };
+    FS.rename = function () { const r = rename.apply(this, arguments); persistSoon(); return r; };
+    FS.unlink = function () { const r = unlink.apply(this, arguments); persistSoon(); return r; };
+  }
+
+  function mountFolder() {
+    const idbfs = typeof IDBFS !== 'undefined' ? IDBFS : FS.filesystems.IDBFS;
+    FS.mkdir(FOLDER);
+    FS.mount(idbfs, {}, FOLDER);
+    FS.mkdir(UPLOADS);
+    Module.addRunDependency('folder');
+    FS.syncfs(true, (err) => {
+      if (err) say('Your saved puzzles could not be read back: ' + err, true);
+      watchWrites();
+      Module.removeRunDependency('folder');
+    });
+  }
+
+  function listFiles() {
+    if (typeof FS === 'undefined') return;
+    let names = [];
+    try { names = FS.readdir(FOLDER).filter((n) => n !== '.' && n !== '..').sort(); } catch (e) { return; }
+    list.textContent = '';
+    for (const name of names) {
+      const li = document.createElement('li');
+      const a = document.createElement('a');
+      a.href = '#';
+      a.textContent = name;
+      a.title = 'Download ' + name;
+      a.addEventListener('click', (e) => { e.preventDefault(); download(name); });
+      li.appendChild(a);
+      const size = FS.stat(FOLDER + '/' + name).size;
+      li.appendChild(document.createTextNode(' (' + size.toLocaleString() + ' bytes)'));
+      list.appendChild(li);
+    }
+  }
+
+  function download(name) {
+    const bytes = FS.readFile(FOLDER + '/' + name);
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+
+  // ------------------------------------------------------------ bringing files in
+
+  function exists(path) {
+    try { FS.stat(path); return true; } catch (e) { return false; }
+  }
+
+  // A DOS name for a file from the computer: eight letters or digits at most, upper case.
+  function dosBase(fileName) {
+    const base = fileName.replace(/\.[^.]*$/, '').toUpperCase().replace(/[^A-Z0-9_-]/g, '');
+    return (base || 'PICTURE').slice(0, 8);
+  }
+
+  // A name no file in the folder has yet: a picture never replaces another (a save refers to it).
+  function freeName(base, ext) {
+    if (!exists(FOLDER + '/' + base + '.' + ext)) return base + '.' + ext;
+    for (let n = 2; n < 1000; n++) {
+      const suffix = String(n);
+      const name = base.slice(0, 8 - suffix.length) + suffix + '.' + ext;
+      if (!exists(FOLDER + '/' + name)) return name;
+    }
+    return null;
+  }
+
+  function kind(name, bytes) {
+    const ext = (name.match(/\.([^.]*)$/) || ['', ''])[1].toLowerCase();
+    if (ext === 'pzf') return 'save';
+    if (ext === 'pcx' || bytes[0] === 0x0A) return 'pcx';
+    return 'picture';  // PNG, JPEG, GIF, BMP: the converter tells what it cannot read
+  }
+
+  function convert(source, target) {
+    // Not through ccall: while the program waits, ccall would wait for it too.
+    const encoder = new TextEncoder();
+    const strings = [source, target].map((s) => {
+      const bytes = encoder.encode(s + '\0');
+      const at = Module._malloc(bytes.length);
+      Module.HEAPU8.set(bytes, at);
+      return at;
+    });
+    const result = Module._web_import_picture(strings[0], strings[1], 350);
+    strings.forEach((at) => Module._free(at));
+    let end = result;
+    while (Module.HEAPU8[end] !== 0) end++;
+    return new TextDecoder().decode(Module.HEAPU8.subarray(result, end));
+  }
+
+  async function addFiles(files) {
+    const added = [], errors = [];
+    for (const file of files) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const k = kind(file.name, bytes);
+      try {
+        if (k === 'save') {
+          // A save belongs to the picture of its name; the player means to replace an older one.
+          const name = dosBase(file.name) + '.PZF';
+          FS.writeFile(FOLDER + '/' + name, bytes);
+          added.push(name);
+          continue;
+        }
+        const name = freeName(dosBase(file.name), 'PCX');
+        if (!name) { errors.push(file.name + ': the folder has too many pictures of that name'); continue; }
+        if (k === 'pcx') {
+          FS.writeFile(FOLDER + '/' + name, bytes);
+          added.push(name);
+          continue;
+        }
+        const source = UPLOADS + '/picture';
+        FS.writeFile(source, bytes);
+        const error = convert(source, FOLDER + '/' + name);
+        FS.unlink(source);
+        if (error) errors.push(file.name + ': ' + error.split(source + ': ').join(''));
+        else added.push(name);
+      } catch (e) {
+        errors.push(file.name + ': ' + (e && e.message ? e.message : e));
+      }
+    }
+    page.lastImport = { added, errors };
+    persistSoon();
+    listFiles();
+    if (errors.length) say(errors.join('; '), true);
+    else if (added.length) say('Added ' + added.join(', ') + '. [L]oad in the game\'s menu shows it.');
+    return page.lastImport;
+  }
+
+  document.getElementById('add').addEventListener('click', () => picker.click());
+  picker.addEventListener('change', () => {
+    const files = Array.from(picker.files);
+    picker.value = '';
+    if (files.length) addFiles(files);
+  });
+
+  let dragDepth = 0;
+  const carriesFiles = (e) => e.dataTransfer && Array.from(e.dataTransfer.types || []).includes('Files');
+  window.addEventListener('dragenter', (e) => { if (!carriesFiles(e)) return; e.preventDefault(); dragDepth++; drop.hidden = false; });
+  window.addEventListener('dragover', (e) => { if (!carriesFiles(e)) return; e.preventDefault(); e.dataTransfer.dropEffect = 'copy'; });
+  window.addEventListener('dragleave', () => { if (--dragDepth <= 0) { dragDepth = 0; drop.hidden = true; } });
+  window.addEventListener('drop', (e) => {
+    if (!carriesFiles(e)) return;
+    e.preventDefault();
+    dragDepth = 0;
+    drop.hidden = true;
+    addFiles(Array.from(e.dataTransfer.files));
+  });
+
+  document.getElementById('again').addEventListener('click', () => location.reload());
+
+  // ------------------------------------------------------------ the program
+
+  // Host options from the address, as on a command line: index.html?args=/N+--adapter+ega
+  const args = (new URLSearchParams(location.search).get('args') || '').split(/\s+/).filter(Boolean);
+
+  window.Module = {
+    arguments: args,
+    preRun: [mountFolder],
+    onRuntimeInitialized() {
+      page.ready = true;
+      say('');
+      listFiles();
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => say('The program stopped: ' + what, true),
+    jigsawDraw: draw,
+    jigsawText: showText,
+    jigsawTone: tone,
+    jigsawEnded(code) {
+      page.exitCode = code;
+      tone(0);
+      document.getElementById('ended').hidden = false;
+      persist();
+    },
+  };
+})();
