@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
     pc::Boot(config, *host);
     int code = pc::RunProgram(opt.demo ? &DemoMain : &GameMain);
     if (headlessHost && headlessHost->EndCode() != 0) code = headlessHost->EndCode();
+    if (headlessHost && headlessHost->EndCode() == 0 && headlessHost->StepsLeft() > 0)
+        std::fprintf(stderr, "jigsaw16: the program ended with %zu script steps left\n", headlessHost->StepsLeft());
     host->ProgramEnded(code);
     std::fflush(stdout);
     return code & 0xFF;

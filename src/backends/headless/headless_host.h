@@ -51,6 +51,8 @@ public:
     // 0 while running; 125 when the script was used up, 126 after the virtual time limit.
     int EndCode() const { return endCode_; }
     void SetTimeLimitMs(uint64_t ms) { limitUs_ = ms * 1000; }
+    // Steps of the script not yet begun (the program ended before it waited for them).
+    size_t StepsLeft() const { return steps_.size() - stepIndex_; }
 
     // Direct input for unit tests: delivered at the machine's next service.
     void QueueScanCode(uint8_t code);
