@@ -101,7 +101,9 @@ void CallVector(Vector v, Regs& regs);
 // ---------------------------------------------------------------- memory
 
 // Conventional memory below the display: the vector table area and the BIOS data area
-// (segment 0040h) are real bytes; addresses the machine does not back read 0.
+// (segment 0040h) are real bytes; addresses the machine does not back read 0. A read of the
+// tick count (0040h:006Ch) that finds it as the read before did lets a millisecond pass, so
+// a loop that waits for the count to change ends on the virtual clock too.
 uint8_t PeekB(uint16_t seg, uint16_t ofs);
 uint16_t PeekW(uint16_t seg, uint16_t ofs);
 uint32_t PeekL(uint16_t seg, uint16_t ofs);
