@@ -81,6 +81,7 @@ private:
     void ReleaseEverything();
     bool MapPointer(int wx, int wy, int& sx, int& sy);
     void ToggleFullscreen();
+    void FollowProgramPointer(const pc::PointerImage& before, const pc::PointerImage& now);
     void RenderIfDue();
     void Render();
     void SourceSize(int& w, int& h) const;
@@ -102,6 +103,8 @@ private:
     SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // the Enter of an Alt+Enter, until released
     bool buttonDown_[2] = {};
     uint64_t pressTakenUs_[2] = {};  // when the program took each button's last press
+    bool movedSincePresent_ = false;  // a pointer move went to the program since the last frame
+    int reportedX_ = -1, reportedY_ = -1;  // the last position it was sent
     bool breakDown_ = false;
 
     // What the machine last presented.
@@ -267,9 +270,11 @@ void SdlHost::Present(const pc::Frame& frame) {
             dirty_ = true;
         }
         if (!SamePointer(frame.pointer, pointer_)) {
+            if (sameShape) FollowProgramPointer(pointer_, frame.pointer);
             pointer_ = frame.pointer;
             dirty_ = true;
         }
+        movedSincePresent_ = false;
         textMode_ = false;
         haveFrame_ = true;
     }
@@ -311,6 +316,9 @@ void SdlHost::Push(pc::HostEvent event) {
 }
 
 void SdlHost::PushMove(int sx, int sy) {
+    movedSincePresent_ = true;
+    reportedX_ = sx;
+    reportedY_ = sy;
     // A run of moves is worth only its last position.
     if (!queue_.empty() && queue_.back().type == pc::HostEvent::Type::PointerMove) {
         queue_.back().x = sx;
@@ -494,6 +502,26 @@ void SdlHost::ToggleFullscreen() {
     const bool want = !fullscreen_;
     if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = want;
     dirty_ = true;
+}
+
+void SdlHost::FollowProgramPointer(const pc::PointerImage& before, const pc::PointerImage& now) {
+    // The program set the mouse position itself (a dialog puts the pointer on its default
+    // button): the host's pointer goes there too, or the next nudge of the mouse would make
+    // the pointer jump back. Moves the player made, and their clamping at the screen's
+    // edges, are not followed.
+    if (!now.visible || (now.x == before.x && now.y == before.y) || movedSincePresent_) return;
+    if (now.x == std::clamp(reportedX_, 0, width_ - 1) && now.y == std::clamp(reportedY_, 0, height_ - 1)) return;
+    if (SDL_GetMouseFocus() != window_) return;
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
+    const Rect picture = PictureRect(outW, outH, width_, height_, options_.aspect, options_.integerScale);
+    int ox = 0, oy = 0;
+    ScreenToOutput(picture, width_, height_, std::clamp(now.x, 0, width_ - 1), std::clamp(now.y, 0, height_ - 1), ox, oy);
+    SDL_WarpMouseInWindow(window_, static_cast<int>(static_cast<int64_t>(ox) * winW / outW),
+                          static_cast<int>(static_cast<int64_t>(oy) * winH / outH));
+    reportedX_ = now.x;
+    reportedY_ = now.y;
 }
 
 void SdlHost::RenderIfDue() {

@@ -62,6 +62,16 @@ bool OutputToScreen(const Rect& picture, int srcW, int srcH, int ox, int oy, int
     return sx >= 0 && sx < srcW && sy >= 0 && sy < srcH;
 }
 
+void ScreenToOutput(const Rect& picture, int srcW, int srcH, int sx, int sy, int& ox, int& oy) {
+    if (srcW <= 0 || srcH <= 0) {
+        ox = picture.x;
+        oy = picture.y;
+        return;
+    }
+    ox = picture.x + static_cast<int>(FloorDiv((2 * static_cast<int64_t>(sx) + 1) * picture.w, 2 * static_cast<int64_t>(srcW)));
+    oy = picture.y + static_cast<int>(FloorDiv((2 * static_cast<int64_t>(sy) + 1) * picture.h, 2 * static_cast<int64_t>(srcH)));
+}
+
 void ScaleNearest(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch) {
     if (src == nullptr || dst == nullptr || srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || dstPitch < dstW) return;
     std::vector<int> column(static_cast<size_t>(dstW));

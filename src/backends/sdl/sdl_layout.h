@@ -23,6 +23,10 @@ Rect PictureRect(int outW, int outH, int srcW, int srcH, bool aspect, bool integ
 // in any case (they lie outside the screen for a point in the bars); true inside the picture.
 bool OutputToScreen(const Rect& picture, int srcW, int srcH, int ox, int oy, int& sx, int& sy);
 
+// The output pixel at the middle of screen pixel (sx, sy): where the host's pointer goes when
+// the program moves the mouse itself. OutputToScreen takes it back to (sx, sy).
+void ScreenToOutput(const Rect& picture, int srcW, int srcH, int sx, int sy, int& ox, int& oy);
+
 // Scales `src` (srcW x srcH) to dstW x dstH by the very rule OutputToScreen uses, so that a
 // click lands on the pixel it was shown on, whatever the renderer would have done. Rows of
 // `dst` are `dstPitch` pixels apart.

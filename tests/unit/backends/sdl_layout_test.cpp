@@ -131,6 +131,25 @@ TEST(SdlLayout, ScaledPictureShowsAtEachPixelWhatAClickThereMapsTo) {
     }
 }
 
+TEST(SdlLayout, ProgramSetPointerGoesToAWindowPixelThatMapsBack) {
+    // When the program moves the mouse itself the host pointer is put on the middle of that
+    // screen pixel; the next report from there must name the same pixel, or it would creep.
+    const Rect pictures[] = {PictureRect(1600, 1000, 640, 350, true, false), PictureRect(1000, 600, 640, 350, true, false),
+                             PictureRect(640, 480, 640, 480, true, false), PictureRect(1600, 1000, 640, 480, true, true)};
+    for (const Rect& p : pictures) {
+        const int srcH = p.h == 960 || p.h == 480 ? 480 : 350;
+        for (int sy = 0; sy < srcH; sy += 3) {
+            for (int sx = 0; sx < 640; sx += 7) {
+                int ox = 0, oy = 0, bx = 0, by = 0;
+                sdlhost::ScreenToOutput(p, 640, srcH, sx, sy, ox, oy);
+                ASSERT_TRUE(OutputToScreen(p, 640, srcH, ox, oy, bx, by));
+                ASSERT_EQ(bx, sx);
+                ASSERT_EQ(by, sy);
+            }
+        }
+    }
+}
+
 TEST(SdlLayout, EmptyPictureMapsNothing) {
     int sx = 0, sy = 0;
     EXPECT_FALSE(OutputToScreen(Rect{}, 640, 480, 0, 0, sx, sy));
