@@ -41,17 +41,32 @@ import sys, zlib, struct
 def load(path):
     data = open(path, 'rb').read()
     pos, idat, head, plte = 8, b'', None, None
-    while pos < len(data):
+    while pos + 8 <= len(data):
         n, kind = struct.unpack('>I4s', data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + n]
-        if kind == b'IHDR': head = body[:10]
+        if kind == b'IHDR': head = body
         elif kind == b'PLTE': plte = body
         elif kind == b'IDAT': idat += body
         pos += 12 + n
-    w, h = struct.unpack('>II', head[:8])
-    raw = zlib.decompress(idat)
-    # the screenshots use filter 0 on every row, as libpng writes them here
-    return head, plte, raw
+    w, h, depth, colour = struct.unpack('>IIBB', head[:10])
+    bpp = max(1, depth * {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour] // 8)
+    stride = (w * depth * {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour] + 7) // 8
+    raw, rows, prev = zlib.decompress(idat), [], bytearray(stride)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], (prev[i - bpp] if i >= bpp else 0)
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    return head[:10], plte, b''.join(rows)
 sys.exit(0 if load(sys.argv[1]) == load(sys.argv[2]) else 1)
 PY
 }

@@ -40,6 +40,7 @@ bool WriteScreenshot(const pc::Frame& frame, const std::string& path) {
         palette[i].blue = static_cast<png_byte>(c);
     }
     png_set_PLTE(png, info, palette, 16);
+    png_set_filter(png, 0, PNG_FILTER_NONE);  // the same bytes from every libpng
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) png_write_row(png, rows.data() + static_cast<size_t>(y) * width);
     png_write_end(png, nullptr);
