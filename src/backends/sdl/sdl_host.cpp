@@ -158,13 +158,12 @@ bool SdlHost::Open() {
     int w = conf_.width, h = conf_.height;
     SDL_Rect usable{};
     if (w == 0 || h == 0) {
-        // The largest whole multiple of 640 x 480 that leaves room on the desktop.
+        // First run: 4:3, about 85 % of the desktop's height, never below 640 x 480.
         w = 640;
         h = 480;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-            const int k = std::max(1, std::min(usable.w * 9 / 10 / 640, usable.h * 9 / 10 / 480));
-            w = 640 * k;
-            h = 480 * k;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            h = std::max(480, std::min(usable.h * 85 / 100, usable.w * 85 / 100 * 3 / 4));
+            w = h * 4 / 3;
         }
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE;

@@ -1,7 +1,7 @@
 // sdl_keymap.cpp: the scancode table of a 101-key US keyboard in set 1.
 #include "backends/sdl/sdl_keymap.h"
 
-#include <initializer_list>
+#include <cstddef>
 
 namespace sdlhost {
 namespace {
@@ -70,6 +70,15 @@ void Push(ScanBytes& out, uint8_t b) {
     if (out.count < static_cast<int>(sizeof out.bytes)) out.bytes[out.count++] = b;
 }
 
+template <size_t N>
+void PushAll(ScanBytes& out, const uint8_t (&bytes)[N]) {
+    for (uint8_t b : bytes) Push(out, b);
+}
+
+constexpr uint8_t kPauseMake[] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
+constexpr uint8_t kPrintMake[] = {0xE0, 0x2A, 0xE0, 0x37};
+constexpr uint8_t kPrintBreak[] = {0xE0, 0xB7, 0xE0, 0xAA};
+
 }  // namespace
 
 ScanBytes PcScanCode(SDL_Scancode key, bool down, bool ctrl) {
@@ -79,16 +88,12 @@ ScanBytes PcScanCode(SDL_Scancode key, bool down, bool ctrl) {
             Push(out, 0xE0);
             Push(out, down ? 0x46 : 0xC6);
         } else if (down) {  // Pause sends make and break at once, and nothing on release
-            for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) Push(out, b);
+            PushAll(out, kPauseMake);
         }
         return out;
     }
     if (key == SDL_SCANCODE_PRINTSCREEN) {  // a fake left Shift around a grey *
-        if (down) {
-            for (uint8_t b : {0xE0, 0x2A, 0xE0, 0x37}) Push(out, b);
-        } else {
-            for (uint8_t b : {0xE0, 0xB7, 0xE0, 0xAA}) Push(out, b);
-        }
+        PushAll(out, down ? kPrintMake : kPrintBreak);
         return out;
     }
     for (const KeyEntry& k : kKeys) {
