@@ -374,6 +374,27 @@ TEST_F(SdlHostTest, ToneReachesTheSoundDeviceAtItsPitch) {
     EXPECT_LT(last + 1000, s.size());
 }
 
+TEST(SdlHostOpen, NoSoundDeviceStillGivesAWindowThatPlaysSilently) {
+    char pattern[] = "/tmp/sdlnosoundXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    setenv("XDG_CONFIG_HOME", pattern, 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    testing::internal::CaptureStderr();
+    auto host = MakeSdlHost(SdlOptions{});
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(host, nullptr);
+    EXPECT_NE(said.find("no sound"), std::string::npos) << said;
+    host->Tone(440.0);
+    host->Wait(host->NowUs() + 20000, false, true);
+    host->Tone(0.0);
+    host.reset();
+    // The window's state was kept in the folder given, not in the user's.
+    EXPECT_TRUE(fs::exists(fs::path(pattern) / "jigsaw16" / "window.conf"));
+    fs::remove_all(pattern);
+}
+
 TEST(SdlHostOpen, NoWindowGivesNullAndAReason) {
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     testing::internal::CaptureStderr();
