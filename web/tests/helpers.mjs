@@ -1,0 +1,216 @@
+// helpers.mjs: what the browser tests share: a static server for web/dist, headless Chromium, and a
+// player's hands and eyes on the game's screen (clicks and pixels in the screen's own 640-wide pixels).
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const distDir = process.env.JIGSAW_WEB_DIST || path.resolve(here, '..', 'dist');
+export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+};
+
+// Serves web/dist as any static server would (only GET of files inside it).
+export async function startServer() {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    const file = path.join(distDir, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ''));
+    if (!file.startsWith(distDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) };
+}
+
+export async function launch() {
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  // playwright-core gives every launch a fresh profile folder of its own.
+  return chromium.launch({ executablePath: chromiumPath, args });
+}
+
+// A page with the game running: its first picture is on the canvas.
+export async function openGame(context, baseUrl, { args = '', page = null } = {}) {
+  page = page || await context.newPage();
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  await page.goto(baseUrl + 'index.html' + (args ? '?args=' + encodeURIComponent(args) : ''));
+  await page.waitForFunction(() => window.jigsawPage && window.jigsawPage.ready && window.jigsawPage.frames > 0,
+    null, { timeout: 30000 });
+  return page;
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Waits until the canvas has not changed for `ms` (the game has done what the last input asked).
+export async function quiet(page, ms = 250, timeout = 15000) {
+  const end = Date.now() + timeout;
+  let frames = await page.evaluate(() => window.jigsawPage.frames);
+  let since = Date.now();
+  while (Date.now() < end) {
+    await sleep(40);
+    const now = await page.evaluate(() => window.jigsawPage.frames);
+    if (now !== frames) { frames = now; since = Date.now(); } else if (Date.now() - since >= ms) return;
+  }
+  throw new Error('the screen never came to rest');
+}
+
+// Where screen pixel (x, y) of the game is on the page, through the canvas's CSS scaling.
+export async function pagePoint(page, x, y) {
+  const box = await page.locator('#screen').boundingBox();
+  const lines = await page.evaluate(() => window.jigsawPage.lines);
+  return { x: box.x + (x + 0.5) * box.width / 640, y: box.y + (y + 0.5) * box.height / lines };
+}
+
+export async function moveTo(page, x, y) {
+  const p = await pagePoint(page, x, y);
+  await page.mouse.move(p.x, p.y);
+}
+
+export async function click(page, x, y, button = 'left') {
+  const p = await pagePoint(page, x, y);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down({ button });
+  await sleep(30);
+  await page.mouse.up({ button });
+}
+
+// Keys as the player types them (names as in KeyboardEvent.key, e.g. 'l', 'Enter', 'F10').
+export async function press(page, ...keys) {
+  for (const k of keys) {
+    await page.keyboard.press(k, { delay: 20 });
+    await sleep(60);
+  }
+}
+
+// The canvas's pixels as [r, g, b] of screen pixel (x, y).
+export async function pixel(page, x, y) {
+  return page.evaluate(([x, y]) => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(x, y, 1, 1).data;
+    return [d[0], d[1], d[2]];
+  }, [x, y]);
+}
+
+// The whole canvas as RGB triples, row after row (sent over as base64: an array of numbers is slow).
+export async function screenRgb(page) {
+  const { width, height, b64 } = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let text = '';
+    for (let i = 0; i < d.length; i += 0x8000) text += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return { width: c.width, height: c.height, b64: btoa(text) };
+  });
+  const rgba = Buffer.from(b64, 'base64');
+  const data = new Uint8Array(width * height * 3);
+  for (let i = 0, j = 0; i < rgba.length; i += 4) { data[j++] = rgba[i]; data[j++] = rgba[i + 1]; data[j++] = rgba[i + 2]; }
+  return { width, height, data };
+}
+
+export async function waitForPixel(page, x, y, rgb, timeout = 10000) {
+  await page.waitForFunction(([x, y, rgb]) => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(x, y, 1, 1).data;
+    return d[0] === rgb[0] && d[1] === rgb[1] && d[2] === rgb[2];
+  }, [x, y, rgb], { timeout, polling: 50 });
+}
+
+// A file of the game's folder, as the program wrote it; null if there is none.
+export async function readGameFile(page, name) {
+  const b64 = await page.evaluate((name) => {
+    let d;
+    try { d = window.Module.FS.readFile('/puzzles/' + name); } catch (e) { return null; }
+    let text = '';
+    for (let i = 0; i < d.length; i += 0x8000) text += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, name);
+  return b64 === null ? null : new Uint8Array(Buffer.from(b64, 'base64'));
+}
+
+export async function gameFiles(page) {
+  return page.evaluate(() => window.Module.FS.readdir('/puzzles').filter((n) => n !== '.' && n !== '..').sort());
+}
+
+// The 16 colours of the EGA's default palette, as the screen shows them.
+export const colour = {
+  black: [0, 0, 0], blue: [0, 0, 170], green: [0, 170, 0], cyan: [0, 170, 170], red: [170, 0, 0],
+  magenta: [170, 0, 170], brown: [170, 85, 0], lightGrey: [170, 170, 170], darkGrey: [85, 85, 85],
+  lightBlue: [85, 85, 255], lightGreen: [85, 255, 85], lightCyan: [85, 255, 255], lightRed: [255, 85, 85],
+  lightMagenta: [255, 85, 255], yellow: [255, 255, 85], white: [255, 255, 255],
+};
+
+// A 16-colour, 4-plane PCX picture: its pixels (colour numbers) and its palette as the game
+// shows it (the top two bits of each channel pick one of the 64 colours).
+export function decodePcx(bytes) {
+  const word = (o) => bytes[o] | bytes[o + 1] << 8;
+  const width = word(8) - word(4) + 1, height = word(10) - word(6) + 1;
+  const planes = bytes[65], perLine = word(66);
+  if (bytes[0] !== 0x0A || bytes[2] !== 1 || bytes[3] !== 1 || planes !== 4) throw new Error('not a 4-plane PCX');
+  const palette = [];
+  for (let i = 0; i < 16; i++) palette.push([0, 1, 2].map((c) => (bytes[16 + i * 3 + c] >> 6) * 85));
+  const pixels = new Uint8Array(width * height);
+  let at = 128;
+  const line = new Uint8Array(perLine * planes);
+  for (let y = 0; y < height; y++) {
+    for (let n = 0; n < line.length;) {
+      let b = bytes[at++], count = 1;
+      if ((b & 0xC0) === 0xC0) { count = b & 0x3F; b = bytes[at++]; }
+      while (count-- > 0 && n < line.length) line[n++] = b;
+    }
+    for (let x = 0; x < width; x++) {
+      let v = 0;
+      for (let p = 0; p < 4; p++) if (line[p * perLine + (x >> 3)] & (0x80 >> (x & 7))) v |= 1 << p;
+      pixels[y * width + x] = v;
+    }
+  }
+  return { width, height, pixels, palette };
+}
+
+// The saved puzzle's record: play mode, level, class table and the three grids, each grid
+// indexed [column][row] from 1 (the file holds them column after column).
+export function decodeSave(bytes) {
+  if (bytes.length !== 2052) throw new Error('a saved puzzle is 2052 bytes, not ' + bytes.length);
+  const word = (o) => { const v = bytes[o] | bytes[o + 1] << 8; return v >= 0x8000 ? v - 0x10000 : v; };
+  const grid = (base) => {
+    const g = [];
+    for (let c = 1; c <= 16; c++) { g[c] = []; for (let r = 1; r <= 16; r++) g[c][r] = word(base + ((c - 1) * 16 + (r - 1)) * 2); }
+    return g;
+  };
+  const classTable = [0];
+  for (let k = 1; k <= 256; k++) classTable[k] = word(4 + 2 * (k - 1));
+  return { playMode: word(0), level: word(2), classTable, expected: grid(516), board: grid(1028), box: grid(1540) };
+}
+
+// The columns and rows a grid uses (its cells that hold a piece or an expected class).
+export function gridSize(g) {
+  let columns = 0, rows = 0;
+  for (let c = 1; c <= 16; c++) for (let r = 1; r <= 16; r++) if (g[c][r] !== 0) { columns = Math.max(columns, c); rows = Math.max(rows, r); }
+  return { columns, rows };
+}
+
+// How much of a rectangle (inclusive bounds, screen pixels) shows `rgb`, 0..1.
+export function share(screen, { x0, y0, x1, y1 }, rgb) {
+  let hits = 0, all = 0;
+  for (let y = y0; y <= y1; y++) {
+    for (let x = x0; x <= x1; x++) {
+      const i = (y * screen.width + x) * 3;
+      all++;
+      if (screen.data[i] === rgb[0] && screen.data[i + 1] === rgb[1] && screen.data[i + 2] === rgb[2]) hits++;
+    }
+  }
+  return hits / all;
+}
+
+// Parks the pointer in the bottom right corner, where the game draws nothing of interest.
+export async function parkPointer(page) {
+  await moveTo(page, 639, 349);
+}
