@@ -31,7 +31,7 @@ constexpr ErrorEntry kErrorTexts[] = {
     {grNoFloodMem, "Not enough memory for flood filling"},
     {grFontNotFound, "The font could not be found"},
     {grNoFontMem, "Not enough memory for the font"},
-    {grInvalidMode, "This display mode is not available"},
+    {grInvalidMode, "The display adapter cannot show this graphics mode"},
     {grError, "Graphics operation failed"},
     {grIOerror, "Graphics input/output failed"},
     {grInvalidFont, "The font cannot be used"},
@@ -117,7 +117,7 @@ void InitGraph(int16_t& driver, int16_t& mode, const std::string& path) {
     } else if (adapter != pc::Adapter::EGA && adapter != pc::Adapter::VGA) {
         code = grNotDetected;
     } else if (driver == VGA && adapter != pc::Adapter::VGA) {
-        code = grNotDetected;
+        code = grInvalidMode;  // an EGA is there, it only cannot give this driver's modes
     } else if (mode != 1 && !(driver == VGA && mode == VGAHi)) {
         code = grInvalidMode;
     }
@@ -131,8 +131,8 @@ void InitGraph(int16_t& driver, int16_t& mode, const std::string& path) {
     r.ax = mode == 1 ? 0x0010 : 0x0012;  // INT 10h function 00h: set video mode
     pc::Intr(0x10, r);
     if (pc::VideoMode() != (mode == 1 ? 0x10 : 0x12) || pc::Plane(0) == nullptr) {
-        Fail(grNotDetected);
-        driver = grNotDetected;
+        Fail(grInvalidMode);
+        driver = grInvalidMode;
         return;
     }
 

@@ -284,8 +284,9 @@ const InitCase kInit[] = {
     {pc::Adapter::VGA, Detect, 0, grOk, 479, 0x12},
     {pc::Adapter::EGA, EGA, EGAHi, grOk, 349, 0x10},
     {pc::Adapter::EGA, EGA, VGAHi, grInvalidMode, 0, 3},  // 480 lines need a VGA
-    {pc::Adapter::EGA, VGA, VGAHi, grNotDetected, 0, 3},
-    {pc::Adapter::EGA, VGA, VGAMed, grNotDetected, 0, 3},
+    // An EGA is a suitable adapter; it only cannot give the VGA driver's modes.
+    {pc::Adapter::EGA, VGA, VGAHi, grInvalidMode, 0, 3},
+    {pc::Adapter::EGA, VGA, VGAMed, grInvalidMode, 0, 3},
     {pc::Adapter::VGA, EGA, EGALo, grInvalidMode, 0, 3},
     {pc::Adapter::CGA, EGA, EGAHi, grNotDetected, 0, 3},
     {pc::Adapter::Hercules, VGA, VGAMed, grNotDetected, 0, 7},
