@@ -164,6 +164,20 @@ void QuitCommand() {
     QuitProgram();
 }
 
+// The window's close box asks the Quit command's questions, wherever the player is, in the
+// dialogs' colours; a close asked for while they are up is not asked twice.
+void QuitOnWindowClose() {
+    static bool asking = false;
+    if (asking) return;
+    asking = true;
+    PaletteRecord shown;
+    GetPalette(shown);
+    SetAllPalette(DialogPalette);
+    QuitCommand();
+    SetAllPalette(shown);
+    asking = false;
+}
+
 // Carries out one command; true when the menu is to close.
 bool Carry(Command command, bool& boxVisited) {
     switch (command) {
@@ -239,6 +253,7 @@ bool AskInWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::stri
 }  // namespace
 
 void BuildMainMenu() {
+    WindowCloseHandler = QuitOnWindowClose;
     MainDialog.emplace(150, 60, 485, 150, 9);
     if (!MainDialog->HasStorage()) FatalError("Can't create dialog box");
     const int16_t mx = MainDialog->Left(), my = MainDialog->Top();

@@ -38,10 +38,19 @@ void WaitForWakeUp() {
 
 }  // namespace
 
+void (*WindowCloseHandler)() = nullptr;
+
 void PollEvent(bool& left, bool& right, bool& key, bool wait) {
     for (;;) {
         GetMouseButtons(left, right);
         key = KeyReady();
+        if (WindowCloseHandler != nullptr && pc::TakeCloseRequest()) {
+            // Asked before anything else; a key already typed stays for the questions.
+            WindowCloseHandler();
+            left = right = key = false;
+            if (!wait) break;
+            continue;
+        }
         if (BlankRequest) {
             HideMouse();
             GetPalette(BlankSavedPalette);

@@ -133,6 +133,15 @@ bool ParseLine(const std::string& line, ScriptStep& step) {
         step.phases = {Codes({code}), Codes({static_cast<uint8_t>(code | 0x80)})};
         return true;
     }
+    if (verb == "close" && words.empty()) {
+        // the window's close box, as a desktop player would click it
+        Phase p;
+        pc::HostEvent e;
+        e.type = pc::HostEvent::Type::CloseRequest;
+        p.events.push_back(e);
+        step.phases.push_back(p);
+        return true;
+    }
     if (verb == "sleep" && words.size() == 1) {
         int ms;
         if (!ParseInt(words[0], ms) || ms < 0) return false;
