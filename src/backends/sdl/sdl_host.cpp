@@ -90,6 +90,7 @@ private:
     std::string confPath_;
     WindowConf conf_;
     bool videoUp_ = false;
+    bool opened_ = false;  // only a window that opened has a size worth keeping
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -128,7 +129,7 @@ private:
 
 SdlHost::~SdlHost() {
     speaker_.Close();
-    if (window_ != nullptr) {
+    if (opened_) {
         if (!fullscreen_) SDL_GetWindowSize(window_, &conf_.width, &conf_.height);
         conf_.fullscreen = fullscreen_;
         SaveWindowConf(confPath_, conf_);
@@ -157,14 +158,19 @@ bool SdlHost::Open() {
     fullscreen_ = options_.fullscreen || conf_.fullscreen;
     int w = conf_.width, h = conf_.height;
     SDL_Rect usable{};
+    const bool haveDesktop = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
     if (w == 0 || h == 0) {
         // First run: 4:3, about 85 % of the desktop's height, never below 640 x 480.
         w = 640;
         h = 480;
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        if (haveDesktop) {
             h = std::max(480, std::min(usable.h * 85 / 100, usable.w * 85 / 100 * 3 / 4));
             w = h * 4 / 3;
         }
+    } else if (haveDesktop) {
+        // Kept from a larger screen than this one: no bigger than the desktop.
+        w = std::min(w, usable.w);
+        h = std::min(h, usable.h);
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -193,6 +199,7 @@ bool SdlHost::Open() {
     speaker_.Open();
     LayOutText(text_, textScreen_);
     Render();
+    opened_ = true;
     return true;
 }
 
