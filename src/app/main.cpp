@@ -48,6 +48,9 @@ bool HasHelpFiles(const std::string& dir) {
 std::string ProgramDir() {
     const std::string exe = ExecutableDir();
     if (HasHelpFiles(exe)) return exe;
+    // An installed tree that was moved keeps its data beside bin/ all the same.
+    const std::string relocated = exe + "/../share/jigsaw16";
+    if (HasHelpFiles(relocated)) return relocated;
 #ifdef JIGSAW_DATADIR
     if (HasHelpFiles(JIGSAW_DATADIR)) return JIGSAW_DATADIR;
 #endif
