@@ -142,7 +142,6 @@ protected:
 
     fs::path LatestFrame() {
         fs::path latest;
-        fs::file_time_type when{};
         for (const auto& entry : fs::directory_iterator(dir_)) {
             if (entry.path().extension() != ".bmp") continue;
             // Names end in the frame's number: the longest, then the greatest, is the last.
@@ -151,7 +150,6 @@ protected:
                 (name.size() == latest.filename().string().size() && name > latest.filename().string())) {
                 latest = entry.path();
             }
-            (void)when;
         }
         return latest;
     }
