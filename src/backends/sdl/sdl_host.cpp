@@ -92,9 +92,14 @@ private:
     bool videoUp_ = false;
     bool opened_ = false;  // only a window that opened has a size worth keeping
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int textureW_ = 0, textureH_ = 0;
+    // What the window shows now, to redraw only what changed: the colour picture, its
+    // rectangle, and the window surface it went to.
+    std::vector<uint32_t> shown_;
+    Rect shownRect_;
+    int shownW_ = 0, shownH_ = 0;
+    SDL_Surface* shownSurface_ = nullptr;
+    bool redrawAll_ = true;  // resized, exposed, or the surface is new
+    SDL_Surface* staging_ = nullptr;  // for a window whose pixels are not 0xXXRRGGBB
     bool fullscreen_ = false;
     uint64_t startCounter_ = 0, counterHz_ = 1;
     uint64_t lastPumpUs_ = 0;
@@ -134,8 +139,7 @@ SdlHost::~SdlHost() {
         conf_.fullscreen = fullscreen_;
         SaveWindowConf(confPath_, conf_);
     }
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
@@ -144,7 +148,7 @@ SdlHost::~SdlHost() {
 bool SdlHost::Open() {
     // Signals end the process as they always do; only the close box asks the program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // plain shared memory, no GL in between
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "jigsaw16: cannot open a window: %s\n", SDL_GetError());
         return false;
@@ -182,9 +186,10 @@ bool SdlHost::Open() {
     conf_.width = w;
     conf_.height = h;
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) {
+    // The picture is scaled here and only the part that changed is sent to the window's own
+    // pixels: far less work than a renderer redrawing the whole window, above all where the
+    // graphics are drawn in software.
+    if (SDL_GetWindowSurface(window_) == nullptr) {
         std::fprintf(stderr, "jigsaw16: cannot draw in the window: %s\n", SDL_GetError());
         return false;
     }
@@ -306,7 +311,10 @@ void SdlHost::ProgramEnded(int exitCode) {
         }
         if (ev.type == SDL_QUIT) return;
         if (ev.type == SDL_KEYDOWN && ev.key.repeat == 0 && !IsModifier(ev.key.keysym.scancode)) return;
-        if (ev.type == SDL_WINDOWEVENT) Render();
+        if (ev.type == SDL_WINDOWEVENT) {
+            redrawAll_ = true;
+            Render();
+        }
     }
 }
 
@@ -386,20 +394,16 @@ void SdlHost::Translate(const SDL_Event& ev) {
                         conf_.width = ev.window.data1;
                         conf_.height = ev.window.data2;
                     }
-                    dirty_ = true;
+                    dirty_ = redrawAll_ = true;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
-                    dirty_ = true;
+                    dirty_ = redrawAll_ = true;
                     break;
                 default:
                     break;
             }
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            dirty_ = true;
             break;
         default:
             break;
@@ -481,7 +485,8 @@ void SdlHost::SourceSize(int& w, int& h) const {
 bool SdlHost::MapPointer(int wx, int wy, int& sx, int& sy) {
     int winW = 0, winH = 0, outW = 0, outH = 0;
     SDL_GetWindowSize(window_, &winW, &winH);
-    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || winW <= 0 || winH <= 0) {
+    SDL_GetWindowSizeInPixels(window_, &outW, &outH);
+    if (outW <= 0 || outH <= 0) {
         outW = winW;
         outH = winH;
     }
@@ -507,7 +512,7 @@ void SdlHost::ToggleFullscreen() {
     if (!fullscreen_) SDL_GetWindowSize(window_, &conf_.width, &conf_.height);
     const bool want = !fullscreen_;
     if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = want;
-    dirty_ = true;
+    dirty_ = redrawAll_ = true;
 }
 
 void SdlHost::FollowProgramPointer(const pc::PointerImage& before, const pc::PointerImage& now) {
@@ -520,7 +525,8 @@ void SdlHost::FollowProgramPointer(const pc::PointerImage& before, const pc::Poi
     if (SDL_GetMouseFocus() != window_) return;
     int winW = 0, winH = 0, outW = 0, outH = 0;
     SDL_GetWindowSize(window_, &winW, &winH);
-    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
+    SDL_GetWindowSizeInPixels(window_, &outW, &outH);
+    if (outW <= 0 || outH <= 0 || winW <= 0 || winH <= 0) return;
     const Rect picture = PictureRect(outW, outH, width_, height_, options_.aspect, options_.integerScale);
     int ox = 0, oy = 0;
     ScreenToOutput(picture, width_, height_, std::clamp(now.x, 0, width_ - 1), std::clamp(now.y, 0, height_ - 1), ox, oy);
@@ -554,31 +560,61 @@ void SdlHost::Render() {
         f.pointer = pointer_;
         ComposeGraphics(f, colour_.data());
     }
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    const Rect r = PictureRect(outW, outH, srcW, srcH, options_.aspect, options_.integerScale);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (r.w > 0 && r.h > 0) {
-        // Scaled here rather than by the renderer, whose rounding differs from one driver to
-        // the next: the pointer's way back must land on the pixel the player saw.
-        if (texture_ == nullptr || textureW_ != r.w || textureH_ != r.h) {
-            if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
-            textureW_ = r.w;
-            textureH_ = r.h;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+    const Rect r = PictureRect(surface->w, surface->h, srcW, srcH, options_.aspect, options_.integerScale);
+    const bool all = redrawAll_ || surface != shownSurface_ || !(r == shownRect_) || srcW != shownW_ ||
+                     srcH != shownH_ || shown_.size() != colour_.size();
+    // The screen pixels that differ from what the window shows (a moving pointer: two
+    // small squares).
+    Rect changed{0, 0, srcW, srcH};
+    if (!all) {
+        int x0 = srcW, y0 = srcH, x1 = -1, y1 = -1;
+        for (int y = 0; y < srcH; ++y) {
+            const uint32_t* a = colour_.data() + static_cast<size_t>(y) * static_cast<size_t>(srcW);
+            const uint32_t* b = shown_.data() + static_cast<size_t>(y) * static_cast<size_t>(srcW);
+            if (std::memcmp(a, b, static_cast<size_t>(srcW) * sizeof(uint32_t)) == 0) continue;
+            int left = 0, right = srcW - 1;
+            while (a[left] == b[left]) ++left;
+            while (a[right] == b[right]) --right;
+            x0 = std::min(x0, left);
+            x1 = std::max(x1, right);
+            y0 = std::min(y0, y);
+            y1 = y;
         }
-        void* texels = nullptr;
-        int pitch = 0;
-        if (texture_ != nullptr && SDL_LockTexture(texture_, nullptr, &texels, &pitch) == 0) {
-            ScaleNearest(colour_.data(), srcW, srcH, static_cast<uint32_t*>(texels), r.w, r.h,
-                         pitch / static_cast<int>(sizeof(uint32_t)));
-            SDL_UnlockTexture(texture_);
-            const SDL_Rect dst{r.x, r.y, r.w, r.h};
-            SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-        }
+        if (x1 < 0) return;  // nothing to show that is not shown already
+        changed = Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     }
-    SDL_RenderPresent(renderer_);
+    Rect part = all ? Rect{0, 0, r.w, r.h} : ChangedOutput(r.w, r.h, srcW, srcH, changed);
+
+    const SDL_PixelFormat* fmt = surface->format;
+    const bool direct = fmt->BytesPerPixel == 4 && fmt->Rmask == 0xFF0000u && fmt->Gmask == 0x00FF00u &&
+                        fmt->Bmask == 0x0000FFu;
+    SDL_Surface* target = surface;
+    if (!direct) {
+        if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
+            if (staging_ != nullptr) SDL_FreeSurface(staging_);
+            staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (staging_ == nullptr) return;
+        }
+        target = staging_;
+    }
+    if (all) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    auto* pixels = static_cast<uint32_t*>(target->pixels) + static_cast<size_t>(r.y) * static_cast<size_t>(target->pitch / 4) +
+                   static_cast<size_t>(r.x);
+    ScaleNearestPart(colour_.data(), srcW, srcH, pixels, r.w, r.h, target->pitch / 4, part);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    SDL_Rect update = all ? SDL_Rect{0, 0, surface->w, surface->h} : SDL_Rect{r.x + part.x, r.y + part.y, part.w, part.h};
+    if (!direct) SDL_BlitSurface(staging_, &update, surface, &update);
+    SDL_UpdateWindowSurfaceRects(window_, &update, 1);
+
+    shown_.swap(colour_);
+    shownRect_ = r;
+    shownW_ = srcW;
+    shownH_ = srcH;
+    shownSurface_ = surface;
+    redrawAll_ = false;
 }
 
 }  // namespace

@@ -72,22 +72,49 @@ void ScreenToOutput(const Rect& picture, int srcW, int srcH, int sx, int sy, int
     oy = picture.y + static_cast<int>(FloorDiv((2 * static_cast<int64_t>(sy) + 1) * picture.h, 2 * static_cast<int64_t>(srcH)));
 }
 
-void ScaleNearest(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch) {
+void ScaleNearestPart(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch,
+                      const Rect& part) {
     if (src == nullptr || dst == nullptr || srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || dstPitch < dstW) return;
-    std::vector<int> column(static_cast<size_t>(dstW));
-    for (int x = 0; x < dstW; ++x) column[static_cast<size_t>(x)] = std::clamp(Sample(x, 0, dstW, srcW), 0, srcW - 1);
+    const int x0 = std::max(part.x, 0), y0 = std::max(part.y, 0);
+    const int x1 = std::min(part.x + part.w, dstW), y1 = std::min(part.y + part.h, dstH);
+    if (x0 >= x1 || y0 >= y1) return;
+    std::vector<int> column(static_cast<size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x) column[static_cast<size_t>(x - x0)] = std::clamp(Sample(x, 0, dstW, srcW), 0, srcW - 1);
     int lastRow = -1;
-    for (int y = 0; y < dstH; ++y) {
+    for (int y = y0; y < y1; ++y) {
         const int sy = std::clamp(Sample(y, 0, dstH, srcH), 0, srcH - 1);
-        uint32_t* line = dst + static_cast<size_t>(y) * static_cast<size_t>(dstPitch);
-        if (sy == lastRow) {  // a source row shown twice: copy the one just made
-            std::memcpy(line, line - dstPitch, static_cast<size_t>(dstW) * sizeof(uint32_t));
+        uint32_t* line = dst + static_cast<size_t>(y) * static_cast<size_t>(dstPitch) + static_cast<size_t>(x0);
+        if (sy == lastRow) {  // a screen row shown twice: copy the one just made
+            std::memcpy(line, line - dstPitch, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
             continue;
         }
         const uint32_t* from = src + static_cast<size_t>(sy) * static_cast<size_t>(srcW);
-        for (int x = 0; x < dstW; ++x) line[x] = from[column[static_cast<size_t>(x)]];
+        for (int x = 0; x < x1 - x0; ++x) line[x] = from[column[static_cast<size_t>(x)]];
         lastRow = sy;
     }
+}
+
+void ScaleNearest(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch) {
+    ScaleNearestPart(src, srcW, srcH, dst, dstW, dstH, dstPitch, Rect{0, 0, dstW, dstH});
+}
+
+Rect ChangedOutput(int dstW, int dstH, int srcW, int srcH, const Rect& changed) {
+    if (dstW <= 0 || dstH <= 0 || srcW <= 0 || srcH <= 0 || changed.w <= 0 || changed.h <= 0) return {};
+    // Output pixel o shows screen pixel floor((o + 1/2) * src / dst): the screen span [a, b)
+    // is shown from about a * dst / src to b * dst / src; one pixel more each side covers
+    // the rounding.
+    auto from = [](int a, int dst, int src) {
+        return static_cast<int>(std::max<int64_t>(0, static_cast<int64_t>(a) * dst / src - 1));
+    };
+    auto to = [](int b, int dst, int src) {
+        return static_cast<int>(std::min<int64_t>(dst, (static_cast<int64_t>(b) * dst + src - 1) / src + 1));
+    };
+    Rect r;
+    r.x = from(changed.x, dstW, srcW);
+    r.y = from(changed.y, dstH, srcH);
+    r.w = std::max(0, to(changed.x + changed.w, dstW, srcW) - r.x);
+    r.h = std::max(0, to(changed.y + changed.h, dstH, srcH) - r.y);
+    return r;
 }
 
 }  // namespace sdlhost

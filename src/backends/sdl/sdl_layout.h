@@ -28,8 +28,15 @@ bool OutputToScreen(const Rect& picture, int srcW, int srcH, int ox, int oy, int
 void ScreenToOutput(const Rect& picture, int srcW, int srcH, int sx, int sy, int& ox, int& oy);
 
 // Scales `src` (srcW x srcH) to dstW x dstH by the very rule OutputToScreen uses, so that a
-// click lands on the pixel it was shown on, whatever the renderer would have done. Rows of
-// `dst` are `dstPitch` pixels apart.
+// click lands on the pixel it was shown on, whatever the display would have done. Rows of
+// `dst` are `dstPitch` pixels apart. The Part form fills only `part` (in dst's coordinates,
+// clipped to it) and leaves every other pixel alone.
 void ScaleNearest(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch);
+void ScaleNearestPart(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch,
+                      const Rect& part);
+
+// The part of a dstW x dstH picture that shows the screen pixels of `changed` (screen
+// coordinates): every picture pixel whose screen pixel lies in `changed` is inside it.
+Rect ChangedOutput(int dstW, int dstH, int srcW, int srcH, const Rect& changed);
 
 }  // namespace sdlhost

@@ -131,6 +131,60 @@ TEST(SdlLayout, ScaledPictureShowsAtEachPixelWhatAClickThereMapsTo) {
     }
 }
 
+TEST(SdlLayout, RedrawnPartCoversEveryPixelShowingAChangedScreenPixel) {
+    // A pointer moved by a pixel, a changed screen corner, a whole row: whatever changed must
+    // be redrawn, or an old pointer stays behind on the window.
+    const int sizes[][4] = {{640, 350, 800, 600}, {640, 350, 1333, 1000}, {640, 480, 500, 375}, {640, 400, 1280, 800}};
+    const Rect changes[] = {{300, 100, 17, 16}, {0, 0, 1, 1}, {639, 349, 1, 1}, {0, 200, 640, 1}, {5, 7, 3, 2}};
+    for (const auto& z : sizes) {
+        const int sw = z[0], sh = z[1], dw = z[2], dh = z[3];
+        for (const Rect& c : changes) {
+            SCOPED_TRACE(std::to_string(dw) + "x" + std::to_string(dh) + " change at " + std::to_string(c.x) + "," + std::to_string(c.y));
+            const Rect part = sdlhost::ChangedOutput(dw, dh, sw, sh, c);
+            EXPECT_GE(part.x, 0);
+            EXPECT_GE(part.y, 0);
+            EXPECT_LE(part.x + part.w, dw);
+            EXPECT_LE(part.y + part.h, dh);
+            const Rect picture{0, 0, dw, dh};
+            for (int y = 0; y < dh; ++y) {
+                for (int x = 0; x < dw; ++x) {
+                    int sx = 0, sy = 0;
+                    OutputToScreen(picture, sw, sh, x, y, sx, sy);
+                    const bool shows = sx >= c.x && sx < c.x + c.w && sy >= c.y && sy < c.y + c.h;
+                    const bool inside = x >= part.x && x < part.x + part.w && y >= part.y && y < part.y + part.h;
+                    if (shows) {
+                        ASSERT_TRUE(inside) << x << "," << y;
+                    }
+                }
+            }
+            // And it stays small: a few pixels of slack, not the whole picture.
+            EXPECT_LE(part.w, c.w * dw / sw + 4);
+            EXPECT_LE(part.h, c.h * dh / sh + 4);
+        }
+    }
+    EXPECT_EQ(sdlhost::ChangedOutput(800, 600, 640, 350, Rect{}).w, 0);
+}
+
+TEST(SdlLayout, PartialScaleTouchesOnlyItsPart) {
+    std::vector<uint32_t> src(64 * 35);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint32_t>(i);
+    std::vector<uint32_t> whole(80 * 60), part(80 * 60, 0xDEADBEEFu);
+    sdlhost::ScaleNearest(src.data(), 64, 35, whole.data(), 80, 60, 80);
+    const Rect r{10, 20, 30, 15};
+    sdlhost::ScaleNearestPart(src.data(), 64, 35, part.data(), 80, 60, 80, r);
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+            const uint32_t got = part[static_cast<size_t>(y * 80 + x)];
+            ASSERT_EQ(got, inside ? whole[static_cast<size_t>(y * 80 + x)] : 0xDEADBEEFu) << x << "," << y;
+        }
+    }
+    // A part reaching past the edges is clipped, not written beyond them.
+    std::vector<uint32_t> small(20 * 10, 0);
+    sdlhost::ScaleNearestPart(src.data(), 64, 35, small.data(), 20, 10, 20, Rect{-5, -5, 100, 100});
+    for (uint32_t v : small) ASSERT_LT(v, src.size());
+}
+
 TEST(SdlLayout, ProgramSetPointerGoesToAWindowPixelThatMapsBack) {
     // When the program moves the mouse itself the host pointer is put on the middle of that
     // screen pixel; the next report from there must name the same pixel, or it would creep.
