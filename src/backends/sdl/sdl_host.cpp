@@ -98,6 +98,7 @@ private:
     Rect shownRect_;
     int shownW_ = 0, shownH_ = 0;
     SDL_Surface* shownSurface_ = nullptr;
+    int shownSurfaceW_ = 0, shownSurfaceH_ = 0;
     bool redrawAll_ = true;  // resized, exposed, or the surface is new
     SDL_Surface* staging_ = nullptr;  // for a window whose pixels are not 0xXXRRGGBB
     bool fullscreen_ = false;
@@ -563,7 +564,8 @@ void SdlHost::Render() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
     if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
     const Rect r = PictureRect(surface->w, surface->h, srcW, srcH, options_.aspect, options_.integerScale);
-    const bool all = redrawAll_ || surface != shownSurface_ || !(r == shownRect_) || srcW != shownW_ ||
+    const bool all = redrawAll_ || surface != shownSurface_ || surface->w != shownSurfaceW_ ||
+                     surface->h != shownSurfaceH_ || !(r == shownRect_) || srcW != shownW_ ||
                      srcH != shownH_ || shown_.size() != colour_.size();
     // The screen pixels that differ from what the window shows (a moving pointer: two
     // small squares).
@@ -614,6 +616,8 @@ void SdlHost::Render() {
     shownW_ = srcW;
     shownH_ = srcH;
     shownSurface_ = surface;
+    shownSurfaceW_ = surface->w;
+    shownSurfaceH_ = surface->h;
     redrawAll_ = false;
 }
 
