@@ -1,6 +1,7 @@
 // poll.cpp: PollEvent and the idle screen blanker on the timer tick.
 #include "toolkit/poll.h"
 
+#include "dosutil/dosutil.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 
@@ -54,9 +55,15 @@ void PollEvent(bool& left, bool& right, bool& key, bool wait) {
         if (BlankRequest) {
             HideMouse();
             GetPalette(BlankSavedPalette);
+            // A picture's colours are written straight to the registers, so the library's
+            // palette need not be what the screen shows: the registers are kept as well.
+            uint8_t shown[16];
+            for (int i = 0; i < 16; ++i) shown[i] = pc::PaletteRegister(i);
             SetAllPalette(BlackPalette);
             WaitForWakeUp();
             SetAllPalette(BlankSavedPalette);
+            for (int i = 0; i < 16; ++i)
+                if (pc::PaletteRegister(i) != shown[i]) SetPaletteRegister(static_cast<uint8_t>(i), shown[i]);
             left = right = key = false;
             BlankRequest = false;
             ShowMouse();

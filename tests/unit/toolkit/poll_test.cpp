@@ -225,6 +225,27 @@ TEST_F(PollTest, TheBlackScreenWakesOnKeysButtonsAndShiftsAndSwallowsThem) {
     }
 }
 
+// A picture's colours go straight to the palette registers, behind the graphics library's
+// back (a load asks its question over the picture so): waking must show them again, and
+// leave the library's own palette as it was.
+TEST_F(PollTest, ColoursSetStraightToTheRegistersComeBackAfterTheBlackScreen) {
+    const uint8_t picture[16] = {1, 9, 18, 27, 36, 45, 54, 63, 2, 11, 20, 29, 38, 47, 56, 5};
+    for (int i = 0; i < 16; ++i) SetPaletteRegister(static_cast<uint8_t>(i), picture[i]);
+    const std::vector<int> shown = Registers();
+    ASSERT_EQ(shown[1], 9);
+    InstallIdleTimer();
+    BlankRequest = true;
+    host.Key(kKeyA);
+    bool left, right, key;
+    PollEvent(left, right, key, false);
+    EXPECT_FALSE(key);
+    EXPECT_EQ(Registers(), shown);
+    PaletteRecord library;
+    GetPalette(library);
+    EXPECT_EQ(library.count, 16);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(library.colors[i], dialogPalette.colors[i]) << i;
+}
+
 TEST_F(PollTest, AWaitingPollGoesOnWaitingAfterTheWakeUp) {
     InstallIdleTimer();
     BlankRequest = true;
