@@ -436,3 +436,104 @@ TEST_F(ObjectsTest, TagsAndGeometry) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the pointer
+
+#include <functional>
+
+#include "input/mouse.h"
+#include "toolkit/msgbox.h"
+#include "toolkit/poll.h"
+
+namespace {
+
+// Operations hide the pointer while they draw and show it again: whatever path they take,
+// the pointer the player had is there afterwards, hidden meanwhile.
+TEST_F(ObjectsTest, EveryOperationGivesThePointerBack) {
+    struct Case {
+        const char* name;
+        std::function<void(ScriptHost&)> run;
+    };
+    const Case cases[] = {
+        {"plain window drawn and hidden",
+         [](ScriptHost&) {
+             GWin w(100, 100, 299, 199, 3);
+             w.EnableZoom();
+             w.Draw();
+             w.ClearInterior();
+             w.WriteText(5, 5, "Text");
+             w.Hide();
+         }},
+        {"titled window, lines and text",
+         [](ScriptHost&) {
+             GWin w(100, 100, 299, 199, 3);
+             w.OpenTitled("Title", kOwnColour);
+             w.ClearLines(1, 2);
+             w.WriteBelowTitle(5, 5, "Text");
+         }},
+        {"title too wide", [](ScriptHost&) { GWin(100, 100, 120, 199, 3).OpenTitled("Far too wide", 1); }},
+        {"panel looks",
+         [](ScriptHost&) {
+             Panel p(10, 10, 50, 30, 3);
+             p.Draw();
+             p.Select(4);
+             p.Deselect();
+             p.DrawSunkenFrame();
+             p.WriteCell(0, 0, "A", 0);
+         }},
+        {"buttons",
+         [](ScriptHost&) {
+             PushButton b(10, 10, "Yes ");
+             b.Draw();
+             b.PressLook();
+             b.ReleaseLook();
+             b.SetCaption("No");
+             IconButton i(100, 10, 3);
+             i.Draw();
+             DrawGlyphBox(140, 10, 9);
+         }},
+        {"moved window",
+         [](ScriptHost& h) {
+             GWin w(100, 100, 299, 199, 3);
+             w.Draw();
+             h.MoveTo(150, 150);
+             h.Click(1);
+             h.MoveTo(250, 200);
+             h.SleepMs(20);
+             h.Click(1);
+             h.Key(kEnter);
+             w.WaitOk();
+         }},
+        {"query answered by a click",
+         [](ScriptHost& h) {
+             h.ClickAt(230, 190);
+             Query("You have an unfinished copy of this puzzle on disk.  Load it?");
+         }},
+        {"query answered by a key",
+         [](ScriptHost& h) {
+             h.Key(kKeyN);
+             Query("Go on?");
+         }},
+        {"black screen woken",
+         [](ScriptHost& h) {
+             BlankRequest = true;
+             h.Key(kKeyA);
+             bool left, right, key;
+             PollEvent(left, right, key, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearDevice();
+        ShowMouse();
+        ASSERT_TRUE(pc::CurrentFrame().pointer.visible);
+        c.run(host);
+        EXPECT_TRUE(pc::CurrentFrame().pointer.visible);
+        HideMouse();
+        EXPECT_FALSE(pc::CurrentFrame().pointer.visible);  // shown once, not twice
+        while (host.StepsLeft()) pc::Idle();
+        while (KeyReady()) GetKey();
+    }
+}
+
+}  // namespace
