@@ -22,6 +22,7 @@
     textShown: false,
     exitCode: null,       // set once the program has ended
     tone: 0,              // the speaker's frequency, 0 for silence
+    tones: [],            // the last changes of the speaker: [ms, Hz, heard]
     muted: localStorage.getItem('jigsaw16.muted') === '1',
     audio: 'off',         // 'off' until the first key or click, then the AudioContext's state
     saves: 0,             // finished writes of the folder to IndexedDB
@@ -116,6 +117,8 @@
   function tone(hz) {
     page.tone = hz > 0 ? hz : 0;
     applyTone();
+    page.tones.push([Math.round(performance.now()), page.tone, page.tone > 0 && !page.muted && !!audio]);
+    if (page.tones.length > 2000) page.tones.splice(0, 1000);
   }
 
   function showMute() {

@@ -214,3 +214,12 @@ export function share(screen, { x0, y0, x1, y1 }, rgb) {
 export async function parkPointer(page) {
   await moveTo(page, 639, 349);
 }
+
+// Waits until the speaker has been silent for `ms` (a tune has played to its end).
+export async function silence(page, ms = 400, timeout = 20000) {
+  await page.waitForFunction((ms) => {
+    const p = window.jigsawPage;
+    const last = p.tones[p.tones.length - 1];
+    return p.tone === 0 && (!last || performance.now() - last[0] >= ms);
+  }, ms, { timeout, polling: 50 });
+}

@@ -43,6 +43,10 @@ constexpr uint64_t kLongestBusyUs = 50000;  // a program computing this long sti
 // tap lets go at once, and a program that reads the button's level once a timer tick would
 // never see it down.
 constexpr uint64_t kShortestClickUs = 60000;
+// A press that comes with a move waits until the program has polled the new position and
+// found nothing more to do (or this long): a program that acts on the cell under its own
+// marker, moved by polling, would otherwise take the click where the pointer came from.
+constexpr uint64_t kLongestMoveSettleUs = 100000;
 constexpr char kCanvas[] = "#screen";
 
 bool SamePointer(const pc::PointerImage& a, const pc::PointerImage& b) {
@@ -90,6 +94,8 @@ private:
     bool breakDown_ = false;
     bool buttonDown_[2] = {};
     uint64_t pressTakenUs_[2] = {};
+    bool moveSettling_ = false;  // a move went to the program, which has not gone idle since
+    uint64_t moveTakenUs_ = 0;
 
     bool haveFrame_ = false;
     bool textMode_ = true;
@@ -246,8 +252,9 @@ void WebHost::ReleaseEverything() {
 
 uint64_t WebHost::ReadyAt() const {
     const pc::HostEvent& e = queue_.front();
-    if (e.type == pc::HostEvent::Type::Button && !e.down && e.button < 2) return pressTakenUs_[e.button] + kShortestClickUs;
-    return 0;
+    if (e.type != pc::HostEvent::Type::Button || e.button >= 2) return 0;
+    if (!e.down) return pressTakenUs_[e.button] + kShortestClickUs;
+    return moveSettling_ ? moveTakenUs_ + kLongestMoveSettleUs : 0;
 }
 
 void WebHost::Sleep(uint64_t us) {
@@ -268,11 +275,17 @@ bool WebHost::NextEvent(pc::HostEvent& event) {
     event = queue_.front();
     queue_.pop_front();
     if (event.type == pc::HostEvent::Type::Button && event.down && event.button < 2) pressTakenUs_[event.button] = now;
+    if (event.type == pc::HostEvent::Type::PointerMove) {
+        moveSettling_ = true;
+        moveTakenUs_ = now;
+    }
     return true;
 }
 
 void WebHost::Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) {
-    (void)idle;  // a real clock runs on whether the program polled or not
+    // The clock runs on whether the program polled or not; an idle poll only tells that the
+    // program has taken in the pointer's last move.
+    if (idle) moveSettling_ = false;
     for (;;) {
         const uint64_t readyAt = queue_.empty() ? UINT64_MAX : ReadyAt();
         if (wakeOnInput && readyAt <= NowUs()) return;

@@ -1,0 +1,117 @@
+// tiled.test.mjs: a sample picture loaded at level 1 in Tiled mode and solved by clicks, the way a
+// player would: the arrangement is read from the puzzle's own save, the exchanges are clicked.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import * as h from './helpers.mjs';
+
+let server, browser;
+before(async () => { server = await h.startServer(); browser = await h.launch(); });
+after(async () => { await browser.close(); await server.close(); });
+
+// Exchanges that put every cell's expected class in place, computed on a copy of the grid.
+export function solvingExchanges(save) {
+  const { columns, rows } = h.gridSize(save.box);
+  const cls = (piece) => save.classTable[piece];
+  const cells = [];
+  for (let r = 1; r <= rows; r++) for (let c = 1; c <= columns; c++) cells.push([c, r]);
+  const grid = save.box.map((col) => col && col.slice());
+  const swaps = [];
+  for (let i = 0; i < cells.length; i++) {
+    const [c, r] = cells[i];
+    if (cls(grid[c][r]) === save.expected[c][r]) continue;
+    const j = cells.findIndex(([c2, r2], k) => k > i && cls(grid[c2][r2]) === save.expected[c][r]);
+    assert.ok(j > i, 'every expected class is somewhere on the board');
+    const [c2, r2] = cells[j];
+    [grid[c][r], grid[c2][r2]] = [grid[c2][r2], grid[c][r]];
+    swaps.push([[c, r], [c2, r2]]);
+  }
+  return { swaps, columns, rows };
+}
+
+// Loads the first sample picture (CITY.PCX) at level 1, Tiled, and saves it from the menu.
+async function loadAndSave(page) {
+  await h.quiet(page);
+  await h.press(page, 'l');
+  await h.quiet(page);
+  for (const step of ['file', 'level 1', 'Tiled', 'loaded and cut']) {
+    await h.press(page, 'Enter');
+    await h.quiet(page);
+  }
+  await h.press(page, 's');
+  await h.quiet(page);
+  await h.press(page, 'Enter');  // the "saved" box
+  await h.quiet(page);
+  await h.press(page, 'Enter');  // OK: back to the puzzle
+  await h.quiet(page);
+  const bytes = await h.readGameFile(page, 'CITY.PZF');
+  assert.ok(bytes, 'the save is in the folder');
+  return h.decodeSave(bytes);
+}
+
+test('CITY.PCX at level 1 Tiled, solved by clicking the exchanges', async () => {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const page = await h.openGame(context, server.url, { args: '/N' });
+  const save = await loadAndSave(page);
+  assert.equal(save.playMode, 1, 'Tiled');
+  assert.equal(save.level, 1);
+  const { swaps, columns, rows } = solvingExchanges(save);
+  assert.deepEqual([columns, rows], [5, 5], 'level 1 has 25 pieces');
+  assert.ok(swaps.length > 5, 'the pieces were shuffled');
+
+  const w = 640 / columns, hgt = 350 / rows;
+  const centre = ([c, r]) => [Math.floor((c - 1) * w + w / 2), Math.floor((r - 1) * hgt + hgt / 2)];
+  const tonesBefore = await page.evaluate(() => window.jigsawPage.tones.length);
+  for (const [a, b] of swaps) {
+    await h.click(page, ...centre(a));
+    await h.quiet(page, 120);
+    await h.click(page, ...centre(b));
+    await h.quiet(page, 120);
+  }
+  // Pieces that land in their own cells chirp (high tones); the completion tune is lower.
+  await page.waitForFunction((n) => window.jigsawPage.tones.slice(n).some(([, hz]) => hz > 200 && hz < 1500),
+    tonesBefore, { timeout: 15000 });
+  await h.silence(page, 600);
+  await h.quiet(page);
+  const tones = (await page.evaluate(() => window.jigsawPage.tones)).slice(tonesBefore);
+  assert.ok(tones.filter(([, hz]) => hz > 2000).length >= 2, 'pieces put in place chirped');
+  assert.ok(tones.filter(([, hz]) => hz > 200 && hz < 1500).length >= 10, 'the completion tune played');
+  assert.equal(await page.evaluate(() => window.jigsawPage.audio), 'running', 'sound started with the first click');
+  assert.ok(tones.every(([, hz, heard]) => heard === hz > 0), 'every tone was heard');
+  // The message box is up over the picture, in the dialogs' colours.
+  const boxed = await h.screenRgb(page);
+  assert.ok(h.share(boxed, { x0: 250, y0: 160, x1: 390, y1: 190 }, h.colour.lightGrey) > 0.5, 'a box says the puzzle is complete');
+  await h.press(page, 'Enter');
+  await h.quiet(page);
+
+  // The pointer rests in the last cell (the frame marks the cell under it); the rest of the
+  // screen is the picture, colour for colour.
+  const last = [columns, rows];
+  await h.moveTo(page, ...centre(last));
+  await h.quiet(page);
+  const screen = await h.screenRgb(page);
+  const picture = h.decodePcx(await h.readGameFile(page, 'CITY.PCX'));
+  let wrong = 0, first = '';
+  for (let y = 0; y < 350; y++) {
+    for (let x = 0; x < 640; x++) {
+      if (x >= (columns - 1) * w && y >= (rows - 1) * hgt - 1) continue;
+      const want = picture.palette[picture.pixels[y * picture.width + x]];
+      const i = (y * 640 + x) * 3;
+      if (screen.data[i] !== want[0] || screen.data[i + 1] !== want[1] || screen.data[i + 2] !== want[2]) {
+        if (wrong++ === 0) first = `${x},${y} shows ${Array.from(screen.data.slice(i, i + 3))} for ${want}`;
+      }
+    }
+  }
+  if (wrong) await page.screenshot({ path: '/tmp/tiled-fail.png' });
+  assert.equal(wrong, 0, `the screen shows the finished picture (first difference at ${first})`);
+
+  // Saved again, the record has every piece where it belongs.
+  await h.press(page, 'F10');
+  await h.quiet(page);
+  await h.press(page, 's');
+  await h.quiet(page);
+  const solved = h.decodeSave(await h.readGameFile(page, 'CITY.PZF'));
+  for (let c = 1; c <= columns; c++) {
+    for (let r = 1; r <= rows; r++) assert.equal(solved.classTable[solved.box[c][r]], solved.expected[c][r], `cell ${c},${r}`);
+  }
+  await context.close();
+});
