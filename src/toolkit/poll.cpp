@@ -13,6 +13,20 @@ const PaletteRecord BlackPalette = {17, {}};
 
 namespace {
 
+// A picture's colours are written straight to the palette registers, so the graphics
+// library's palette need not be what the screen shows. What interrupts a loop (the black
+// screen, the questions of a window being closed) gives the registers back as it found them.
+struct ShownColours {
+    uint8_t registers[16];
+    ShownColours() {
+        for (int i = 0; i < 16; ++i) registers[i] = pc::PaletteRegister(i);
+    }
+    void GiveBack() const {
+        for (int i = 0; i < 16; ++i)
+            if (pc::PaletteRegister(i) != registers[i]) SetPaletteRegister(static_cast<uint8_t>(i), registers[i]);
+    }
+};
+
 void RestartCountdown() {
     pc::Cli();
     IdleCountdown = IdleDelay;
@@ -47,7 +61,9 @@ void PollEvent(bool& left, bool& right, bool& key, bool wait) {
         key = KeyReady();
         if (WindowCloseHandler != nullptr && pc::TakeCloseRequest()) {
             // Asked before anything else; a key already typed stays for the questions.
+            const ShownColours shown;
             WindowCloseHandler();
+            shown.GiveBack();
             left = right = key = false;
             if (!wait) break;
             continue;
@@ -55,15 +71,11 @@ void PollEvent(bool& left, bool& right, bool& key, bool wait) {
         if (BlankRequest) {
             HideMouse();
             GetPalette(BlankSavedPalette);
-            // A picture's colours are written straight to the registers, so the library's
-            // palette need not be what the screen shows: the registers are kept as well.
-            uint8_t shown[16];
-            for (int i = 0; i < 16; ++i) shown[i] = pc::PaletteRegister(i);
+            const ShownColours shown;
             SetAllPalette(BlackPalette);
             WaitForWakeUp();
             SetAllPalette(BlankSavedPalette);
-            for (int i = 0; i < 16; ++i)
-                if (pc::PaletteRegister(i) != shown[i]) SetPaletteRegister(static_cast<uint8_t>(i), shown[i]);
+            shown.GiveBack();
             left = right = key = false;
             BlankRequest = false;
             ShowMouse();
