@@ -1,0 +1,38 @@
+// fuzz_targets.h: the file readers' fuzz entry points, shared by the libFuzzer mains and the
+// regression test that replays the kept inputs in every build.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz {
+
+// Each takes one input and gives 0; a broken expectation aborts (so the fuzzer reports it).
+// PCX loader: byte 0 chooses the screen (350 lines page 0, 350 lines page 1, 480 lines);
+// the rest is the file.
+int Pcx(const uint8_t* data, size_t size);
+// GetPictureSize: the name asked for up to the first NUL byte, then the file's bytes.
+int PictureSize(const uint8_t* data, size_t size);
+// .PZF reader and consistency check: byte 0 chooses the screen height, the rest is the file.
+int SavedPuzzle(const uint8_t* data, size_t size);
+// Help file reader: the whole input is the file.
+int HelpFile(const uint8_t* data, size_t size);
+// Tune player: up to four tunes separated by newlines, played one after the other.
+int Tune(const uint8_t* data, size_t size);
+// Directory listing: line 1 the mask, every further line a host file name (a trailing "/"
+// makes a folder), created in an empty folder.
+int DirListing(const uint8_t* data, size_t size);
+
+struct Target {
+    const char* name;
+    int (*run)(const uint8_t*, size_t);
+};
+// Every target by its name (the corpus and regression folders carry the same names).
+extern const Target kTargets[];
+extern const size_t kTargetCount;
+
+// Standard output of the machine goes nowhere while fuzzing (it is the process's own).
+void QuietStdout();
+
+}  // namespace fuzz
