@@ -224,6 +224,29 @@ TEST_F(DirListTest, TimeThenNameSortsTwiceAndEqualKeysKeepBothEntries) {
     EXPECT_EQ(Texts(d), (Names{"A.PCX", "B.PCX", "C.PCX"}));
 }
 
+TEST_F(DirListTest, EqualKeysEndWhereTheMiddlePivotPartitioningLeavesThem) {
+    // The player sees the order the partitioning leaves equal sizes in; a stable or another
+    // quicksort lists them differently. Each case starts from the list sorted by name.
+    struct Case {
+        std::vector<size_t> sizes;  // of A.PCX, B.PCX, ...
+        Names bySize;
+    };
+    const Case cases[] = {
+        {{5, 5, 5, 5, 5}, {"D.PCX", "E.PCX", "C.PCX", "A.PCX", "B.PCX"}},
+        {{2, 1, 2, 1, 2, 1}, {"D.PCX", "B.PCX", "F.PCX", "E.PCX", "A.PCX", "C.PCX"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (size_t i = 0; i < c.sizes.size(); ++i) Make(std::string(1, static_cast<char>('A' + i)) + ".PCX", c.sizes[i]);
+        DirList d;
+        d.Init("*.PCX");
+        d.Sort(kSortName);
+        d.Sort(kSortSize);
+        EXPECT_EQ(Texts(d), c.bySize);
+    }
+}
+
 TEST_F(DirListTest, SortingAgainInTheSameOrderLeavesTheArrayAlone) {
     Make("A.PCX", 1, 0);
     Make("B.PCX", 2, 1);
