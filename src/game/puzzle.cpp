@@ -271,9 +271,13 @@ bool LoadPuzzle(const std::string& baseName) {
 
     TakeSnapshot();
     HideMouse();
+    // Pieces are cut from the whole page: a picture smaller than the screen must not take the
+    // menu or the last puzzle into them.
+    ClearDevice();
     LoadPicture(picture);
     ShowMouse();
     if (!PictureLoaded) {
+        RestoreSnapshot();
         if (PictureError == PictureHeaderRefused) ShowMessage("Not a 16-color EGA/VGA PCX image");
         return false;
     }

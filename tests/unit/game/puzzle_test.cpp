@@ -102,7 +102,9 @@ TEST_F(ShuffleTest, ExactlyPieceCountSwapsOfTwoDifferentCells) {
                 EXPECT_EQ(Parity(BoxGrid), PieceCount % 2) << mode << "/" << level << " seed " << seed;
                 for (int c = 1; c <= 16; ++c)
                     for (int r = 1; r <= 16; ++r)
-                        if (c > GridColumns || r > GridRows) EXPECT_EQ(BoxGrid(c, r), 0);
+                        if (c > GridColumns || r > GridRows) {
+                            EXPECT_EQ(BoxGrid(c, r), 0);
+                        }
             }
 }
 
@@ -348,6 +350,21 @@ TEST_F(LoadTest, RefusedPicturesLeaveThePuzzleInPlay) {
         EXPECT_TRUE(Now() == before) << name;
         EXPECT_EQ(pc::MemAvail(), free) << name;
     }
+}
+
+TEST_F(LoadTest, PictureSmallerThanTheScreenCutsNothingOfTheOldScreenIntoItsPieces) {
+    // Half as wide and not as tall as the screen; what the screen showed before (the menu,
+    // the last puzzle) must not turn up in the pieces.
+    Picture small(320, 200, 5);
+    Write("SMALL.PCX", testpcx::Encode(small));
+    SetFillStyle(SolidFill, 9);
+    Bar(0, 0, 639, 349);
+    ASSERT_TRUE(Load("SMALL", 3));
+    for (int c = 1; c <= GridColumns; ++c)
+        for (int r = 1; r <= GridRows; ++r) BoxGrid(c, r) = CellIndex(c, r);
+    DrawBoxGrid();
+    for (int y = 0; y < 350; y += 7)
+        for (int x = 0; x < 640; x += 9) ASSERT_EQ(GetPixel(x, y), x < 320 && y < 200 ? 5 : 0) << x << "," << y;
 }
 
 TEST_F(LoadTest, SecondPictureReplacesTheFirstAndFreesItsPieces) {
