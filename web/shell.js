@@ -51,7 +51,9 @@
     canvas.style.height = cssHeight + 'px';
     textScreen.style.fontSize = Math.max(6, cssHeight / 25 / 1.15 * 0.95) + 'px';
   }
-  window.addEventListener('resize', fitScreen);
+  // The stage shrinks when the bar grows (the file list opened), not only when the window does.
+  if (window.ResizeObserver) new ResizeObserver(fitScreen).observe(document.getElementById('stage'));
+  else window.addEventListener('resize', fitScreen);
   fitScreen();
 
   function draw(bytes, width, height) {
