@@ -1,0 +1,156 @@
+// kill_during_save_test.cpp: the real program, saving again and again, killed outright at
+// random moments; the saved puzzle on disk must always be one whole record it meant to write.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/savefile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Starts jigsaw16 headless in `dir` with `script`; its output goes nowhere.
+pid_t Start(const fs::path& dir, const std::string& script) {
+    const std::string exe = std::string(JIGSAW_BINARY_DIR) + "/jigsaw16";
+    const std::string scriptPath = (dir / "script.txt").string();
+    WriteBytes(scriptPath, script);
+    const std::string capture = (dir / "capture").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(120);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(exe.c_str(), exe.c_str(), "--headless", "--script", scriptPath.c_str(), "--capture", capture.c_str(),
+              "/N", static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    return pid;
+}
+
+int Finish(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// Centre of cell (c, r) of a level-1 puzzle on the 350-line screen (5 x 5 cells of 128 x 70).
+std::string Click(int c, int r) {
+    return "click " + std::to_string(64 + 128 * (c - 1)) + " " + std::to_string(35 + 70 * (r - 1)) + "\n";
+}
+
+struct Swap {
+    int c1, r1, c2, r2;
+};
+
+class KillDuringSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/jigsaw16-kill-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::copy_file(fs::path(JIGSAW_SOURCE_DIR) / "pictures" / "VALLEY.PCX", dir_ / "VALLEY.PCX");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path dir_;
+};
+
+TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {
+    // A Tiled puzzle at level 1, saved once: the record every later run starts from.
+    ASSERT_EQ(Finish(Start(dir_, "type l\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
+                                 "key F10\ntype s\nkey Enter\nkey Enter\nkey F10\ntype q\ntype y\n")),
+              0);
+    const std::string old = ReadBytes(dir_ / "VALLEY.PZF");
+    ASSERT_EQ(old.size(), kSavedPuzzleSize);
+
+    // Resume it, then exchange two pieces and save, again and again: every save writes a
+    // record that differs from the one before.
+    std::vector<Swap> swaps;
+    for (int k = 0; k < 20; ++k) {
+        const int c1 = k % 5 + 1, r1 = k / 5 % 5 + 1;
+        const int c2 = (k + 2) % 5 + 1, r2 = (k / 5 + 3) % 5 + 1;
+        swaps.push_back({c1, r1, c2, r2});
+    }
+    std::string script = "type l\nkey Enter\ntype y\nkey Enter\nkey Enter\n";
+    for (const Swap& s : swaps) script += Click(s.c1, s.r1) + Click(s.c2, s.r2) + "key F10\ntype s\nkey Enter\nkey Enter\n";
+    script += "key F10\ntype q\ntype y\n";
+
+    // The records the program may leave: the old one and the one after each save.
+    std::vector<std::string> records{old};
+    {
+        SavedPuzzleBytes bytes;
+        std::copy(old.begin(), old.end(), bytes.begin());
+        SavedPuzzleRecord r;
+        DecodeSavedPuzzle(bytes, r);
+        for (const Swap& s : swaps) {
+            std::swap(r.box(s.c1, s.r1), r.box(s.c2, s.r2));
+            EncodeSavedPuzzle(r, bytes);
+            records.emplace_back(bytes.begin(), bytes.end());
+        }
+    }
+
+    // A run that is not killed ends normally with the last record: the model above is right.
+    const auto t0 = Clock::now();
+    ASSERT_EQ(Finish(Start(dir_, script)), 0);
+    const auto runUs = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
+    ASSERT_EQ(ReadBytes(dir_ / "VALLEY.PZF"), records.back());
+
+    // Runs killed at random moments of a run's length (and a little past it).
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<long> when(0, runUs + runUs / 5);
+    const int runs = 60;
+    int killedBeforeAnySave = 0, killedMidway = 0, finished = 0, tempLeft = 0;
+    for (int i = 0; i < runs; ++i) {
+        WriteBytes(dir_ / "VALLEY.PZF", old);
+        std::error_code ec;
+        fs::remove(dir_ / "VALLEY.$$$", ec);
+        const pid_t pid = Start(dir_, script);
+        std::this_thread::sleep_for(std::chrono::microseconds(when(random)));
+        kill(pid, SIGKILL);
+        const int code = Finish(pid);
+
+        const std::string now = ReadBytes(dir_ / "VALLEY.PZF");
+        size_t index = records.size();
+        for (size_t k = 0; k < records.size(); ++k)
+            if (now == records[k]) index = k;
+        ASSERT_LT(index, records.size()) << "run " << i << " left a .PZF of " << now.size()
+                                         << " bytes that is no record the program wrote";
+        if (fs::exists(dir_ / "VALLEY.$$$")) ++tempLeft;
+        if (code == 0) ++finished;
+        else if (index == 0) ++killedBeforeAnySave;
+        else ++killedMidway;
+    }
+    std::printf("%d runs of %ld us each: %d killed before the first save, %d killed between saves, "
+                "%d finished; %d left a temporary file (killed inside a save)\n",
+                runs, static_cast<long>(runUs), killedBeforeAnySave, killedMidway, finished, tempLeft);
+    EXPECT_GT(killedMidway, 0) << "no kill fell among the saves: the test would prove nothing";
+}
+
+}  // namespace
