@@ -228,11 +228,15 @@ void PlayDragMouse() {
         holding = true;
     };
     auto menuWithHeldPiece = [&] {
+        const uint16_t loads = PuzzleLoads;
         RunMenuLifted(pieceCell);
         if (PlayMode != startMode) {
             quit = true;
             return;
         }
+        // The cell the piece was lifted from belongs to the puzzle a load replaced: a piece
+        // taken from the new box afterwards must not erase whatever the new board holds there.
+        if (PuzzleLoads != loads) pieceCell = kNoCell;
         if (HeldPiece == 0) {
             holding = false;
             pieceCell = kNoCell;
@@ -316,7 +320,12 @@ void PlayDragKeys() {
                 quit = true;
                 break;
             }
-            if (PuzzleLoads != loads) cursor = Cell{1, 1};
+            // A load replaced the puzzle: the old cursor and the cell the piece was lifted
+            // from mean nothing on the new board.
+            if (PuzzleLoads != loads) {
+                cursor = Cell{1, 1};
+                pieceCell = kNoCell;
+            }
             if (HeldPiece != 0) {
                 cursor = NextEmptyCell(cursor);
                 MoveHeldPiece(pieceCell, cursor);
