@@ -13,6 +13,7 @@
   const muteButton = document.getElementById('mute');
   const list = document.getElementById('list');
   const drop = document.getElementById('drop');
+  const relist = document.getElementById('relist');
 
   // What the page did, for the player's status line and for tests.
   const page = window.jigsawPage = {
@@ -306,7 +307,11 @@
     persistSoon();
     listFiles();
     if (errors.length) say(errors.join('; '), true);
-    else if (added.length) say('Added ' + added.join(', ') + '. [L]oad in the game\'s menu shows it.');
+    else if (added.length) {
+      // The game reads its folder's list once, when it starts (as it did on a disk nobody else wrote to).
+      say('Added ' + added.join(', ') + '. Save your puzzle and reload the page: [L]oad lists it then.');
+      relist.hidden = false;
+    }
     return page.lastImport;
   }
 
@@ -331,6 +336,7 @@
   });
 
   document.getElementById('again').addEventListener('click', () => location.reload());
+  relist.addEventListener('click', () => flush().then(() => location.reload()));
 
   // ------------------------------------------------------------ the program
 
