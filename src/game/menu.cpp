@@ -164,8 +164,12 @@ void QuitCommand() {
     QuitProgram();
 }
 
+// True while the completed picture is shown from the hidden page of the 350-line screen.
+bool ShowingHiddenPage = false;
+
 // The window's close box asks the Quit command's questions, wherever the player is, in the
-// dialogs' colours; a close asked for while they are up is not asked twice.
+// dialogs' colours; a close asked for while they are up is not asked twice. The questions are
+// drawn on page 0, so that page is shown while they are asked.
 void QuitOnWindowClose() {
     static bool asking = false;
     if (asking) return;
@@ -173,7 +177,9 @@ void QuitOnWindowClose() {
     PaletteRecord shown;
     GetPalette(shown);
     SetAllPalette(DialogPalette);
+    if (ShowingHiddenPage) SetVisualPage(0);
     QuitCommand();
+    if (ShowingHiddenPage) SetVisualPage(1);
     SetAllPalette(shown);
     asking = false;
 }
@@ -254,6 +260,7 @@ bool AskInWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::stri
 
 void BuildMainMenu() {
     WindowCloseHandler = QuitOnWindowClose;
+    ShowingHiddenPage = false;
     MainDialog.emplace(150, 60, 485, 150, 9);
     if (!MainDialog->HasStorage()) FatalError("Can't create dialog box");
     const int16_t mx = MainDialog->Left(), my = MainDialog->Top();
@@ -363,12 +370,19 @@ bool AskSave() { return AskInWindow(310, 10, 465, 74, "Save this puzzle?"); }
 void ShowCompletedPuzzle() {
     HideMouse();
     SetAllPalette(PuzzlePalette);
-    if (GraphMode == 1) SetVisualPage(1);  // the hidden page keeps the intact picture
-    else LoadPicture(PictureName);
+    if (GraphMode == 1) {
+        SetVisualPage(1);  // the hidden page keeps the intact picture
+        ShowingHiddenPage = true;
+    } else {
+        LoadPicture(PictureName);
+    }
     bool left = false, right = false, key = false;
     PollEvent(left, right, key, true);
     if (!key) WaitMouseRelease(3);
-    if (GraphMode == 1) SetVisualPage(0);
+    if (GraphMode == 1) {
+        SetVisualPage(0);
+        ShowingHiddenPage = false;
+    }
     SetAllPalette(DialogPalette);
     ShowMouse();
 }
