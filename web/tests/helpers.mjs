@@ -4,6 +4,7 @@ import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -222,4 +223,44 @@ export async function silence(page, ms = 400, timeout = 20000) {
     const last = p.tones[p.tones.length - 1];
     return p.tone === 0 && (!last || performance.now() - last[0] >= ms);
   }, ms, { timeout, polling: 50 });
+}
+
+// Exchanges that put every cell's expected class in place, computed on a copy of the grid.
+export function solvingExchanges(save) {
+  const { columns, rows } = gridSize(save.box);
+  const cls = (piece) => save.classTable[piece];
+  const cells = [];
+  for (let r = 1; r <= rows; r++) for (let c = 1; c <= columns; c++) cells.push([c, r]);
+  const grid = save.box.map((col) => col && col.slice());
+  const swaps = [];
+  for (let i = 0; i < cells.length; i++) {
+    const [c, r] = cells[i];
+    if (cls(grid[c][r]) === save.expected[c][r]) continue;
+    const j = cells.findIndex(([c2, r2], k) => k > i && cls(grid[c2][r2]) === save.expected[c][r]);
+    assert.ok(j > i, 'every expected class is somewhere on the board');
+    const [c2, r2] = cells[j];
+    [grid[c][r], grid[c2][r2]] = [grid[c2][r2], grid[c][r]];
+    swaps.push([[c, r], [c2, r2]]);
+  }
+  return { swaps, columns, rows };
+}
+
+// Loads the first sample picture (CITY.PCX) at level 1, Tiled, and saves it from the menu.
+export async function loadTiledAndSave(page) {
+  await quiet(page);
+  await press(page, 'l');
+  await quiet(page);
+  for (const step of ['file', 'level 1', 'Tiled', 'loaded and cut']) {
+    await press(page, 'Enter');
+    await quiet(page);
+  }
+  await press(page, 's');
+  await quiet(page);
+  await press(page, 'Enter');  // the "saved" box
+  await quiet(page);
+  await press(page, 'Enter');  // OK: back to the puzzle
+  await quiet(page);
+  const bytes = await readGameFile(page, 'CITY.PZF');
+  assert.ok(bytes, 'the save is in the folder');
+  return decodeSave(bytes);
 }

@@ -8,53 +8,13 @@ let server, browser;
 before(async () => { server = await h.startServer(); browser = await h.launch(); });
 after(async () => { await browser.close(); await server.close(); });
 
-// Exchanges that put every cell's expected class in place, computed on a copy of the grid.
-export function solvingExchanges(save) {
-  const { columns, rows } = h.gridSize(save.box);
-  const cls = (piece) => save.classTable[piece];
-  const cells = [];
-  for (let r = 1; r <= rows; r++) for (let c = 1; c <= columns; c++) cells.push([c, r]);
-  const grid = save.box.map((col) => col && col.slice());
-  const swaps = [];
-  for (let i = 0; i < cells.length; i++) {
-    const [c, r] = cells[i];
-    if (cls(grid[c][r]) === save.expected[c][r]) continue;
-    const j = cells.findIndex(([c2, r2], k) => k > i && cls(grid[c2][r2]) === save.expected[c][r]);
-    assert.ok(j > i, 'every expected class is somewhere on the board');
-    const [c2, r2] = cells[j];
-    [grid[c][r], grid[c2][r2]] = [grid[c2][r2], grid[c][r]];
-    swaps.push([[c, r], [c2, r2]]);
-  }
-  return { swaps, columns, rows };
-}
-
-// Loads the first sample picture (CITY.PCX) at level 1, Tiled, and saves it from the menu.
-async function loadAndSave(page) {
-  await h.quiet(page);
-  await h.press(page, 'l');
-  await h.quiet(page);
-  for (const step of ['file', 'level 1', 'Tiled', 'loaded and cut']) {
-    await h.press(page, 'Enter');
-    await h.quiet(page);
-  }
-  await h.press(page, 's');
-  await h.quiet(page);
-  await h.press(page, 'Enter');  // the "saved" box
-  await h.quiet(page);
-  await h.press(page, 'Enter');  // OK: back to the puzzle
-  await h.quiet(page);
-  const bytes = await h.readGameFile(page, 'CITY.PZF');
-  assert.ok(bytes, 'the save is in the folder');
-  return h.decodeSave(bytes);
-}
-
 test('CITY.PCX at level 1 Tiled, solved by clicking the exchanges', async () => {
   const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
   const page = await h.openGame(context, server.url, { args: '/N' });
-  const save = await loadAndSave(page);
+  const save = await h.loadTiledAndSave(page);
   assert.equal(save.playMode, 1, 'Tiled');
   assert.equal(save.level, 1);
-  const { swaps, columns, rows } = solvingExchanges(save);
+  const { swaps, columns, rows } = h.solvingExchanges(save);
   assert.deepEqual([columns, rows], [5, 5], 'level 1 has 25 pieces');
   assert.ok(swaps.length > 5, 'the pieces were shuffled');
 

@@ -1,0 +1,51 @@
+// sound.test.mjs: the speaker through Web Audio: silent until the player does something, the mute
+// toggle silencing it (and remembered), the tones themselves still played by the game.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import * as h from './helpers.mjs';
+
+let server, browser;
+before(async () => { server = await h.startServer(); browser = await h.launch(); });
+after(async () => { await browser.close(); await server.close(); });
+
+const centre = ([c, r]) => [(c - 1) * 128 + 64, (r - 1) * 70 + 35];
+
+// One exchange that puts a piece in its own cell (it chirps); returns the tones it made.
+async function placeOnePiece(page, swap) {
+  const before = await page.evaluate(() => window.jigsawPage.tones.length);
+  await h.click(page, ...centre(swap[0]));
+  await h.quiet(page, 120);
+  await h.click(page, ...centre(swap[1]));
+  await h.quiet(page, 120);
+  await h.silence(page, 200);
+  return (await page.evaluate(() => window.jigsawPage.tones)).slice(before).filter(([, hz]) => hz > 0);
+}
+
+test('sound starts with the first key, the mute button silences the chirps, and is remembered', async () => {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const page = await h.openGame(context, server.url, { args: '/N' });
+  assert.equal(await page.evaluate(() => window.jigsawPage.audio), 'off', 'no sound before the player did anything');
+  const save = await h.loadTiledAndSave(page);
+  assert.equal(await page.evaluate(() => window.jigsawPage.audio), 'running', 'the first key started it');
+  const { swaps } = h.solvingExchanges(save);
+  assert.ok(swaps.length >= 2);
+
+  await page.click('#mute');
+  assert.equal(await page.getAttribute('#mute', 'aria-pressed'), 'true');
+  assert.equal(await page.textContent('#mute'), 'Sound: off');
+  const muted = await placeOnePiece(page, swaps[0]);
+  assert.ok(muted.length >= 2, 'the game still chirped');
+  assert.ok(muted.every(([, , heard]) => !heard), 'muted: nothing was heard');
+
+  await page.click('#mute');
+  const heard = await placeOnePiece(page, swaps[1]);
+  assert.ok(heard.length >= 2 && heard.every(([, , on]) => on), 'unmuted: the chirp was heard');
+  assert.ok(heard.some(([, hz]) => hz > 2000), 'a chirp is a high tone');
+
+  await page.click('#mute');
+  await page.reload();
+  await page.waitForFunction(() => window.jigsawPage && window.jigsawPage.ready);
+  assert.equal(await page.evaluate(() => window.jigsawPage.muted), true, 'the page remembers the mute');
+  assert.equal(await page.textContent('#mute'), 'Sound: off');
+  await context.close();
+});
