@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "platform/dos.h"
 #include "backends/headless/headless_host.h"
 #include "game/main.h"
 #include "platform/machine.h"
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
     }
 
     pc::Boot(config, *host);
+    if (opt.diskSpace >= 0) pc::SetDiskSpaceForTests(opt.diskSpace);
     int code = pc::RunProgram(opt.demo ? &DemoMain : &GameMain);
     if (headlessHost && headlessHost->EndCode() != 0) code = headlessHost->EndCode();
     if (headlessHost && headlessHost->EndCode() == 0 && headlessHost->StepsLeft() > 0)

@@ -96,6 +96,14 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
                 error = "--time: expected HH:MM:SS, got " + v;
                 return false;
             }
+        } else if (a == "--disk-space") {
+            if (!value(v)) return false;
+            unsigned long bytes;
+            if (!ParseUint(v, 999999999, bytes)) {
+                error = "--disk-space: expected a number of bytes, got " + v;
+                return false;
+            }
+            o.diskSpace = static_cast<int64_t>(bytes);
         } else if (a == "--scale") {
             if (!value(v)) return false;
             if (v == "fit") o.integerScale = false;
@@ -133,6 +141,7 @@ std::string HostUsage() {
            "  --heap-kb N            the program's heap in KiB (default 560)\n"
            "  --program-dir DIR      the folder the program was started from (help files, titles)\n"
            "  --time HH:MM:SS        the time of day at start (headless default 12:00:00)\n"
+           "  --disk-space BYTES     writes fail as on a full disk once BYTES more are written\n"
            "  --fullscreen           start the window in full screen\n"
            "  --scale fit|integer    scale the picture to fit, or by whole multiples\n"
            "  --aspect on|off        show the 350-line mode stretched to 4:3 (default on)\n"

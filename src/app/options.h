@@ -20,6 +20,7 @@ struct HostOptions {
     uint8_t dosMajor = 6, dosMinor = 22;
     uint32_t heapKb = 560;
     int64_t timeOfDayMs = -1;  // -1: not given
+    int64_t diskSpace = -1;    // bytes the disk can still take; -1: no limit
     bool fullscreen = false;
     bool integerScale = false;
     bool aspect = true;
