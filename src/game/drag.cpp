@@ -9,6 +9,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
+#include "platform/machine.h"
 #include "toolkit/poll.h"
 
 Cell LiftedCell;
@@ -96,6 +97,15 @@ bool PutInBox(int16_t piece) {
                 return true;
             }
     return false;
+}
+
+// Waits for a key as GetKeyEx does. A close of the window meanwhile asks the Quit questions at
+// once, as it does wherever the game polls; left untaken, a second close would end the program
+// without asking to save.
+void WaitKeyOrClose() {
+    while (!KeyReady())
+        if (WindowCloseHandler != nullptr && pc::TakeCloseRequest()) WindowCloseHandler();
+    GetKeyEx(LastKey, LastKeyExtended);
 }
 
 }  // namespace
@@ -292,7 +302,7 @@ void PlayDragKeys() {
     while (!quit) {
         if (HeldPiece != 0 && PuzzleLoaded && !(cursor == pieceCell) && BoardEmptyAt(cursor))
             MoveHeldPiece(pieceCell, cursor);
-        GetKeyEx(LastKey, LastKeyExtended);
+        WaitKeyOrClose();
         if (!LastKeyExtended) continue;
         switch (LastKey) {
         case kRight:
