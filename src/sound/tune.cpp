@@ -83,7 +83,8 @@ bool PlayNote(int noteNumber, int32_t length, int32_t timeBase) {
     double noteMs = static_cast<double>(timeBase) / TuneTempo / length * 240.0;
     if (noteMs > 1e9) noteMs = 1e9;
     uint32_t noteTime = RoundMs(noteMs);
-    uint32_t soundTime = RoundMs(noteTime * TuneArticulation / 8.0);
+    // In floating point: the 32-bit product wraps for notes longer than about six days.
+    uint32_t soundTime = RoundMs(static_cast<double>(noteTime) * TuneArticulation / 8.0);
     uint32_t silence = noteTime - soundTime;
 
     crt::Sound(NoteFrequency[static_cast<std::size_t>(noteNumber)]);
