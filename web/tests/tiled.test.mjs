@@ -61,7 +61,6 @@ test('CITY.PCX at level 1 Tiled, solved by clicking the exchanges', async () => 
       }
     }
   }
-  if (wrong) await page.screenshot({ path: '/tmp/tiled-fail.png' });
   assert.equal(wrong, 0, `the screen shows the finished picture (first difference at ${first})`);
 
   // Saved again, the record has every piece where it belongs.
