@@ -22,11 +22,9 @@
 #include "toolkit/objects.h"
 #include "toolkit/poll.h"
 
-namespace {
-
 // Every module's start routine, in the order the modules depend on one another (the graphics
 // library itself needs none).
-void StartModules() {
+void StartServiceModules() {
     StartKeyboardHooks();
     StartDosUtil();
     StartMouse();
@@ -41,6 +39,8 @@ void StartModules() {
     ToolkitStart();
     StartPictureLoader();
 }
+
+namespace {
 
 // "-" or "/" and a letter; anything else is ignored without a word.
 void ReadSwitches() {
@@ -77,7 +77,7 @@ void ShowTitleScreens() {
 }  // namespace
 
 void GameMain() {
-    StartModules();
+    StartServiceModules();
 
     ShowTitles = true;
     ReadSwitches();

@@ -4,3 +4,7 @@
 // The whole program: the service modules' start routines in order, the game's start-up and
 // its main loop. Ends through pc::Halt (Quit, fatal stops) or a run-time error.
 void GameMain();
+
+// The service modules' start routines, in the order the program runs them (tests that need
+// the whole machinery of the game start it this way).
+void StartServiceModules();

@@ -10,6 +10,7 @@
 #include "dialogs/fatal.h"
 #include "dosutil/dosutil.h"
 #include "dosutil/progdir.h"
+#include "game/main.h"
 #include "game/menu.h"
 #include "game/state.h"
 #include "input/kbdhook.h"
@@ -29,19 +30,7 @@ int16_t modeToDraw = 0;
 std::vector<uint8_t> screen;  // the visible page while the menu is up
 
 void DrawMenuOnly() {
-    StartKeyboardHooks();
-    StartDosUtil();
-    StartMouse();
-    StartKeyboard();
-    StartGraphicsStartup();
-    StartDisplayPlanes();
-    StartTextStreams();
-    crt::CrtStart();
-    StartTune();
-    StartProgramDir();
-    StartDirList();
-    ToolkitStart();
-    StartPictureLoader();
+    StartServiceModules();
     RegisterDriver();
     GraphMode = 1;
     InitGraphics();

@@ -11,6 +11,7 @@
 #include "dosutil/dosutil.h"
 #include "dosutil/progdir.h"
 #include "game/cut.h"
+#include "game/main.h"
 #include "game/menu.h"
 #include "game/puzzle.h"
 #include "game/state.h"
@@ -37,19 +38,7 @@ void StartGame() {
     // A fresh machine: the images of an earlier case belonged to the machine before.
     ResetGameState();
     PieceImages.fill(nullptr);
-    StartKeyboardHooks();
-    StartDosUtil();
-    StartMouse();
-    StartKeyboard();
-    StartGraphicsStartup();
-    StartDisplayPlanes();
-    StartTextStreams();
-    crt::CrtStart();
-    StartTune();
-    StartProgramDir();
-    StartDirList();
-    ToolkitStart();
-    StartPictureLoader();
+    StartServiceModules();
     RegisterDriver();
     GraphMode = 1;
     InitGraphics();

@@ -271,7 +271,9 @@ TEST_F(ObjectsTest, TextIsWrittenWhenItFitsAndDroppedWholeOtherwise) {
             for (int yy = 100; yy <= 139; ++yy)
                 for (int xx = 200; xx <= 299; ++xx) {
                     const bool inside = xx >= left && xx <= right && yy >= top && yy <= top + 7;
-                    if (!inside) ASSERT_EQ(now[yy * 640 + xx], before[yy * 640 + xx]) << xx << "," << yy;
+                    if (!inside) {
+                        ASSERT_EQ(now[yy * 640 + xx], before[yy * 640 + xx]) << xx << "," << yy;
+                    }
                 }
         }
     }

@@ -219,7 +219,7 @@ TEST_F(PollTest, TheBlackScreenWakesOnKeysButtonsAndShiftsAndSwallowsThem) {
         EXPECT_GE(IdleCountdown, IdleDelay - 1);
         while (host.StepsLeft()) pc::Idle();  // a held Shift is let go
         EXPECT_FALSE(KeyReady());             // the waking key was consumed
-        bool l2, r2, k2;
+        bool l2, r2;
         GetMouseButtons(l2, r2);
         EXPECT_FALSE(l2 || r2);
     }
