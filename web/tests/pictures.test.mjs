@@ -121,7 +121,7 @@ test('an uploaded PNG, after the offered reload, loads as a puzzle and shows as 
   const result = await upload(page, { name: 'My Photo.png', mimeType: 'image/png', buffer: await drawnPicture(page, 'image/png') });
   assert.deepEqual(result.added, ['MYPHOTO.PCX']);
   // The game lists its folder when it starts: the page offers to start it again.
-  await page.click('#relist');
+  await Promise.all([page.waitForEvent('load'), page.click('#relist')]);
   await page.waitForFunction(() => window.jigsawPage && window.jigsawPage.ready && window.jigsawPage.frames > 0);
 
   // In the list (rows 10 pixels apart from y 98): CITY, DRAUGHTS, FRACTAL, ISLAND, MYPHOTO, ...

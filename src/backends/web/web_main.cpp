@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,14 @@ extern "C" {
 
 // Called by the page to bring in a picture from the computer; "" on success, else why not.
 EMSCRIPTEN_KEEPALIVE const char* web_import_picture(const char* source, const char* target, int lines) {
-    lastError = webhost::ConvertPicture(source, target, lines);
+    // Runs while the program waits: nothing may be thrown out of here into the page.
+    try {
+        lastError = webhost::ConvertPicture(source, target, lines);
+    } catch (const std::bad_alloc&) {
+        lastError = "the picture is too large for the memory the page has";
+    } catch (...) {
+        lastError = "the picture could not be converted";
+    }
     return lastError.c_str();
 }
 
