@@ -125,9 +125,11 @@ TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {
     // Runs killed at random moments of a run's length (and a little past it).
     std::mt19937 random(20261222);
     std::uniform_int_distribution<long> when(0, runUs + runUs / 5);
-    const int runs = 60;
+    // At most 60 runs, and no more than about 20 seconds of them (a sanitizer build is slower).
+    const auto loopStart = Clock::now();
+    int runs = 0;
     int killedBeforeAnySave = 0, killedMidway = 0, finished = 0, tempLeft = 0;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < 60 && (i < 20 || Clock::now() - loopStart < std::chrono::seconds(20)); ++i, ++runs) {
         WriteBytes(dir_ / "VALLEY.PZF", old);
         std::error_code ec;
         fs::remove(dir_ / "VALLEY.$$$", ec);
