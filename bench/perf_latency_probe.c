@@ -8,6 +8,12 @@
  *   up B [watch X Y W H]         button B released
  *   key NAME                     a key stroke (an X key name: F10, Return, a ...)
  *   sleep MS                     a pause
+ *   spawn PROGRAM [ARG...]       starts a program (found on PATH), notes the time, prints
+ *                                "spawned PID"
+ *   lit X Y W H                  waits until the area shows a pixel that is not black, then
+ *                                until it has stayed the same for 300 ms; prints the times
+ *                                from the last spawn to the first lit read and to the last
+ *                                change, in microseconds ("timeout" after 10 s)
  * A step with "watch" first reads the area (root coordinates), sends its event and notes the
  * time, then reads the area again and again until any pixel differs, and prints the time from
  * the event to the first read that showed the change, in microseconds ("timeout" after 1 s).
@@ -23,6 +29,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 /* From the XTest extension (its header is not always installed; the library is, with xdotool). */
 extern int XTestFakeMotionEvent(Display *display, int screen, int x, int y, unsigned long delay);
@@ -49,6 +56,36 @@ static int same(const XImage *a, const XImage *b) {
            memcmp(a->data, b->data, (size_t)a->bytes_per_line * (size_t)a->height) == 0;
 }
 
+static int lit(const XImage *a) {
+    for (int y = 0; y < a->height; ++y)
+        for (int x = 0; x < a->width; ++x)
+            if (XGetPixel((XImage *)a, x, y) != 0) return 1;
+    return 0;
+}
+
+/* The "lit" step: see the comment at the top. */
+static void watch_lit(Display *d, Window root, double spawned, int x, int y, int w, int h) {
+    XImage *last = NULL;
+    double first = -1, changed = 0;
+    for (;;) {
+        XImage *now = grab(d, root, x, y, w, h);
+        const double t = now_us();
+        if (now == NULL) continue; /* not there yet */
+        if (first < 0 && lit(now)) first = changed = t;
+        if (first >= 0 && last != NULL && !same(last, now)) changed = t;
+        if (last != NULL) XDestroyImage(last);
+        last = now;
+        if (first >= 0 && t - changed > 300e3) break;
+        if (t - spawned > 10e6) {
+            printf("timeout\n");
+            XDestroyImage(last);
+            return;
+        }
+    }
+    XDestroyImage(last);
+    printf("%.0f %.0f\n", first - spawned, changed - spawned);
+}
+
 int main(void) {
     Display *d = XOpenDisplay(NULL);
     if (d == NULL) {
@@ -56,6 +93,7 @@ int main(void) {
         return 2;
     }
     Window root = DefaultRootWindow(d);
+    double spawned = now_us();
     srand(12345);
     char line[256];
     while (fgets(line, sizeof line, stdin) != NULL) {
@@ -81,6 +119,32 @@ int main(void) {
             pause_ms(40);
             XTestFakeKeyEvent(d, code, False, CurrentTime);
             XFlush(d);
+            continue;
+        }
+        if (strcmp(verb, "spawn") == 0) {
+            char *argv[32];
+            int argc = 0;
+            for (char *word = strtok(line + strlen("spawn"), " \t\n"); word != NULL && argc < 31; word = strtok(NULL, " \t\n"))
+                argv[argc++] = word;
+            argv[argc] = NULL;
+            if (argc == 0) continue;
+            spawned = now_us();
+            const pid_t child = fork();
+            if (child == 0) {
+                execvp(argv[0], argv);
+                _exit(127);
+            }
+            printf("spawned %ld\n", (long)child);
+            fflush(stdout);
+            continue;
+        }
+        if (strcmp(verb, "lit") == 0) {
+            if (sscanf(line, "%*s %d %d %d %d", &wx, &wy, &ww, &wh) != 4) {
+                fprintf(stderr, "perf_latency_probe: lit needs X Y W H\n");
+                return 2;
+            }
+            watch_lit(d, root, spawned, wx, wy, ww, wh);
+            fflush(stdout);
             continue;
         }
         int watched = 0;

@@ -22,7 +22,7 @@ x_cleanup() {
 start_x() {
   local display=90
   while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb$display.log" 2>&1 &
+  Xvfb ":$display" -screen 0 1600x1000x24 -br -nolisten tcp >"$work/xvfb$display.log" 2>&1 &
   x_pid=$!
   x_pids+=("$x_pid")
   local _
