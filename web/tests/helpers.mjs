@@ -264,3 +264,30 @@ export async function loadTiledAndSave(page) {
   assert.ok(bytes, 'the save is in the folder');
   return decodeSave(bytes);
 }
+
+// A 16-colour, 4-plane PCX file of `pixels` (colour numbers, row after row) and `palette`
+// (16 [r, g, b]), run-length coded as any writer of the format does.
+export function encodePcx(width, height, pixels, palette) {
+  const perLine = Math.ceil(width / 8) + (Math.ceil(width / 8) % 2);
+  const out = [];
+  const header = new Uint8Array(128);
+  const word = (o, v) => { header[o] = v & 0xFF; header[o + 1] = v >> 8; };
+  header[0] = 10; header[1] = 5; header[2] = 1; header[3] = 1;
+  word(8, width - 1); word(10, height - 1); word(12, width); word(14, height);
+  palette.forEach(([r, g, b], i) => { header[16 + 3 * i] = r; header[17 + 3 * i] = g; header[18 + 3 * i] = b; });
+  header[65] = 4; word(66, perLine); word(68, 1);
+  out.push(...header);
+  for (let y = 0; y < height; y++) {
+    for (let p = 0; p < 4; p++) {
+      const line = new Uint8Array(perLine);
+      for (let x = 0; x < width; x++) if ((pixels[y * width + x] >> p) & 1) line[x >> 3] |= 0x80 >> (x & 7);
+      for (let i = 0; i < perLine;) {
+        let n = 1;
+        while (i + n < perLine && line[i + n] === line[i] && n < 63) n++;
+        if (n > 1 || line[i] >= 0xC0) out.push(0xC0 | n, line[i]); else out.push(line[i]);
+        i += n;
+      }
+    }
+  }
+  return Buffer.from(out);
+}
