@@ -1,6 +1,8 @@
 // cut.cpp: cutting the picture into pieces, classing look-alike pieces, completion and placement.
 #include "game/cut.h"
 
+#include <cstring>
+
 #include "game/menu.h"
 #include "game/puzzle.h"
 #include "input/keyboard.h"
@@ -56,6 +58,17 @@ ChecksumPair ImageChecksum(const void* image, uint16_t size) {
     return p;
 }
 
+// Equal checksums are only a first sieve: the shifted sum forgets all but the last 32 bytes,
+// so pieces that merely share their bottom line and their byte total would count as alike and
+// a visibly wrong picture as complete. Look-alikes must be alike byte for byte.
+bool SameImage(int k, int m) {
+    if (k == m) return true;
+    const void* a = PieceImages[static_cast<size_t>(k)];
+    const void* b = PieceImages[static_cast<size_t>(m)];
+    if (a == nullptr || b == nullptr || PieceImageSize < 2) return a == b;
+    return std::memcmp(a, b, static_cast<size_t>(PieceImageSize - 2)) == 0;
+}
+
 void BuildMatchTable() {
     const std::string text = "Building table of matching pieces";
     PaletteRecord saved;
@@ -79,7 +92,8 @@ void BuildMatchTable() {
         PieceChecksum[static_cast<size_t>(k)] = ImageChecksum(PieceImages[static_cast<size_t>(k)], PieceImageSize);
     for (int k = 1; k <= PieceCount; ++k)
         for (int m = 1; m <= PieceCount; ++m)
-            if (PieceChecksum[static_cast<size_t>(k)] == PieceChecksum[static_cast<size_t>(m)]) SetMatchBit(k, m);
+            if (PieceChecksum[static_cast<size_t>(k)] == PieceChecksum[static_cast<size_t>(m)] && SameImage(k, m))
+                SetMatchBit(k, m);
     if (shown) progress.WriteBelowTitle(5, 15, "Checksums generated.");
 
     // Each piece's class is the lowest-numbered piece that looks exactly like it.

@@ -114,6 +114,30 @@ TEST_F(CutTest, AFewLookAlikesShareTheLowestNumber) {
     EXPECT_FALSE(IsComplete());
 }
 
+// Two pieces with the same bytes in another order and the same bottom line have equal
+// checksums; they still look different, and a board holding one in the other's place is wrong.
+TEST_F(CutTest, PiecesWithEqualChecksumsButOtherPixelsAreNotAlike) {
+    Picture p = Distinct(350);
+    // Level 1 cells are 128 x 70. Cell (1, 1): a red line over a green one; cell (2, 1): green
+    // over red; both then plain blue to the bottom.
+    PaintCell(p, 1, 1, 128, 70, 1);
+    PaintCell(p, 2, 1, 128, 70, 1);
+    for (int x = 0; x < 128; ++x) {
+        p.at(x, 0) = 4;
+        p.at(x, 1) = 2;
+        p.at(128 + x, 0) = 2;
+        p.at(128 + x, 1) = 4;
+    }
+    MakePuzzle(1, TiledMode, p);
+    EXPECT_EQ(ImageChecksum(PieceImages[1], PieceImageSize), ImageChecksum(PieceImages[2], PieceImageSize))
+        << "the fixture must fool the checksums";
+    EXPECT_FALSE(MatchBit(1, 2));
+    EXPECT_EQ(ClassTable[2], 2);
+    AllHome(BoxGrid);
+    std::swap(BoxGrid(1, 1), BoxGrid(2, 1));
+    EXPECT_FALSE(IsComplete());
+}
+
 TEST_F(CutTest, DragModeCompletesOnlyWithEveryCellFilled) {
     Picture p = Distinct(350);
     PaintCell(p, 1, 1, 80, 50, 6);
