@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
-# test.sh: set up, build and run the whole test suite: a plain build, then one under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# test.sh: set up, build and run the whole test suite: a plain build, a build under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers for a bounded time, and the
+# browser version in headless Chromium.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc)
+
+# Everything the suite needs is installed in one go (one apt-get update on a new machine).
+extra=(clang libclang-rt-14-dev)
+command -v em++ >/dev/null || extra+=(emscripten)
+[ -x /usr/bin/chromium ] || extra+=(chromium)
+command -v node >/dev/null || extra+=(nodejs)
+command -v npm >/dev/null || extra+=(npm)
+export JIGSAW_EXTRA_PACKAGES="${extra[*]}"
+
 "$top/scripts/setup.sh" "$top/build"
 (cd "$top/build" && ctest --output-on-failure -j"$jobs")
+
 "$top/scripts/setup.sh" "$top/build-sanitize" -DJIGSAW_SANITIZE=ON -DJIGSAW_BENCH=OFF
 (cd "$top/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j"$jobs")
+
+FUZZ_SECONDS=${FUZZ_SECONDS:-60} "$top/scripts/fuzz.sh"
+
+"$top/scripts/test-web.sh" "$top/build-web"

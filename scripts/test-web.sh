@@ -40,5 +40,7 @@ printf 'test-web: jigsaw16.wasm %s bytes, jigsaw16.js %s bytes, jigsaw16.data %s
     "$(stat -c %s "$dist/jigsaw16.wasm")" "$(stat -c %s "$dist/jigsaw16.js")" "$(stat -c %s "$dist/jigsaw16.data")"
 
 cd "$src/web"
-CHROMIUM="$chromium" JIGSAW_WEB_DIST="$dist" \
-    node --test --test-concurrency="${JOBS:-2}" --test-reporter=spec tests/*.test.mjs
+# Older Node.js (Debian 12 has 18) runs test files one after another; newer runs JOBS at once.
+concurrency=()
+if node --help | grep -q -- '--test-concurrency'; then concurrency=(--test-concurrency="${JOBS:-2}"); fi
+CHROMIUM="$chromium" JIGSAW_WEB_DIST="$dist" node --test "${concurrency[@]}" tests/*.test.mjs
