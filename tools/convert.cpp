@@ -279,65 +279,137 @@ int Nearest(const float* p, const std::array<Rgb, 16>& palette) {
   return best;
 }
 
-// A pixel is flat when its 5 x 5 neighbourhood keeps within a few levels in every channel (a
-// plain area, or one with faint noise), or when it is smooth and already close to a palette colour
-// (dithering would only sprinkle stray dots over it).
-std::vector<uint8_t> FlatMask(const ColourImage& image, const std::array<Rgb, 16>& palette) {
-  constexpr float kPlainRange = 6.0f, kSmoothRange = 16.0f, kCloseEnough = 14.0f;
+// Plain areas. A pixel is plain when it lies in some 21 x 21 square of the picture over which each
+// channel is a plane that tilts by at most a few levels from side to side, give or take faint
+// noise, and the pixel itself keeps near that plane. Plain pixels take the palette colour nearest
+// to the plane's value at them, so noise cannot speckle a plain sky. A gradient, however gentle
+// each step of it, tilts its squares by more and is dithered; judging a 5 x 5 neighbourhood by its
+// range alone took slow gradients for plain and turned them into wide bands.
+constexpr int kPlainRadius = 10;
+constexpr float kPlainTilt = 4.0f;     // levels from one side of the square to the other
+constexpr float kPlainNoise = 3.0f;    // root mean square levels off the plane
+constexpr float kPlainOutlier = 10.0f; // a pixel further off than this is a detail, not noise
+
+// Least-squares planes over every (2r+1)-square wholly inside the picture, from summed-area
+// tables; `plane` holds per centre and channel the mean and the slopes along x and y.
+struct Planes {
+  int r = 0;
+  std::vector<float> plane;  // (centre, channel) -> mean, slope x, slope y
+  std::vector<float> score;  // per centre: summed noise variance, or infinity when not plain
+};
+
+Planes FitPlanes(const ColourImage& image, int r) {
   const int w = image.width, h = image.height;
-  // Channel ranges over 5 x 5 and 3 x 3 windows, by a row pass then a column pass of min and max.
-  auto ranges = [&](int radius) {
-    std::vector<float> lo(image.rgb.size()), hi(image.rgb.size()), lo2(image.rgb.size()), hi2(image.rgb.size());
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        for (int c = 0; c < 3; ++c) {
-          float mn = 1e9f, mx = -1e9f;
-          for (int d = -radius; d <= radius; ++d) {
-            const float v = image.at(std::clamp(x + d, 0, w - 1), y)[c];
-            mn = std::min(mn, v), mx = std::max(mx, v);
-          }
-          const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3 + static_cast<size_t>(c);
-          lo[i] = mn, hi[i] = mx;
-        }
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        for (int c = 0; c < 3; ++c) {
-          float mn = 1e9f, mx = -1e9f;
-          for (int d = -radius; d <= radius; ++d) {
-            const size_t j = (static_cast<size_t>(std::clamp(y + d, 0, h - 1)) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3 +
-                             static_cast<size_t>(c);
-            mn = std::min(mn, lo[j]), mx = std::max(mx, hi[j]);
-          }
-          const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3 + static_cast<size_t>(c);
-          lo2[i] = mn, hi2[i] = mx;
-        }
-    std::vector<float> range(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (size_t i = 0; i < range.size(); ++i)
-      range[i] = std::max({hi2[3 * i] - lo2[3 * i], hi2[3 * i + 1] - lo2[3 * i + 1], hi2[3 * i + 2] - lo2[3 * i + 2]});
-    return range;
-  };
-  const std::vector<float> wide = ranges(2), narrow = ranges(1);
-  std::vector<uint8_t> flat(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-      if (wide[i] <= kPlainRange) {
-        flat[i] = 1;
-      } else if (narrow[i] <= kSmoothRange) {
-        const float* p = image.at(x, y);
-        flat[i] = Distance2(p, palette[static_cast<size_t>(Nearest(p, palette))]) < kCloseEnough * kCloseEnough;
+  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h), sw = static_cast<size_t>(w) + 1;
+  Planes p;
+  p.r = r;
+  p.plane.assign(n * 9, 0.0f);
+  p.score.assign(n, std::numeric_limits<float>::infinity());
+  std::vector<uint8_t> plain(n, 0);  // only centres of whole squares can be plain
+  const double count = static_cast<double>(2 * r + 1) * (2 * r + 1);
+  const double moment = count * r * (r + 1) / 3.0;  // sum of u * u over the square, u = x - centre
+  std::vector<double> s(sw * (static_cast<size_t>(h) + 1)), s2(s.size()), sx(s.size()), sy(s.size());
+  std::vector<double> variance(n, 0.0);
+  for (int c = 0; c < 3; ++c) {
+    for (int y = 0; y < h; ++y) {
+      double r1 = 0, r2 = 0, rx = 0, ry = 0;
+      for (int x = 0; x < w; ++x) {
+        const double v = image.at(x, y)[c];
+        r1 += v, r2 += v * v, rx += x * v, ry += y * v;
+        const size_t i = (static_cast<size_t>(y) + 1) * sw + static_cast<size_t>(x) + 1, up = i - sw;
+        s[i] = s[up] + r1, s2[i] = s2[up] + r2, sx[i] = sx[up] + rx, sy[i] = sy[up] + ry;
       }
     }
-  return flat;
+    for (int cy = r; cy < h - r; ++cy)
+      for (int cx = r; cx < w - r; ++cx) {
+        const size_t a = static_cast<size_t>(cy - r) * sw + static_cast<size_t>(cx - r), b = a + static_cast<size_t>(2 * r + 1),
+                     d = a + static_cast<size_t>(2 * r + 1) * sw, e = d + static_cast<size_t>(2 * r + 1);
+        auto box = [&](const std::vector<double>& t) { return t[e] - t[b] - t[d] + t[a]; };
+        const double sum = box(s), su = box(sx) - cx * sum, sv = box(sy) - cy * sum;
+        const double mean = sum / count, slopeX = su / moment, slopeY = sv / moment;
+        const double noise = std::max(0.0, (box(s2) - sum * mean - slopeX * su - slopeY * sv) / count);
+        const size_t i = static_cast<size_t>(cy) * static_cast<size_t>(w) + static_cast<size_t>(cx);
+        float* q = &p.plane[i * 9 + static_cast<size_t>(c) * 3];
+        q[0] = static_cast<float>(mean), q[1] = static_cast<float>(slopeX), q[2] = static_cast<float>(slopeY);
+        variance[i] += noise;
+        if (c == 0) plain[i] = 1;
+        if ((std::abs(slopeX) + std::abs(slopeY)) * 2 * r > kPlainTilt || noise > kPlainNoise * kPlainNoise) plain[i] = 0;
+      }
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (plain[i]) p.score[i] = static_cast<float>(variance[i]);
+  return p;
 }
 
+// For each pixel the palette colour it takes without dithering, or kNotPlain. Besides plain
+// pixels, a smooth pixel already close to a palette colour takes it: dithering would only
+// sprinkle stray dots over it.
+constexpr uint8_t kNotPlain = 0xFF;
+
+std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb, 16>& palette) {
+  constexpr float kSmoothRange = 16.0f, kCloseEnough = 14.0f;
+  const int w = image.width, h = image.height;
+  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+  std::vector<uint8_t> colour(n, kNotPlain);
+  auto index = [w](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x); };
+
+  const int r = std::min(kPlainRadius, (std::min(w, h) - 1) / 2);
+  if (r >= 2) {
+    const Planes planes = FitPlanes(image, r);
+    // The best plain square holding each pixel: the least noisy centre within r across, then down.
+    std::vector<float> rowScore(n, std::numeric_limits<float>::infinity());
+    std::vector<int> rowCentre(n, -1);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int cx = std::max(0, x - r); cx <= std::min(w - 1, x + r); ++cx)
+          if (planes.score[index(cx, y)] < rowScore[index(x, y)]) rowScore[index(x, y)] = planes.score[index(cx, y)], rowCentre[index(x, y)] = cx;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float best = std::numeric_limits<float>::infinity();
+        int bx = -1, by = -1;
+        for (int cy = std::max(0, y - r); cy <= std::min(h - 1, y + r); ++cy)
+          if (rowScore[index(x, cy)] < best) best = rowScore[index(x, cy)], bx = rowCentre[index(x, cy)], by = cy;
+        if (bx < 0) continue;
+        const float* q = &planes.plane[index(bx, by) * 9];
+        const float* p = image.at(x, y);
+        float value[3];
+        bool near = true;
+        for (int c = 0; c < 3; ++c) {
+          value[c] = q[3 * c] + q[3 * c + 1] * static_cast<float>(x - bx) + q[3 * c + 2] * static_cast<float>(y - by);
+          near = near && std::abs(p[c] - value[c]) <= kPlainOutlier;
+        }
+        if (near) colour[index(x, y)] = static_cast<uint8_t>(Nearest(value, palette));
+      }
+  }
+
+  // Channel ranges over 3 x 3.
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (colour[index(x, y)] != kNotPlain) continue;
+      float range = 0;
+      for (int c = 0; c < 3; ++c) {
+        float mn = 1e9f, mx = -1e9f;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const float v = image.at(std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1))[c];
+            mn = std::min(mn, v), mx = std::max(mx, v);
+          }
+        range = std::max(range, mx - mn);
+      }
+      if (range > kSmoothRange) continue;
+      const float* p = image.at(x, y);
+      const int k = Nearest(p, palette);
+      if (Distance2(p, palette[static_cast<size_t>(k)]) < kCloseEnough * kCloseEnough) colour[index(x, y)] = static_cast<uint8_t>(k);
+    }
+  return colour;
+}
 }  // namespace
 
 IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& palette, Dither dither) {
   IndexedImage out(image.width, image.height);
   out.palette = palette;
-  const std::vector<uint8_t> flat = FlatMask(image, palette);
-  auto isFlat = [&](int x, int y) { return flat[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] != 0; };
+  const std::vector<uint8_t> plain = PlainColours(image, palette);
+  auto plainColour = [&](int x, int y) { return plain[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)]; };
 
   if (dither == Dither::None || dither == Dither::Ordered) {
     // Ordered: a Bayer 8 x 8 threshold moves each pixel by up to half a grid step before the
@@ -348,9 +420,13 @@ IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& p
                                          {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
     for (int y = 0; y < image.height; ++y)
       for (int x = 0; x < image.width; ++x) {
+        if (plainColour(x, y) != kNotPlain) {
+          out.at(x, y) = plainColour(x, y);
+          continue;
+        }
         const float* p = image.at(x, y);
         float q[3] = {p[0], p[1], p[2]};
-        if (dither == Dither::Ordered && !isFlat(x, y)) {
+        if (dither == Dither::Ordered) {
           const float offset = (kBayer[y & 7][x & 7] + 0.5f) / 64.0f - 0.5f;
           for (float& v : q) v += offset * 85.0f;
         }
@@ -359,8 +435,8 @@ IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& p
     return out;
   }
 
-  // Error diffusion (Floyd and Steinberg, serpentine). Flat pixels take their nearest colour and
-  // neither take nor pass on error, so plain areas keep one colour; the error passed on is capped
+  // Error diffusion (Floyd and Steinberg, serpentine). Plain pixels take their colour and neither
+  // take nor pass on error, so plain areas keep one colour; the error passed on is capped
   // so that a bright speck cannot smear a trail across a dark area.
   const int w = image.width;
   std::vector<float> errNow(static_cast<size_t>(w + 2) * 3, 0.0f), errNext(static_cast<size_t>(w + 2) * 3, 0.0f);
@@ -372,8 +448,8 @@ IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& p
       const int x = leftToRight ? i : w - 1 - i;
       const float* p = image.at(x, y);
       float* e = &errNow[static_cast<size_t>(x + 1) * 3];
-      if (isFlat(x, y)) {
-        out.at(x, y) = static_cast<uint8_t>(Nearest(p, palette));
+      if (plainColour(x, y) != kNotPlain) {
+        out.at(x, y) = plainColour(x, y);
         continue;
       }
       float q[3];
