@@ -111,8 +111,9 @@ void WriteHostFile(const std::string& name, const uint8_t* data, size_t size) {
 }
 
 // The machine is booted once a process (a boot clears half a megabyte, which would cost more
-// than most inputs): each input starts from an empty scratch folder, and the heap and the DOS
-// file table must be as they were once the reader is done, so nothing carries over unseen.
+// than most inputs): each input writes afresh the file its reader opens (the listing target
+// empties the folder first), and the heap and the DOS file table must be as they were once the
+// reader is done, so nothing carries over unseen.
 void BootOnce() {
     static bool booted = false;
     if (booted) return;
