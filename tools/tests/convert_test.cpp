@@ -339,5 +339,113 @@ TEST(Fit, WholePictureKeepsItsShapeBetweenBlackBars) {
   for (int y = 0; y < 350; ++y) EXPECT_NEAR(fill.at(0, y)[1], 200.0f, 0.01) << y;
 }
 
+// A small picture from a colour rule, with camera noise of the given amplitude laid over it.
+template <typename Rule>
+ColourImage Painted(int w, int h, float noise, Rule rule) {
+  ColourImage image(w, h);
+  uint32_t seed = 424242;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      rule(x, y, image.at(x, y));
+      for (int c = 0; c < 3; ++c) {
+        seed = seed * 1664525u + 1013904223u;
+        image.at(x, y)[c] += noise * (static_cast<float>((seed >> 8) & 0xFF) / 127.5f - 1.0f);
+      }
+    }
+  return image;
+}
+
+void Set(float* p, float r, float g, float b) { p[0] = r, p[1] = g, p[2] = b; }
+
+TEST(Plain, PlainAreasTakeOneColourUpToTheirEdgesInEveryMode) {
+  // The sky colour lies between the grid's colours, so a dithered pixel anywhere shows up as
+  // another colour; camera noise of 3.5 levels either way must not count as detail.
+  const auto sky = [](int, int, float* p) { Set(p, 110, 150, 225); };
+  const auto halves = [](int x, int, float* p) { x < 100 ? Set(p, 110, 150, 225) : Set(p, 200, 120, 60); };
+  const auto dot = [](int x, int y, float* p) { std::abs(x - 120) <= 1 && std::abs(y - 90) <= 1 ? Set(p, 20, 20, 20) : Set(p, 110, 150, 225); };
+  struct Case {
+    const char* name;
+    ColourImage image;
+    int edge;  // columns from here on are a second plain area
+    bool dot;  // a 3 x 3 dark dot at (120, 90) that must stay visible
+  };
+  const Case cases[] = {
+      {"a clear sky", Painted(240, 180, 0, sky), 240, false},
+      {"a sky with camera noise", Painted(240, 180, 3.5f, sky), 240, false},
+      {"two noisy areas meeting at a sharp edge", Painted(240, 180, 3.5f, halves), 100, false},
+      {"a sky with a small dark dot in it", Painted(240, 180, 0, dot), 240, true},
+  };
+  for (const Case& c : cases)
+    for (Dither d : {Dither::None, Dither::Ordered, Dither::Diffusion}) {
+      SCOPED_TRACE(std::string(c.name) + ", dithering " + std::to_string(static_cast<int>(d)));
+      const IndexedImage out = MapToPalette(c.image, ChoosePalette(c.image), d);
+      std::set<int> left, right;
+      for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+          const bool inDot = c.dot && std::abs(x - 120) <= 1 && std::abs(y - 90) <= 1;
+          if (!inDot) (x < c.edge ? left : right).insert(out.at(x, y));
+        }
+      EXPECT_EQ(left.size(), 1u);
+      if (c.edge < out.width) {
+        EXPECT_EQ(right.size(), 1u);
+        EXPECT_NE(*left.begin(), *right.begin());
+      }
+      // The nearest palette colour to the area's own colour, not one the noise pushed it to.
+      const Rgb shown = out.palette[static_cast<size_t>(*left.begin())];
+      double best = 1e9;
+      for (const Rgb& k : out.palette) best = std::min(best, std::hypot(110.0 - k.r, 150.0 - k.g, 225.0 - k.b));
+      EXPECT_EQ(std::hypot(110.0 - shown.r, 150.0 - shown.g, 225.0 - shown.b), best);
+      if (c.dot) {  // dithered or not, it stays dark on the whole
+        int sum = 0;
+        for (int y = 89; y <= 91; ++y)
+          for (int x = 119; x <= 121; ++x) sum += out.palette[out.at(x, y)].r + out.palette[out.at(x, y)].g + out.palette[out.at(x, y)].b;
+        EXPECT_LT(sum / 9, 150) << "the dot is lost in the sky";
+      }
+    }
+}
+
+TEST(Plain, GradientsAreDitheredNotBandedHoweverGentle) {
+  // Each changes by at most 0.6 levels from one pixel to the next, less than a plain area's
+  // noise, but by tens of levels over the picture. Taken for plain, each would come out in bands
+  // of single colours, off by up to half a grid step between them.
+  struct Case {
+    const char* name;
+    ColourImage image;
+  };
+  const Case cases[] = {
+      {"down", Painted(240, 180, 0, [](int, int y, float* p) { Set(p, 90 + 0.39f * y, 100 + 0.36f * y, 165 - 0.3f * y); })},
+      {"across", Painted(240, 180, 0, [](int x, int, float* p) { Set(p, 88 + 0.33f * x, 140, 90 + 0.3f * x); })},
+      {"slanting, with camera noise",
+       Painted(240, 180, 3, [](int x, int y, float* p) { Set(p, 90 + 0.18f * (x + y), 168 - 0.18f * (x + y), 100 + 0.25f * x); })},
+  };
+  // The corners of the grid's cube between 85 and 170, which hold every colour of the gradients
+  // (so that dithering can mix each of them), and eight more.
+  std::array<Rgb, 16> palette{};
+  for (int i = 0; i < 8; ++i) palette[static_cast<size_t>(i)] = Ega(1 + (i & 1), 1 + ((i >> 1) & 1), 1 + (i >> 2));
+  for (int i = 0; i < 8; ++i) palette[static_cast<size_t>(8 + i)] = Ega(3 * (i & 1), 3 * ((i >> 1) & 1), 3 * (i >> 2));
+  for (const Case& c : cases)
+    for (Dither d : {Dither::Ordered, Dither::Diffusion}) {
+      SCOPED_TRACE(std::string(c.name) + ", dithering " + std::to_string(static_cast<int>(d)));
+      const IndexedImage out = MapToPalette(c.image, palette, d);
+      // Over 12 x 12 blocks the dots must merge into the gradient's colour.
+      constexpr int kBlock = 12;
+      double sum = 0;
+      int blocks = 0;
+      for (int by = 0; by + kBlock <= out.height; by += kBlock)
+        for (int bx = 0; bx + kBlock <= out.width; bx += kBlock) {
+          double in[3] = {}, shown[3] = {};
+          for (int y = by; y < by + kBlock; ++y)
+            for (int x = bx; x < bx + kBlock; ++x) {
+              const Rgb k = out.palette[out.at(x, y)];
+              const int kc[3] = {k.r, k.g, k.b};
+              for (int ch = 0; ch < 3; ++ch) in[ch] += c.image.at(x, y)[ch], shown[ch] += kc[ch];
+            }
+          sum += std::hypot(in[0] - shown[0], in[1] - shown[1], in[2] - shown[2]) / (kBlock * kBlock);
+          ++blocks;
+        }
+      EXPECT_LT(sum / blocks, 3.0);
+    }
+}
+
 }  // namespace
 }  // namespace art
