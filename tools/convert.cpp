@@ -279,16 +279,17 @@ int Nearest(const float* p, const std::array<Rgb, 16>& palette) {
   return best;
 }
 
-// Plain areas. A pixel is plain when it lies in some 21 x 21 square of the picture over which each
-// channel is a plane that tilts by at most a few levels from side to side, give or take faint
-// noise, and the pixel itself keeps near that plane. Plain pixels take the palette colour nearest
-// to the plane's value at them, so noise cannot speckle a plain sky. A gradient, however gentle
-// each step of it, tilts its squares by more and is dithered; judging a 5 x 5 neighbourhood by its
-// range alone took slow gradients for plain and turned them into wide bands.
-constexpr int kPlainRadius = 10;
-constexpr float kPlainTilt = 4.0f;     // levels from one side of the square to the other
-constexpr float kPlainNoise = 3.0f;    // root mean square levels off the plane
-constexpr float kPlainOutlier = 10.0f; // a pixel further off than this is a detail, not noise
+// Plain areas. A pixel is plain when it lies in some 33 x 33 square of the picture over which each
+// channel is a plane that tilts by at most two levels from side to side, give or take faint noise,
+// and the pixel itself keeps near that plane. Plain pixels take the palette colour nearest to the
+// plane's value at them, so noise cannot speckle a plain sky. A gradient, however small each step
+// of it, tilts its squares by more and is dithered (judged by the range of a 5 x 5 neighbourhood,
+// slow gradients passed for plain and came out in wide bands). The squares are large so that a
+// photo enlarged from a small one does not turn into patches where a few of its pixels agree.
+constexpr int kPlainRadius = 16;
+constexpr float kPlainTilt = 2.0f;      // levels from one side of the square to the other
+constexpr float kPlainNoise = 3.0f;     // root mean square levels off the plane
+constexpr float kPlainOutlier = 10.0f;  // a pixel further off than this is a detail, not noise
 
 // Least-squares planes over every (2r+1)-square wholly inside the picture, from summed-area
 // tables; `plane` holds per centre and channel the mean and the slopes along x and y.
@@ -382,7 +383,7 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
       }
   }
 
-  // Channel ranges over 3 x 3.
+  // The rest: smooth over 3 x 3 (every channel within kSmoothRange) and close to a palette colour.
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       if (colour[index(x, y)] != kNotPlain) continue;
