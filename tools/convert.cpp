@@ -201,6 +201,21 @@ std::vector<Bin> Histogram(const ColourImage& image) {
   return bins;
 }
 
+// Weighted squared distance from a bin to the nearest mix of grid colour k with the bin's nearest
+// chosen colour: how well dithering between the two could make it.
+float MixCost(const Bin& bin, const std::vector<int>& chosen, const std::vector<float>& cost, size_t b, int k) {
+  int nearest = chosen.front();
+  for (int c : chosen)
+    if (cost[b * kGrid + static_cast<size_t>(c)] < cost[b * kGrid + static_cast<size_t>(nearest)]) nearest = c;
+  const Rgb a = GridColour(nearest), z = GridColour(k);
+  const float d[3] = {static_cast<float>(z.r - a.r), static_cast<float>(z.g - a.g), static_cast<float>(z.b - a.b)};
+  const float v[3] = {bin.rgb[0] - a.r, bin.rgb[1] - a.g, bin.rgb[2] - a.b};
+  const float t = std::clamp((v[0] * d[0] + v[1] * d[1] + v[2] * d[2]) / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), 0.0f, 1.0f);
+  float off = 0;
+  for (int c = 0; c < 3; ++c) off += (v[c] - t * d[c]) * (v[c] - t * d[c]);
+  return bin.count * off;
+}
+
 }  // namespace
 
 std::array<Rgb, 16> ChoosePalette(const ColourImage& image) {
@@ -213,14 +228,30 @@ std::array<Rgb, 16> ChoosePalette(const ColourImage& image) {
   // Greedy start: add the colour that lowers the total error most, sixteen times.
   std::vector<int> chosen;
   std::vector<float> best(bins.size(), std::numeric_limits<float>::max());
+  std::vector<float> mix;  // per bin: weighted squared distance to the nearest mix of two chosen colours
   for (int step = 0; step < 16; ++step) {
     int pick = -1;
-    double pickTotal = std::numeric_limits<double>::max();
+    double pickTotal = std::numeric_limits<double>::max(), current = 0;
+    for (size_t b = 0; b < bins.size(); ++b) current += best[b];
     for (int k = 0; k < kGrid; ++k) {
       if (std::find(chosen.begin(), chosen.end(), k) != chosen.end()) continue;
       double total = 0;
       for (size_t b = 0; b < bins.size(); ++b) total += std::min(best[b], cost[b * kGrid + static_cast<size_t>(k)]);
       if (total < pickTotal) pickTotal = total, pick = k;
+    }
+    if (step > 0 && pickTotal >= current * (1 - 1e-9)) {
+      // No colour left is nearest to any of the picture's: a picture of few colours, or a smooth
+      // one. Rather than the first unused colours of the grid, take the one that best makes the
+      // picture's colours as a mix with their nearest chosen colour, which dithering can use.
+      if (mix.empty()) mix = best;
+      double mixTotal = std::numeric_limits<double>::max();
+      for (int k = 0; k < kGrid; ++k) {
+        if (std::find(chosen.begin(), chosen.end(), k) != chosen.end()) continue;
+        double total = 0;
+        for (size_t b = 0; b < bins.size(); ++b) total += std::min(mix[b], MixCost(bins[b], chosen, cost, b, k));
+        if (total < mixTotal) mixTotal = total, pick = k;
+      }
+      for (size_t b = 0; b < bins.size(); ++b) mix[b] = std::min(mix[b], MixCost(bins[b], chosen, cost, b, pick));
     }
     chosen.push_back(pick);
     for (size_t b = 0; b < bins.size(); ++b) best[b] = std::min(best[b], cost[b * kGrid + static_cast<size_t>(pick)]);

@@ -357,6 +357,26 @@ ColourImage Painted(int w, int h, float noise, Rule rule) {
 
 void Set(float* p, float r, float g, float b) { p[0] = r, p[1] = g, p[2] = b; }
 
+// Mean colour distance between a picture and its indexed form over blocks of the given side,
+// where dithering dots merge into the colour they stand for.
+double BlockError(const ColourImage& image, const IndexedImage& out, int block) {
+  double sum = 0;
+  int blocks = 0;
+  for (int by = 0; by + block <= out.height; by += block)
+    for (int bx = 0; bx + block <= out.width; bx += block) {
+      double in[3] = {}, shown[3] = {};
+      for (int y = by; y < by + block; ++y)
+        for (int x = bx; x < bx + block; ++x) {
+          const Rgb k = out.palette[out.at(x, y)];
+          const int kc[3] = {k.r, k.g, k.b};
+          for (int ch = 0; ch < 3; ++ch) in[ch] += image.at(x, y)[ch], shown[ch] += kc[ch];
+        }
+      sum += std::hypot(in[0] - shown[0], in[1] - shown[1], in[2] - shown[2]) / (block * block);
+      ++blocks;
+    }
+  return sum / blocks;
+}
+
 TEST(Plain, PlainAreasTakeOneColourUpToTheirEdgesInEveryMode) {
   // The sky colour lies between the grid's colours, so a dithered pixel anywhere shows up as
   // another colour; camera noise of 3.5 levels either way must not count as detail.
@@ -428,23 +448,26 @@ TEST(Plain, GradientsAreDitheredNotBandedHoweverGentle) {
       SCOPED_TRACE(std::string(c.name) + ", dithering " + std::to_string(static_cast<int>(d)));
       const IndexedImage out = MapToPalette(c.image, palette, d);
       // Over 12 x 12 blocks the dots must merge into the gradient's colour.
-      constexpr int kBlock = 12;
-      double sum = 0;
-      int blocks = 0;
-      for (int by = 0; by + kBlock <= out.height; by += kBlock)
-        for (int bx = 0; bx + kBlock <= out.width; bx += kBlock) {
-          double in[3] = {}, shown[3] = {};
-          for (int y = by; y < by + kBlock; ++y)
-            for (int x = bx; x < bx + kBlock; ++x) {
-              const Rgb k = out.palette[out.at(x, y)];
-              const int kc[3] = {k.r, k.g, k.b};
-              for (int ch = 0; ch < 3; ++ch) in[ch] += c.image.at(x, y)[ch], shown[ch] += kc[ch];
-            }
-          sum += std::hypot(in[0] - shown[0], in[1] - shown[1], in[2] - shown[2]) / (kBlock * kBlock);
-          ++blocks;
-        }
-      EXPECT_LT(sum / blocks, 3.0);
+      EXPECT_LT(BlockError(c.image, out, 12), 3.0);
     }
+}
+
+TEST(Palette, SmoothPictureOfFewColoursGetsColoursItsDitheringCanMix) {
+  // Each of these is nearest to only two or three grid colours; the other slots must go to
+  // colours that dithering can mix with those, not to the first unused ones of the grid.
+  struct Case {
+    const char* name;
+    ColourImage image;
+  };
+  const Case cases[] = {
+      {"grey-green to mauve", Painted(240, 180, 0, [](int x, int, float* p) { Set(p, 60 + 0.35f * x, 140, 90 + 0.3f * x); })},
+      {"red to orange", Painted(240, 180, 0, [](int x, int, float* p) { Set(p, 200, 100 + 0.3f * x, 60); })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IndexedImage out = MapToPalette(c.image, ChoosePalette(c.image), Dither::Diffusion);
+    EXPECT_LT(BlockError(c.image, out, 12), 6.0);
+  }
 }
 
 }  // namespace
