@@ -14,8 +14,8 @@
 # window: what the program adds (waking, reading the event, drawing, presenting) and what the
 # server adds. Prints the median, 95th percentile and worst case of each, in ms, e.g.
 #   latency frame:  median 1.9 ms, 95th percentile 3.0 ms, worst 4.1 ms (60 events)
-# and, as a peer measured in the same run, the probe's own read of an area that changes at
-# once (the X server's pointer position, through XQueryPointer round trips).
+# The watched areas are wide strips at the top of a cell, above the pointer: a picture whose
+# palette repeats a colour could hide a change in a small area.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -42,8 +42,8 @@ oy="$window_y"
 cell_w=128
 cell_h=96
 centre() { echo "$((ox + ($1 - 1) * cell_w + cell_w / 2)) $((oy + ($2 - 1) * cell_h + cell_h / 2))"; }
-top_edge() { echo "$((ox + ($1 - 1) * cell_w + 8)) $((oy + ($2 - 1) * cell_h)) 40 2"; }
-inside() { echo "$((ox + ($1 - 1) * cell_w + 10)) $((oy + ($2 - 1) * cell_h + 10)) 30 30"; }
+top_edge() { echo "$((ox + ($1 - 1) * cell_w + 4)) $((oy + ($2 - 1) * cell_h)) 120 2"; }
+inside() { echo "$((ox + ($1 - 1) * cell_w + 4)) $((oy + ($2 - 1) * cell_h + 4)) 120 36"; }
 
 {
   echo "move $(centre 3 3)"
@@ -56,13 +56,15 @@ inside() { echo "$((ox + ($1 - 1) * cell_w + 10)) $((oy + ($2 - 1) * cell_h + 10
 {
   echo "move $(centre 2 2)"
   echo "sleep 300"
+  # A click as a player makes it, and time for everything it draws before the next one.
   for _ in $(seq "$trials"); do
     echo "down 1"
-    echo "sleep 60"
+    echo "sleep 150"
     echo "up 1 watch $(inside 2 2)"
+    echo "sleep 200"
   done
   # An even number of clicks leaves no piece chosen.
-  [ $((trials % 2)) = 0 ] || { echo "down 1"; echo "sleep 60"; echo "up 1"; }
+  [ $((trials % 2)) = 0 ] || { echo "down 1"; echo "sleep 150"; echo "up 1"; }
 } >"$work/select.txt"
 # The main menu's OK button, at 402..473 x 132..147 on the 480-line screen.
 {
