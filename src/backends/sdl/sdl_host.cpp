@@ -16,6 +16,7 @@
 #include "backends/sdl/sdl_keymap.h"
 #include "backends/sdl/sdl_layout.h"
 #include "backends/sdl/sdl_screen.h"
+#include "platform/compose.h"
 
 namespace sdlhost {
 namespace {
@@ -28,14 +29,6 @@ constexpr uint32_t kLongestSleepMs = 1000;  // a wait wakes at least this often 
 // within a millisecond or two, and a program that reads the button's level once a timer
 // tick would never see it down.
 constexpr uint64_t kShortestClickUs = 60000;
-
-bool SamePointer(const pc::PointerImage& a, const pc::PointerImage& b) {
-    if (a.visible != b.visible) return false;
-    if (!a.visible) return true;
-    return a.x == b.x && a.y == b.y && a.hotX == b.hotX && a.hotY == b.hotY &&
-           std::memcmp(a.screenMask, b.screenMask, sizeof a.screenMask) == 0 &&
-           std::memcmp(a.cursorMask, b.cursorMask, sizeof a.cursorMask) == 0;
-}
 
 int FloorDivide(int64_t n, int64_t d) {
     int64_t q = n / d;
@@ -281,7 +274,7 @@ void SdlHost::Present(const pc::Frame& frame) {
             generation_ = frame.generation;
             dirty_ = true;
         }
-        if (!SamePointer(frame.pointer, pointer_)) {
+        if (!pc::SamePointer(frame.pointer, pointer_)) {
             if (sameShape) FollowProgramPointer(pointer_, frame.pointer);
             pointer_ = frame.pointer;
             dirty_ = true;

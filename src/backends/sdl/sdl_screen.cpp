@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "backends/sdl/sdl_font.h"
+#include "platform/compose.h"
 
 namespace sdlhost {
 namespace {
@@ -55,28 +56,9 @@ void LayOutText(const std::string& text, TextScreen& s) {
 }
 
 void ComposeGraphics(const pc::Frame& f, uint32_t* out) {
-    if (f.pixels == nullptr || f.width <= 0 || f.height <= 0 || out == nullptr) return;
     uint32_t colour[16];
     for (int i = 0; i < 16; ++i) colour[i] = kOpaque | (f.rgb[i] & 0xFFFFFFu);
-    const size_t count = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
-    for (size_t i = 0; i < count; ++i) out[i] = colour[f.pixels[i] & 0x0F];
-
-    const pc::PointerImage& p = f.pointer;
-    if (!p.visible) return;
-    for (int row = 0; row < 16; ++row) {
-        const int y = p.y - p.hotY + row;
-        if (y < 0 || y >= f.height) continue;
-        for (int col = 0; col < 16; ++col) {
-            const int x = p.x - p.hotX + col;
-            if (x < 0 || x >= f.width) continue;
-            const uint16_t bit = static_cast<uint16_t>(0x8000u >> col);
-            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x);
-            uint8_t index = f.pixels[at] & 0x0F;
-            if ((p.screenMask[row] & bit) == 0) index = 0;
-            if ((p.cursorMask[row] & bit) != 0) index ^= 0x0F;
-            out[at] = colour[index];
-        }
-    }
+    pc::ComposeFrame(f, colour, out);
 }
 
 void ComposeText(const TextScreen& s, uint32_t* out) {

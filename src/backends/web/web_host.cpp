@@ -14,6 +14,7 @@
 
 #include "backends/web/web_keymap.h"
 #include "backends/web/web_screen.h"
+#include "platform/compose.h"
 
 // The page's side (web/shell.js) does the drawing and the sound.
 EM_JS(void, web_draw, (const uint32_t* rgba, int width, int height), {
@@ -48,14 +49,6 @@ constexpr uint64_t kShortestClickUs = 60000;
 // marker, moved by polling, would otherwise take the click where the pointer came from.
 constexpr uint64_t kLongestMoveSettleUs = 100000;
 constexpr char kCanvas[] = "#screen";
-
-bool SamePointer(const pc::PointerImage& a, const pc::PointerImage& b) {
-    if (a.visible != b.visible) return false;
-    if (!a.visible) return true;
-    return a.x == b.x && a.y == b.y && a.hotX == b.hotX && a.hotY == b.hotY &&
-           std::memcmp(a.screenMask, b.screenMask, sizeof a.screenMask) == 0 &&
-           std::memcmp(a.cursorMask, b.cursorMask, sizeof a.cursorMask) == 0;
-}
 
 int FloorDiv(double n) { return static_cast<int>(std::floor(n)); }
 
@@ -323,7 +316,7 @@ void WebHost::Present(const pc::Frame& frame) {
             generation_ = frame.generation;
             dirty_ = true;
         }
-        if (!SamePointer(frame.pointer, pointer_)) {
+        if (!pc::SamePointer(frame.pointer, pointer_)) {
             pointer_ = frame.pointer;
             dirty_ = true;
         }

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "platform/compose.h"
+
 namespace webhost {
 namespace {
 
@@ -17,28 +19,9 @@ uint32_t Rgba(uint32_t rgb) {
 }  // namespace
 
 void ComposeRgba(const pc::Frame& f, uint32_t* out) {
-    if (f.pixels == nullptr || f.width <= 0 || f.height <= 0 || out == nullptr) return;
     uint32_t colour[16];
     for (int i = 0; i < 16; ++i) colour[i] = Rgba(f.rgb[i]);
-    const size_t count = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
-    for (size_t i = 0; i < count; ++i) out[i] = colour[f.pixels[i] & 0x0F];
-
-    const pc::PointerImage& p = f.pointer;
-    if (!p.visible) return;
-    for (int row = 0; row < 16; ++row) {
-        const int y = p.y - p.hotY + row;
-        if (y < 0 || y >= f.height) continue;
-        for (int col = 0; col < 16; ++col) {
-            const int x = p.x - p.hotX + col;
-            if (x < 0 || x >= f.width) continue;
-            const uint16_t bit = static_cast<uint16_t>(0x8000u >> col);
-            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x);
-            uint8_t index = f.pixels[at] & 0x0F;
-            if ((p.screenMask[row] & bit) == 0) index = 0;
-            if ((p.cursorMask[row] & bit) != 0) index ^= 0x0F;
-            out[at] = colour[index];
-        }
-    }
+    pc::ComposeFrame(f, colour, out);
 }
 
 std::string TextScreen(const std::string& written) {
