@@ -13,25 +13,11 @@
 #include "platform/dos.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
+#include "quiet_host.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class QuietHost : public pc::Host {
-public:
-    uint64_t nowUs = 0;
-    uint64_t NowUs() override { return nowUs; }
-    bool NextEvent(pc::HostEvent&) override { return false; }
-    void Wait(uint64_t deadlineUs, bool, bool idle) override {
-        if (deadlineUs > nowUs)
-            nowUs = deadlineUs;
-        else if (idle)
-            nowUs += 1000;
-    }
-    void Present(const pc::Frame&) override {}
-    void Tone(double) override {}
-};
 
 // A fresh machine whose current directory is an empty temporary folder.
 class DirListTest : public ::testing::Test {

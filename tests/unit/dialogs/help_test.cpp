@@ -16,27 +16,13 @@
 #include "picture/graph.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
+#include "quiet_host.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-class QuietHost : public pc::Host {
-public:
-    uint64_t nowUs = 0;
-    uint64_t NowUs() override { return nowUs; }
-    bool NextEvent(pc::HostEvent&) override { return false; }
-    void Wait(uint64_t deadlineUs, bool, bool idle) override {
-        if (deadlineUs > nowUs)
-            nowUs = deadlineUs;
-        else if (idle)
-            nowUs += 1000;
-    }
-    void Present(const pc::Frame&) override {}
-    void Tone(double) override {}
-};
 
 class HelpFileTest : public ::testing::Test {
 protected:

@@ -15,23 +15,11 @@
 #include "game/state.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "quiet_host.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class QuietHost : public pc::Host {
-public:
-    uint64_t nowUs = 0;
-    uint64_t NowUs() override { return nowUs; }
-    bool NextEvent(pc::HostEvent&) override { return false; }
-    void Wait(uint64_t deadlineUs, bool, bool idle) override {
-        if (deadlineUs > nowUs) nowUs = deadlineUs;
-        else if (idle) nowUs += 1000;
-    }
-    void Present(const pc::Frame&) override {}
-    void Tone(double) override {}
-};
 
 // A level-1 puzzle of the 350-line screen (5 x 5): pieces 1..25, pieces 2 and 3 look like
 // piece 1 (a plain top edge), the rest are their own class.

@@ -16,23 +16,9 @@
 
 #include "picture/font8x8.h"
 #include "platform/machine.h"
+#include "quiet_host.h"
 
 namespace {
-
-class QuietHost : public pc::Host {
-public:
-    uint64_t nowUs = 0;
-    uint64_t NowUs() override { return nowUs; }
-    bool NextEvent(pc::HostEvent&) override { return false; }
-    void Wait(uint64_t deadlineUs, bool, bool idle) override {
-        if (deadlineUs > nowUs)
-            nowUs = deadlineUs;
-        else if (idle)
-            nowUs += 1000;
-    }
-    void Present(const pc::Frame&) override {}
-    void Tone(double) override {}
-};
 
 constexpr uint32_t kPage1 = 0x8000;
 
