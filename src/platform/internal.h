@@ -80,6 +80,9 @@ struct State {
     bool interruptsEnabled = true;
     int interruptDepth = 0;
     bool closeRequested = false;
+    // When the host last handed over an event: the program's answer is due soon after.
+    bool inputTaken = false;
+    uint64_t lastInputUs = 0;
 
     MouseState mouse;
 };

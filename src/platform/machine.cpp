@@ -1,6 +1,7 @@
 // machine.cpp: power-on, interrupt delivery, ports, low memory, the clock and program end.
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -186,6 +187,8 @@ void Service() {
     if (!s.booted || s.interruptDepth > 0) return;
     HostEvent ev;
     while (s.host->NextEvent(ev)) {
+        s.inputTaken = true;
+        s.lastInputUs = s.host->NowUs();
         switch (ev.type) {
             case HostEvent::Type::ScanCode: s.scanQueue.push_back(ev.code); break;
             case HostEvent::Type::PointerMove: MouseHostMove(ev.x, ev.y); break;
@@ -222,12 +225,23 @@ void Service() {
     }
 }
 
+// A waiting loop reads several sources in one pass (buttons, keys, the pointer): the first
+// read takes the host's event, the next finds nothing new. Sleeping a whole tick there would
+// hold back the program's answer, so for a while after an event idle reads wait only briefly,
+// and the screen is shown once the answer is likely drawn, pointer and answer in one frame.
+constexpr uint64_t kBusyAfterInputUs = 50000;
+constexpr uint64_t kGatherUs = 2500;
+
 void Idle() {
     State& s = S();
     if (!s.booted) return;
     Service();
-    PresentIfChanged();
-    s.host->Wait(NextTickUs(), true, true);
+    const uint64_t now = s.host->NowUs();
+    const uint64_t since = now - s.lastInputUs;
+    const bool answering = s.inputTaken && since < kBusyAfterInputUs;
+    if (!answering || since >= kGatherUs) PresentIfChanged();
+    const uint64_t tick = NextTickUs();
+    s.host->Wait(answering ? std::min(tick, now + 1000) : tick, true, true);
     Service();
 }
 
