@@ -198,7 +198,8 @@ std::string SaveFileName() { return NameWithoutExtension(PictureName) + ".PZF"; 
 bool SavePuzzle() {
     uint16_t err = WriteSavedPuzzle(SaveFileName(), RecordOfPuzzle());
     if (err != pc::kDosOk) {
-        std::string reason = ErrorText(err);
+        // A write that could not be completed is the disk being full, as the run time reports it.
+        std::string reason = ErrorText(err == pc::kDosWriteFault ? 101 : err);
         if (reason.empty()) reason = "DOS error " + IntToStrFill(err, 0, '\0');
         ShowMessage("Puzzle could not be saved: " + reason);
         return false;
