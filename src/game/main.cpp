@@ -76,18 +76,13 @@ void ShowTitleScreens() {
 
 }  // namespace
 
-void GameMain() {
-    StartServiceModules();
-
-    ShowTitles = true;
-    ReadSwitches();
-    pc::Randomize();
-    if (GraphDriver != EGA && GraphDriver != VGA) RefuseAdapter();
+void EnterGraphics() {
     RegisterDriver();
     GraphMode = 1;
     InitGraphics();
-    if (ShowTitles) ShowTitleScreens();
+}
 
+void SetUpGameScreen() {
     ClearDevice();
     SetColourScheme(GraphDriver);
     GetPalette(DialogPalette);
@@ -95,6 +90,18 @@ void GameMain() {
     PieceImages.fill(nullptr);
     BoardGrid.Clear();
     BoxGrid.Clear();
+}
+
+void GameMain() {
+    StartServiceModules();
+
+    ShowTitles = true;
+    ReadSwitches();
+    pc::Randomize();
+    if (GraphDriver != EGA && GraphDriver != VGA) RefuseAdapter();
+    EnterGraphics();
+    if (ShowTitles) ShowTitleScreens();
+    SetUpGameScreen();
 
     BuildMainMenu();
     Level = 1;

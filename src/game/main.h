@@ -8,3 +8,8 @@ void GameMain();
 // The service modules' start routines, in the order the program runs them (tests that need
 // the whole machinery of the game start it this way).
 void StartServiceModules();
+
+// The 350-line two-page mode with the detected driver, as the program enters it at start.
+void EnterGraphics();
+// A clear screen, the toolkit's colours, both palettes from the library's and no puzzle yet.
+void SetUpGameScreen();

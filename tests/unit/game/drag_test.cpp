@@ -78,13 +78,8 @@ void StartGame() {
     ResetGameState();
     PieceImages.fill(nullptr);
     StartServiceModules();
-    RegisterDriver();
-    GraphMode = 1;
-    InitGraphics();
-    ClearDevice();
-    SetColourScheme(GraphDriver);
-    GetPalette(DialogPalette);
-    PuzzlePalette = DialogPalette;
+    EnterGraphics();
+    SetUpGameScreen();
     BuildMainMenu();
 }
 

@@ -31,13 +31,8 @@ std::vector<uint8_t> screen;  // the visible page while the menu is up
 
 void DrawMenuOnly() {
     StartServiceModules();
-    RegisterDriver();
-    GraphMode = 1;
-    InitGraphics();
-    ClearDevice();
-    SetColourScheme(GraphDriver);
-    GetPalette(DialogPalette);
-    PuzzlePalette = DialogPalette;
+    EnterGraphics();
+    SetUpGameScreen();
     PlayMode = modeToDraw;
     BuildMainMenu();
     DrawMainMenu();
