@@ -11,9 +11,7 @@ uint16_t LoopsPerMs = 55;
 
 namespace {
 
-uint16_t TickLow() {
-    return pc::PeekW(0x40, 0x6C);
-}
+constexpr double kMsPerTick = 65536.0 * 1000.0 / 1193182.0;  // the timer's 18.2065 Hz
 
 // INT 16h function 01h: is a key waiting (zero flag clear)?
 bool BiosKeyWaiting() {
@@ -37,17 +35,10 @@ void StartKeyboard() {
     PendingScanCode = 0;
     LastKey = 0;
     LastKeyExtended = false;
-    // How many one-millisecond runs fit between two tick changes. A run is a wait on the
-    // machine's clock rather than a counted CPU loop, so the figure is kept but no time is
-    // burnt; the bounds keep a stopped clock from holding up the start.
-    LoopsPerMs = 55;
-    const uint16_t first = TickLow();
-    for (int i = 0; i < 1000 && TickLow() == first; ++i) pc::DelayMs(1);
-    const uint16_t second = TickLow();
-    const uint64_t start = pc::Millis();
-    for (int i = 0; i < 1000 && TickLow() == second; ++i) pc::DelayMs(1);
-    const uint64_t runs = pc::Millis() - start;
-    if (runs > 0 && runs < 1000) LoopsPerMs = static_cast<uint16_t>(runs);
+    // How many one-millisecond runs fit in one tick. A run is a wait on the machine's clock,
+    // not a counted CPU loop, so there is nothing to measure: a tick is 54.9 ms on every
+    // machine. Timing two tick changes only held the start up by 55 to 110 ms.
+    LoopsPerMs = static_cast<uint16_t>(kMsPerTick + 0.5);
 }
 
 bool KeyReady() {
