@@ -53,14 +53,25 @@ inside() { echo "$((ox + ($1 - 1) * cell_w + 4)) $((oy + ($2 - 1) * cell_h + 4))
     echo "move $(centre 3 3) watch $(top_edge 3 3)"
   done
 } >"$work/frame.txt"
+# The shuffle follows the clock, so the piece clicked is the one with the most colours where
+# the probe watches: a plain black piece can look the same inverted.
+best=0
+pick="2 2"
+for r in 1 2 3 4 5; do
+  for c in 1 2 3 4 5; do
+    read -r _ _ w h <<<"$(inside "$c" "$r")"
+    n="$(convert "$work/tiled.png" -crop "${w}x${h}+$(((c - 1) * cell_w + 4))+$(((r - 1) * cell_h + 4))" +repage -format '%k' info:)"
+    if [ "$n" -gt "$best" ]; then best="$n"; pick="$c $r"; fi
+  done
+done
 {
-  echo "move $(centre 2 2)"
+  echo "move $(centre $pick)"
   echo "sleep 300"
   # A click as a player makes it, and time for everything it draws before the next one.
   for _ in $(seq "$trials"); do
     echo "down 1"
     echo "sleep 150"
-    echo "up 1 watch $(inside 2 2)"
+    echo "up 1 watch $(inside $pick)"
     echo "sleep 200"
   done
   # An even number of clicks leaves no piece chosen.
