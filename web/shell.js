@@ -335,6 +335,15 @@
     addFiles(Array.from(e.dataTransfer.files));
   });
 
+  // Closing or reloading the page would lose a changed puzzle that is not saved: the browser
+  // asks first (in its own words), as the game's Quit asks "Save this puzzle?".
+  window.addEventListener('beforeunload', (e) => {
+    const unsaved = window.Module && window.Module._web_puzzle_unsaved;
+    if (!page.ready || page.exitCode !== null || !unsaved || !unsaved()) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
+
   document.getElementById('again').addEventListener('click', () => location.reload());
   relist.addEventListener('click', () => flush().then(() => location.reload()));
 

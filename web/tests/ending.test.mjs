@@ -30,8 +30,12 @@ for (const e of endings) {
     assert.equal(await page.locator('#text').isVisible(), true, 'the text screen is shown');
     assert.match((await page.textContent('#text')).trim(), e.text);
     assert.equal(await page.locator('#ended').isVisible(), true, 'the page says the program has ended');
-    await page.click('#again');
-    await page.waitForFunction(() => window.jigsawPage && window.jigsawPage.exitCode === null && window.jigsawPage.ready);
+    await Promise.all([page.waitForEvent('load'), page.click('#again')]);
+    await page.waitForFunction(() => window.jigsawPage && window.jigsawPage.ready);
+    // The program starts again from the beginning: it waits in the menu, or ends as before
+    // (the refusal of the adapter may already have come by the time the page is asked).
+    if (e.keys.length) await page.waitForFunction(() => window.jigsawPage.frames > 0 && window.jigsawPage.exitCode === null);
+    else await page.waitForFunction((code) => window.jigsawPage.exitCode === code, e.code);
     await context.close();
   });
 }

@@ -100,3 +100,52 @@ test('a downloaded save uploaded into another browser resumes there', async () =
   assert.ok(Buffer.compare(Buffer.from(resumed), Buffer.from(seen)) === 0, 'the board is as it was saved');
   await second.close();
 });
+
+// Closes the page as a player closes the tab; true when the browser asked first (the question
+// is dismissed, so the page stays). Without a question the page closes.
+async function closeAsks(page) {
+  const outcome = new Promise((resolve) => {
+    page.once('dialog', async (dialog) => {
+      await dialog.dismiss();
+      resolve(dialog.type() === 'beforeunload');
+    });
+    page.once('close', () => resolve(false));
+  });
+  await page.close({ runBeforeUnload: true });
+  const asked = await Promise.race([outcome, h.sleep(10000).then(() => null)]);
+  assert.notEqual(asked, null, 'the page neither asked nor closed');
+  assert.equal(page.isClosed(), !asked, asked ? 'dismissing the question keeps the game' : 'the page closed');
+  return asked;
+}
+
+// Whether the page's handler asks the browser to ask (a cancelled beforeunload event).
+const wouldAsk = (page) => page.evaluate(() => !window.dispatchEvent(new Event('beforeunload', { cancelable: true })));
+
+test('closing the page asks first while a changed puzzle is unsaved, not before one or once it is saved', async () => {
+  const context = await browser.newContext({ viewport });
+  const fresh = await h.openGame(context, server.url, { args: '/N' });
+  await h.quiet(fresh);
+  assert.equal(await closeAsks(fresh), false, 'before any puzzle there is nothing to lose');
+
+  const page = await h.openGame(context, server.url, { args: '/N' });
+  await h.quiet(page);
+  await h.press(page, 'l');
+  await h.quiet(page);
+  await enter(page, 5);  // the file, level 1, Tiled, the note, OK
+  await h.click(page, ...centre([1, 1]));
+  await h.quiet(page, 120);
+  await h.click(page, ...centre([5, 5]));
+  await h.quiet(page, 120);
+  assert.equal(await wouldAsk(page), true);
+  assert.equal(await closeAsks(page), true, 'the exchanged pieces would be lost');
+
+  await h.press(page, 'F10');
+  await h.quiet(page);
+  await h.press(page, 's');
+  await h.quiet(page);
+  await enter(page, 2);
+  // Chromium closes nothing through this driver once a close was cancelled: ask the page's
+  // own handler the question the browser asks it.
+  assert.equal(await wouldAsk(page), false, 'the puzzle is saved');
+  await context.close();
+});

@@ -11,6 +11,7 @@
 #include "backends/web/web_files.h"
 #include "backends/web/web_host.h"
 #include "game/main.h"
+#include "game/state.h"
 #include "platform/machine.h"
 
 namespace {
@@ -37,6 +38,12 @@ EMSCRIPTEN_KEEPALIVE const char* web_import_picture(const char* source, const ch
         lastError = "the picture could not be converted";
     }
     return lastError.c_str();
+}
+
+// Asked by the page before it is closed or reloaded: has the puzzle changed since it was last
+// saved or loaded? The same question the Quit command asks before "Save this puzzle?".
+EMSCRIPTEN_KEEPALIVE int web_puzzle_unsaved() {
+    return Saved ? 0 : 1;
 }
 
 }  // extern "C"
