@@ -66,6 +66,9 @@ public:
     // The screen changed (pixels, palette, mode or pointer). The host may show it now or later;
     // `frame` is valid only during the call.
     virtual void Present(const Frame& frame) = 0;
+    // False for a host that shows no screen (a test run): the machine then makes no frames for
+    // it, and the host asks CurrentFrame() when it wants one, as for a screenshot.
+    virtual bool ShowsFrames() const { return true; }
 
     // The speaker: a square wave of `hz`, or silence for 0.
     virtual void Tone(double hz) = 0;

@@ -84,7 +84,7 @@ void MarkDisplayChanged() { ++S().displayGeneration; }
 
 void PresentIfChanged() {
     State& s = S();
-    if (!s.host) return;
+    if (!s.host || !s.host->ShowsFrames()) return;
     const Frame& f = CurrentFrame();
     if (f.generation != s.presentedGeneration) {
         s.presentedGeneration = f.generation;

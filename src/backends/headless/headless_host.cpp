@@ -111,7 +111,7 @@ bool HeadlessHost::StepScript() {
     }
 }
 
-void HeadlessHost::Present(const pc::Frame&) { ++presents_; }
+void HeadlessHost::Present(const pc::Frame&) {}
 
 void HeadlessHost::Tone(double hz) {
     const uint64_t ms = now_ / 1000;

@@ -42,6 +42,7 @@ public:
     bool NextEvent(pc::HostEvent& event) override;
     void Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) override;
     void Present(const pc::Frame& frame) override;
+    bool ShowsFrames() const override { return false; }  // screenshots take their own
     void Tone(double hz) override;
 
     // A script to play; false with a message naming the line when it has a line it does not know.
@@ -65,7 +66,6 @@ public:
 
     // Every change of the speaker: (milliseconds, Hz), 0 Hz when it stops.
     const std::vector<std::pair<uint64_t, double>>& Tones() const { return tones_; }
-    size_t PresentCount() const { return presents_; }
     int ScreenshotsWritten() const { return screenshots_; }
 
 private:
@@ -92,7 +92,6 @@ private:
 
     int endCode_ = 0;
     uint64_t endedAtUs_ = 0;
-    size_t presents_ = 0;
     int screenshots_ = 0;
 };
 

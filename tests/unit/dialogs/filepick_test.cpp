@@ -27,7 +27,7 @@ using namespace toolkittest;
 // "P001.PCX" ... : file i is i bytes long and i days old, so size and time sort in
 // opposite orders and by name in the order of i.
 std::string PicName(int i) {
-    char n[16];
+    char n[24];
     std::snprintf(n, sizeof n, "P%03d.PCX", i);
     return n;
 }
@@ -329,7 +329,9 @@ TEST_F(FilePickTest, TypingANameAndTheNameBox) {
         int16_t r = list.Run();
         EXPECT_EQ(r, c.result);
         EXPECT_EQ(list.TypedName, c.typed);
-        if (r == -1) EXPECT_EQ(list.ChosenName(-1), c.typed);
+        if (r == -1) {
+            EXPECT_EQ(list.ChosenName(-1), c.typed);
+        }
         for (int i = 0; i < 10; ++i) pc::Idle();
     }
     EXPECT_EQ(list.ChosenName(0), "");

@@ -388,7 +388,9 @@ TEST_F(MsgBoxTest, TheToolkitPictureMatchesTheDocs) {
     std::vector<uint8_t> shown;
     host.Then([&] {
         shown = Screen();
-        if (update) EXPECT_TRUE(WritePng(path, pc::CurrentFrame()));
+        if (update) {
+            EXPECT_TRUE(WritePng(path, pc::CurrentFrame()));
+        }
     });
     host.Key(kKeyN);
     EXPECT_FALSE(Query("Is this the toolkit you were looking for?"));
