@@ -11,6 +11,7 @@
   const statusLine = document.getElementById('status');
   const picker = document.getElementById('pick');
   const muteButton = document.getElementById('mute');
+  const tall = document.getElementById('tall');
   const list = document.getElementById('list');
   const drop = document.getElementById('drop');
   const relist = document.getElementById('relist');
@@ -128,6 +129,10 @@
     muteButton.textContent = page.muted ? 'Sound: off' : 'Sound: on';
     muteButton.setAttribute('aria-pressed', String(page.muted));
   }
+  // Converted pictures fit the 350-line screen unless the player asks for 480 lines; kept.
+  tall.checked = localStorage.getItem('jigsaw16.tall') === '1';
+  tall.addEventListener('change', () => localStorage.setItem('jigsaw16.tall', tall.checked ? '1' : '0'));
+
   muteButton.addEventListener('click', () => {
     page.muted = !page.muted;
     localStorage.setItem('jigsaw16.muted', page.muted ? '1' : '0');
@@ -266,7 +271,7 @@
       Module.HEAPU8.set(bytes, at);
       return at;
     });
-    const result = Module._web_import_picture(strings[0], strings[1], 350);
+    const result = Module._web_import_picture(strings[0], strings[1], tall.checked ? 480 : 350);
     strings.forEach((at) => Module._free(at));
     let end = result;
     while (Module.HEAPU8[end] !== 0) end++;

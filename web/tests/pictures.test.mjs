@@ -54,12 +54,15 @@ test('pictures of each kind are added under DOS names; what is no picture is ref
     // A second picture of a name already there never replaces the first (a save may refer to it).
     { file: { name: 'my-photo.png', mimeType: 'image/png', buffer: png }, added: 'MY-PHOTO.PCX', converted: true },
     { file: { name: 'myphoto.png', mimeType: 'image/png', buffer: png }, added: 'MYPHOTO2.PCX', converted: true },
+    // "480 lines" ticked: made for the 480-line screen.
+    { file: { name: 'Wide View.jpg', mimeType: 'image/jpeg', buffer: jpeg }, added: 'WIDEVIEW.PCX', converted: true, tall: true },
     { file: { name: 'valley.pcx', mimeType: 'image/x-pcx', buffer: valley }, added: 'VALLEY2.PCX', same: valley },
     { file: { name: 'notes.png', mimeType: 'image/png', buffer: Buffer.from('these are not pixels\n') }, error: /not a PNG, JPEG/ },
     { file: { name: 'icon.png', mimeType: 'image/png', buffer: tiny }, error: /too small/ },
   ];
   for (const c of cases) {
     const before = await h.gameFiles(page);
+    await page.setChecked('#tall', !!c.tall);
     const result = await upload(page, c.file);
     if (c.error) {
       assert.deepEqual(result.added, [], `${c.file.name} is not added`);
@@ -76,7 +79,8 @@ test('pictures of each kind are added under DOS names; what is no picture is ref
       assert.deepEqual(bytes, new Uint8Array(c.same), `${c.added} is the file as it was`);
     } else {
       const pcx = h.decodePcx(bytes);
-      assert.deepEqual([pcx.width, pcx.height], [640, 350], `${c.added} fits the 350-line screen`);
+      const lines = c.tall ? 480 : 350;
+      assert.deepEqual([pcx.width, pcx.height], [640, lines], `${c.added} fits the ${lines}-line screen`);
       const [red, green, blue, yellow] = bandColours(pcx);
       assert.ok(red[0] > 128 && red[1] < 128 && red[2] < 128, `red stays red in ${c.added}: ${red}`);
       assert.ok(green[1] > 128 && green[0] < 128 && green[2] < 128, `green stays green: ${green}`);
@@ -84,13 +88,15 @@ test('pictures of each kind are added under DOS names; what is no picture is ref
       assert.ok(yellow[0] > 128 && yellow[1] > 128 && yellow[2] < 128, `yellow stays yellow: ${yellow}`);
     }
   }
-  // The added files are kept in the browser with the rest of the folder.
+  // The added files are kept in the browser with the rest of the folder, the choice of lines too.
+  await page.setChecked('#tall', true);
   await page.evaluate(() => window.jigsawPage.flush());
   await page.reload();
   await page.waitForFunction(() => window.jigsawPage && window.jigsawPage.ready);
-  for (const name of ['MYPHOTO.PCX', 'SUNSET.PCX', 'MY-PHOTO.PCX', 'MYPHOTO2.PCX', 'VALLEY2.PCX']) {
+  for (const name of ['MYPHOTO.PCX', 'SUNSET.PCX', 'MY-PHOTO.PCX', 'MYPHOTO2.PCX', 'WIDEVIEW.PCX', 'VALLEY2.PCX']) {
     assert.ok((await h.gameFiles(page)).includes(name), `${name} is still there after a reload`);
   }
+  assert.equal(await page.isChecked('#tall'), true, '"480 lines" stays ticked');
   await context.close();
 });
 
