@@ -24,6 +24,9 @@ struct SavedPos {
 std::array<SavedPos, kMouseStackDepth> posStack{};
 int posDepth = 0;
 
+MouseWindowRect mouseWindow{};
+bool mouseWindowSet = false;
+
 // Shapes drawn as 16 rows of 16 characters: '.' leaves the screen, 'X' black, 'o' white,
 // '~' inverts what is beneath. Short rows and missing rows are transparent.
 constexpr CursorShapeType FromArt(std::array<std::string_view, 16> rows, int16_t hotX, int16_t hotY) {
@@ -218,6 +221,7 @@ void StartMouse() {
     MousePresent = DetectMouse();
     shapeDepth = 0;
     posDepth = 0;
+    mouseWindowSet = false;  // the reset gave the driver its own limits
     CurrentCursorShape = 1;
     MouseX = -1;
     MouseY = -1;
@@ -281,6 +285,8 @@ void SetMousePos(int16_t x, int16_t y) {
 
 void SetMouseWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     if (!MousePresent) return;
+    mouseWindow = {x1, y1, x2, y2};
+    mouseWindowSet = true;
     pc::Regs r;
     r.ax = 7;  // horizontal limits
     r.cx = static_cast<uint16_t>(ScaleX(x1));
@@ -291,6 +297,12 @@ void SetMouseWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     r.cx = static_cast<uint16_t>(y1);
     r.dx = static_cast<uint16_t>(y2);
     pc::Intr(0x33, r);
+}
+
+bool CurrentMouseWindow(MouseWindowRect& limits) {
+    if (!mouseWindowSet) return false;
+    limits = mouseWindow;
+    return true;
 }
 
 void SetCursorShape(uint16_t n) {

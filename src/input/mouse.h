@@ -37,6 +37,12 @@ bool RightButtonDown();
 void WaitMouseRelease(uint16_t mask);
 void SetMousePos(int16_t x, int16_t y);
 void SetMouseWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// The limits SetMouseWindow set last (the driver cannot be asked), for whoever must put them
+// back after a window of its own; false before any were set.
+struct MouseWindowRect {
+    int16_t x1, y1, x2, y2;
+};
+bool CurrentMouseWindow(MouseWindowRect& limits);
 // n from 1 to 26; any other number is ignored.
 void SetCursorShape(uint16_t n);
 // The stacks hold 10 entries: a push onto a full stack and a pop of an empty one do nothing.

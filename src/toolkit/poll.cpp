@@ -60,10 +60,14 @@ void PollEvent(bool& left, bool& right, bool& key, bool wait) {
         GetMouseButtons(left, right);
         key = KeyReady();
         if (WindowCloseHandler != nullptr && pc::TakeCloseRequest()) {
-            // Asked before anything else; a key already typed stays for the questions.
+            // Asked before anything else; a key already typed stays for the questions. The
+            // questions free the pointer: a window that kept it inside gets it kept again.
             const ShownColours shown;
+            MouseWindowRect limits{};
+            const bool confined = CurrentMouseWindow(limits);
             WindowCloseHandler();
             shown.GiveBack();
+            if (confined) SetMouseWindow(limits.x1, limits.y1, limits.x2, limits.y2);
             left = right = key = false;
             if (!wait) break;
             continue;

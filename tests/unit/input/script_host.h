@@ -33,7 +33,7 @@ constexpr uint8_t kEsc = 0x01, kEnter = 0x1C, kSpace = 0x39, kLeftShift = 0x2A, 
 class ScriptHost : public pc::Host {
 public:
     struct Step {
-        enum Kind : uint8_t { Scan, Move, Down, Up, UpWhenSeen, Sleep, Call } kind;
+        enum Kind : uint8_t { Scan, Move, Down, Up, UpWhenSeen, Sleep, Call, Close } kind;
         int a = 0, b = 0;
     };
 
@@ -93,6 +93,8 @@ public:
         Click(button);
     }
     void SleepMs(int ms) { steps_.push_back({Step::Sleep, ms}); }
+    // The window's close box.
+    void CloseBox() { steps_.push_back({Step::Close}); }
     // Runs `what` when the program next polls idly (to look at the screen meanwhile).
     void Then(std::function<void()> what) {
         calls_.push_back(std::move(what));
@@ -136,6 +138,9 @@ private:
                 e.type = pc::HostEvent::Type::Button;
                 e.button = static_cast<uint8_t>(s.a);
                 e.down = false;
+                break;
+            case Step::Close:
+                e.type = pc::HostEvent::Type::CloseRequest;
                 break;
             case Step::Call: {
                 auto what = calls_[static_cast<size_t>(s.a)];

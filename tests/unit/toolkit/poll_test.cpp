@@ -258,6 +258,40 @@ TEST_F(PollTest, AWaitingPollGoesOnWaitingAfterTheWakeUp) {
     EXPECT_EQ(LastKey, 'b');
 }
 
+// The close box's questions free the pointer (their box keeps it inside itself and then lets
+// it go); the window that was polling gets it kept inside itself again.
+TEST_F(PollTest, AfterTheCloseBoxQuestionsThePointerIsKeptWhereItWas) {
+    struct Case {
+        const char* name;
+        bool confined;
+        int16_t wantX, wantY;  // where a move to (600, 300) leaves the pointer
+    };
+    const Case cases[] = {
+        {"confined to a window", true, 200, 150},
+        {"free on the screen", false, 600, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetMouseWindow(0, 0, static_cast<int16_t>(GetMaxX()), static_cast<int16_t>(GetMaxY()));
+        if (c.confined) SetMouseWindow(100, 100, 200, 150);
+        SetMousePos(150, 120);
+        int questions = 0;
+        WindowCloseHandler = [] { SetMouseWindow(0, 0, static_cast<int16_t>(GetMaxX()), static_cast<int16_t>(GetMaxY())); };
+        host.CloseBox();
+        host.Then([&] { ++questions; });
+        bool left = false, right = false, key = false;
+        for (int i = 0; i < 20 && questions == 0; ++i) PollEvent(left, right, key, false);
+        WindowCloseHandler = nullptr;
+        ASSERT_EQ(questions, 1);
+        host.MoveTo(600, 300);
+        for (int i = 0; i < 20; ++i) pc::Idle();
+        int16_t x = 0, y = 0;
+        GetMousePos(x, y);
+        EXPECT_EQ(x, c.wantX);
+        EXPECT_EQ(y, c.wantY);
+    }
+}
+
 TEST_F(PollTest, TheBlackPaletteHasSeventeenEntries) {
     EXPECT_EQ(BlackPalette.count, 17);
     for (int8_t c : BlackPalette.colors) EXPECT_EQ(c, 0);
