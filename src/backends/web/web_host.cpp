@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -48,6 +49,11 @@ constexpr uint64_t kShortestClickUs = 60000;
 // found nothing more to do (or this long): a program that acts on the cell under its own
 // marker, moved by polling, would otherwise take the click where the pointer came from.
 constexpr uint64_t kLongestMoveSettleUs = 100000;
+// A finger on the screen: a tap is a click of the left button where it lifts, a press held
+// this long without moving is one of the right button (the menu); a finger that moves
+// carries the pointer.
+constexpr uint64_t kLongPressUs = 500000;
+constexpr int kTapSlop = 8;  // screen pixels a tap may wander
 constexpr char kCanvas[] = "#screen";
 
 int FloorDiv(double n) { return static_cast<int>(std::floor(n)); }
@@ -67,9 +73,12 @@ private:
     static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* e, void* self);
+    static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
 
     bool Key(const EmscriptenKeyboardEvent& e, bool down);
     void Mouse(int type, const EmscriptenMouseEvent& e);
+    void Touch(int type, const EmscriptenTouchEvent& e);
+    void PushClick(int sx, int sy, int button);
     void Push(pc::HostEvent event);
     void PushMove(int sx, int sy);
     void PushScan(const ScanBytes& bytes);
@@ -89,6 +98,12 @@ private:
     uint64_t pressTakenUs_[2] = {};
     bool moveSettling_ = false;  // a move went to the program, which has not gone idle since
     uint64_t moveTakenUs_ = 0;
+    // The finger followed (the first one down; others are ignored).
+    bool touching_ = false;
+    long touchId_ = 0;
+    uint64_t touchStartUs_ = 0;
+    int touchStartX_ = 0, touchStartY_ = 0;
+    bool touchMoved_ = false;
 
     bool haveFrame_ = false;
     bool textMode_ = true;
@@ -115,6 +130,10 @@ bool WebHost::Open() {
     emscripten_set_keydown_callback(win, this, true, &OnKey);
     emscripten_set_keyup_callback(win, this, true, &OnKey);
     emscripten_set_blur_callback(win, this, true, &OnBlur);
+    emscripten_set_touchstart_callback(kCanvas, this, true, &OnTouch);
+    emscripten_set_touchmove_callback(kCanvas, this, true, &OnTouch);
+    emscripten_set_touchend_callback(kCanvas, this, true, &OnTouch);
+    emscripten_set_touchcancel_callback(kCanvas, this, true, &OnTouch);
     return true;
 }
 
@@ -127,6 +146,12 @@ EM_BOOL WebHost::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     // A press on the canvas selects nothing and opens no menu; moves and releases elsewhere
     // on the page keep their ordinary meaning.
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL WebHost::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+    static_cast<WebHost*>(self)->Touch(type, *e);
+    // Taken whole: the browser neither scrolls nor makes mouse events of it as well.
+    return EM_TRUE;
 }
 
 EM_BOOL WebHost::OnBlur(int, const EmscriptenFocusEvent*, void* self) {
@@ -179,6 +204,61 @@ void WebHost::Mouse(int type, const EmscriptenMouseEvent& e) {
     ev.down = down;
     Push(ev);
     buttonDown_[b] = down;
+}
+
+void WebHost::Touch(int type, const EmscriptenTouchEvent& e) {
+    const EmscriptenTouchPoint* finger = nullptr;
+    for (int i = 0; i < e.numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e.touches[i];
+        if (!t.isChanged) continue;
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART ? !touching_ : (touching_ && t.identifier == touchId_)) {
+            finger = &t;
+            break;
+        }
+    }
+    if (finger == nullptr) return;
+    int sx = 0, sy = 0;
+    MapPointer(finger->clientX, finger->clientY, sx, sy);
+    const auto far = [&] {
+        return std::abs(sx - touchStartX_) > kTapSlop || std::abs(sy - touchStartY_) > kTapSlop;
+    };
+    switch (type) {
+        case EMSCRIPTEN_EVENT_TOUCHSTART:
+            touching_ = true;
+            touchId_ = finger->identifier;
+            touchStartUs_ = NowUs();
+            touchStartX_ = sx;
+            touchStartY_ = sy;
+            touchMoved_ = false;
+            PushMove(sx, sy);
+            break;
+        case EMSCRIPTEN_EVENT_TOUCHMOVE:
+            if (far()) touchMoved_ = true;
+            PushMove(sx, sy);
+            break;
+        case EMSCRIPTEN_EVENT_TOUCHEND: {
+            touching_ = false;
+            const bool held = !touchMoved_ && !far() && NowUs() - touchStartUs_ >= kLongPressUs;
+            if (held) PushClick(touchStartX_, touchStartY_, 1);
+            else PushClick(sx, sy, 0);
+            break;
+        }
+        default:  // cancelled: the browser took the finger for itself
+            touching_ = false;
+            break;
+    }
+}
+
+void WebHost::PushClick(int sx, int sy, int button) {
+    if (buttonDown_[button]) return;  // the mouse holds it
+    PushMove(sx, sy);
+    pc::HostEvent ev;
+    ev.type = pc::HostEvent::Type::Button;
+    ev.button = static_cast<uint8_t>(button);
+    ev.down = true;
+    Push(ev);
+    ev.down = false;
+    Push(ev);
 }
 
 bool WebHost::MapPointer(long clientX, long clientY, int& sx, int& sy) const {
