@@ -28,6 +28,51 @@ void ComposeFrame(const Frame& f, const uint32_t colour[16], uint32_t* out) {
     }
 }
 
+KeptScreen::Change KeptScreen::Take(const Frame& frame, int maxSide) {
+    Change c;
+    if (frame.textMode) {
+        static const std::string kNone;
+        const std::string& now = frame.text != nullptr ? *frame.text : kNone;
+        c.text = !have || !textMode || now != text;
+        if (c.text) text = now;
+        textMode = true;
+        have = true;
+        return c;
+    }
+    if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 || frame.width > maxSide ||
+        frame.height > maxSide) {
+        return c;
+    }
+    c.graphics = true;
+    c.sameSize = have && !textMode && frame.width == width && frame.height == height;
+    if (!c.sameSize || frame.generation != generation || std::memcmp(frame.rgb, rgb, sizeof rgb) != 0) {
+        width = frame.width;
+        height = frame.height;
+        pixels.assign(frame.pixels, frame.pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+        std::memcpy(rgb, frame.rgb, sizeof rgb);
+        generation = frame.generation;
+        c.picture = true;
+    }
+    if (!SamePointer(frame.pointer, pointer)) {
+        c.pointerBefore = pointer;
+        pointer = frame.pointer;
+        c.pointer = true;
+    }
+    textMode = false;
+    have = true;
+    return c;
+}
+
+Frame KeptScreen::Picture() const {
+    Frame f;
+    f.width = width;
+    f.height = height;
+    f.pixels = pixels.data();
+    std::memcpy(f.rgb, rgb, sizeof rgb);
+    f.pointer = pointer;
+    return f;
+}
+
 bool SamePointer(const PointerImage& a, const PointerImage& b) {
     if (a.visible != b.visible) return false;
     if (!a.visible) return true;

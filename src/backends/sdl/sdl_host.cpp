@@ -108,14 +108,7 @@ private:
     bool breakDown_ = false;
 
     // What the machine last presented.
-    bool haveFrame_ = false;
-    bool textMode_ = true;
-    int width_ = 640, height_ = 350;
-    std::vector<uint8_t> pixels_;
-    uint32_t rgb_[16] = {};
-    pc::PointerImage pointer_;
-    uint64_t generation_ = 0;
-    std::string text_;
+    pc::KeptScreen screen_;  // what the program showed last
     TextScreen textScreen_{};
     std::vector<uint32_t> colour_;
 
@@ -196,7 +189,7 @@ bool SdlHost::Open() {
     SDL_StopTextInput();          // keys only: no text events, no input method
     SDL_EnableScreenSaver();      // an idle puzzle should not keep the desktop awake
     speaker_.Open();
-    LayOutText(text_, textScreen_);
+    LayOutText(screen_.text, textScreen_);
     Render();
     opened_ = true;
     return true;
@@ -251,38 +244,11 @@ void SdlHost::Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) {
 }
 
 void SdlHost::Present(const pc::Frame& frame) {
-    if (frame.textMode) {
-        const std::string& text = frame.text != nullptr ? *frame.text : std::string();
-        if (!textMode_ || !haveFrame_ || text != text_) {
-            text_ = text;
-            LayOutText(text_, textScreen_);
-            dirty_ = true;
-        }
-        textMode_ = true;
-        haveFrame_ = true;
-    } else {
-        if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 || frame.width > kMaxSide ||
-            frame.height > kMaxSide) {
-            return;
-        }
-        const bool sameShape = haveFrame_ && !textMode_ && frame.width == width_ && frame.height == height_;
-        if (!sameShape || frame.generation != generation_ || std::memcmp(frame.rgb, rgb_, sizeof rgb_) != 0) {
-            width_ = frame.width;
-            height_ = frame.height;
-            pixels_.assign(frame.pixels, frame.pixels + static_cast<size_t>(width_) * static_cast<size_t>(height_));
-            std::memcpy(rgb_, frame.rgb, sizeof rgb_);
-            generation_ = frame.generation;
-            dirty_ = true;
-        }
-        if (!pc::SamePointer(frame.pointer, pointer_)) {
-            if (sameShape) FollowProgramPointer(pointer_, frame.pointer);
-            pointer_ = frame.pointer;
-            dirty_ = true;
-        }
-        movedSincePresent_ = false;
-        textMode_ = false;
-        haveFrame_ = true;
-    }
+    const pc::KeptScreen::Change c = screen_.Take(frame, kMaxSide);
+    if (c.text) LayOutText(screen_.text, textScreen_);
+    if (c.pointer && c.sameSize) FollowProgramPointer(c.pointerBefore, screen_.pointer);
+    if (c.graphics) movedSincePresent_ = false;
+    if (c.Any()) dirty_ = true;
     RenderIfDue();
 }
 
@@ -290,7 +256,7 @@ void SdlHost::ProgramEnded(int exitCode) {
     (void)exitCode;
     speaker_.Tone(0);
     queue_.clear();
-    if (!haveFrame_ || !textMode_ || text_.empty()) return;
+    if (!screen_.have || !screen_.textMode || screen_.text.empty()) return;
     // The program's last words stay on the screen until the player has read them: keys
     // typed before now, and the repeats of one still held, do not count as read.
     SDL_PumpEvents();
@@ -467,12 +433,12 @@ void SdlHost::ReleaseEverything() {
 }
 
 void SdlHost::SourceSize(int& w, int& h) const {
-    if (!haveFrame_ || textMode_) {
+    if (!screen_.have || screen_.textMode) {
         w = kTextWidth;
         h = kTextHeight;
     } else {
-        w = width_;
-        h = height_;
+        w = screen_.width;
+        h = screen_.height;
     }
 }
 
@@ -495,7 +461,7 @@ bool SdlHost::MapPointer(int wx, int wy, int& sx, int& sy) {
     SourceSize(srcW, srcH);
     const Rect picture = PictureRect(outW, outH, srcW, srcH, options_.aspect, options_.integerScale);
     const bool inside = OutputToScreen(picture, srcW, srcH, ox, oy, sx, sy);
-    if (!haveFrame_ || textMode_) {
+    if (!screen_.have || screen_.textMode) {
         // The text screen shows 400 lines; the mouse driver counts 200 there.
         sy = FloorDivide(static_cast<int64_t>(sy) * kTextMouseHeight, kTextHeight);
     }
@@ -515,15 +481,15 @@ void SdlHost::FollowProgramPointer(const pc::PointerImage& before, const pc::Poi
     // the pointer jump back. Moves the player made, and their clamping at the screen's
     // edges, are not followed.
     if (!now.visible || (now.x == before.x && now.y == before.y) || movedSincePresent_) return;
-    if (now.x == std::clamp(reportedX_, 0, width_ - 1) && now.y == std::clamp(reportedY_, 0, height_ - 1)) return;
+    if (now.x == std::clamp(reportedX_, 0, screen_.width - 1) && now.y == std::clamp(reportedY_, 0, screen_.height - 1)) return;
     if (SDL_GetMouseFocus() != window_) return;
     int winW = 0, winH = 0, outW = 0, outH = 0;
     SDL_GetWindowSize(window_, &winW, &winH);
     SDL_GetWindowSizeInPixels(window_, &outW, &outH);
     if (outW <= 0 || outH <= 0 || winW <= 0 || winH <= 0) return;
-    const Rect picture = PictureRect(outW, outH, width_, height_, options_.aspect, options_.integerScale);
+    const Rect picture = PictureRect(outW, outH, screen_.width, screen_.height, options_.aspect, options_.integerScale);
     int ox = 0, oy = 0;
-    ScreenToOutput(picture, width_, height_, std::clamp(now.x, 0, width_ - 1), std::clamp(now.y, 0, height_ - 1), ox, oy);
+    ScreenToOutput(picture, screen_.width, screen_.height, std::clamp(now.x, 0, screen_.width - 1), std::clamp(now.y, 0, screen_.height - 1), ox, oy);
     SDL_WarpMouseInWindow(window_, static_cast<int>(static_cast<int64_t>(ox) * winW / outW),
                           static_cast<int>(static_cast<int64_t>(oy) * winH / outH));
     reportedX_ = now.x;
@@ -543,16 +509,10 @@ void SdlHost::Render() {
     int srcW = 0, srcH = 0;
     SourceSize(srcW, srcH);
     colour_.resize(static_cast<size_t>(srcW) * static_cast<size_t>(srcH));
-    if (!haveFrame_ || textMode_) {
+    if (!screen_.have || screen_.textMode) {
         ComposeText(textScreen_, colour_.data());
     } else {
-        pc::Frame f;
-        f.width = width_;
-        f.height = height_;
-        f.pixels = pixels_.data();
-        std::memcpy(f.rgb, rgb_, sizeof rgb_);
-        f.pointer = pointer_;
-        ComposeGraphics(f, colour_.data());
+        ComposeGraphics(screen_.Picture(), colour_.data());
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
     if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;

@@ -105,14 +105,7 @@ private:
     int touchStartX_ = 0, touchStartY_ = 0;
     bool touchMoved_ = false;
 
-    bool haveFrame_ = false;
-    bool textMode_ = true;
-    int width_ = 640, height_ = 350;
-    std::vector<uint8_t> pixels_;
-    uint32_t rgb_[16] = {};
-    pc::PointerImage pointer_;
-    uint64_t generation_ = 0;
-    std::string text_;
+    pc::KeptScreen screen_;  // what the program showed last
     std::vector<uint32_t> rgba_;
     bool dirty_ = false;
     uint64_t nextRenderUs_ = 0;
@@ -264,8 +257,8 @@ void WebHost::PushClick(int sx, int sy, int button) {
 bool WebHost::MapPointer(long clientX, long clientY, int& sx, int& sy) const {
     double box[4] = {};
     web_canvas_box(box);
-    const int w = haveFrame_ && !textMode_ ? width_ : 640;
-    const int h = haveFrame_ && !textMode_ ? height_ : kTextMouseHeight;
+    const int w = screen_.have && !screen_.textMode ? screen_.width : 640;
+    const int h = screen_.have && !screen_.textMode ? screen_.height : kTextMouseHeight;
     if (box[2] <= 0 || box[3] <= 0) {
         sx = sy = -1;
         return false;
@@ -374,35 +367,7 @@ void WebHost::Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) {
 }
 
 void WebHost::Present(const pc::Frame& frame) {
-    if (frame.textMode) {
-        const std::string& text = frame.text != nullptr ? *frame.text : std::string();
-        if (!textMode_ || !haveFrame_ || text != text_) {
-            text_ = text;
-            dirty_ = true;
-        }
-        textMode_ = true;
-        haveFrame_ = true;
-    } else {
-        if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 || frame.width > kMaxSide ||
-            frame.height > kMaxSide) {
-            return;
-        }
-        const bool sameShape = haveFrame_ && !textMode_ && frame.width == width_ && frame.height == height_;
-        if (!sameShape || frame.generation != generation_ || std::memcmp(frame.rgb, rgb_, sizeof rgb_) != 0) {
-            width_ = frame.width;
-            height_ = frame.height;
-            pixels_.assign(frame.pixels, frame.pixels + static_cast<size_t>(width_) * static_cast<size_t>(height_));
-            std::memcpy(rgb_, frame.rgb, sizeof rgb_);
-            generation_ = frame.generation;
-            dirty_ = true;
-        }
-        if (!pc::SamePointer(frame.pointer, pointer_)) {
-            pointer_ = frame.pointer;
-            dirty_ = true;
-        }
-        textMode_ = false;
-        haveFrame_ = true;
-    }
+    if (screen_.Take(frame, kMaxSide).Any()) dirty_ = true;
     RenderIfDue();
 }
 
@@ -429,19 +394,13 @@ void WebHost::RenderIfDue() {
 
 void WebHost::Render() {
     dirty_ = false;
-    if (textMode_) {
-        web_text(TextScreen(text_).c_str());
+    if (screen_.textMode) {
+        web_text(TextScreen(screen_.text).c_str());
         return;
     }
-    pc::Frame f;
-    f.width = width_;
-    f.height = height_;
-    f.pixels = pixels_.data();
-    std::memcpy(f.rgb, rgb_, sizeof rgb_);
-    f.pointer = pointer_;
-    rgba_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-    ComposeRgba(f, rgba_.data());
-    web_draw(rgba_.data(), width_, height_);
+    rgba_.resize(static_cast<size_t>(screen_.width) * static_cast<size_t>(screen_.height));
+    ComposeRgba(screen_.Picture(), rgba_.data());
+    web_draw(rgba_.data(), screen_.width, screen_.height);
 }
 
 }  // namespace
