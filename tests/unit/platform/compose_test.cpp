@@ -1,5 +1,5 @@
-// compose_test.cpp: the frame through a colour table with the pointer over it, and the screen a
-// drawing back end keeps between the program's presents and its own redraws.
+// compose_test.cpp: the screen a drawing back end keeps between the program's presents and its
+// own redraws (the composition itself is tested through the desktop's, sdl_screen_test).
 #include "platform/compose.h"
 
 #include <gtest/gtest.h>
@@ -22,42 +22,6 @@ struct Picture {
         frame.generation = 1;
     }
 };
-
-const uint32_t kColour[16] = {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115};
-
-TEST(ComposeFrame, ThePointerAndsThenXorsAndIsClippedAtTheEdges) {
-    Picture p;
-    pc::PointerImage& ptr = p.frame.pointer;
-    ptr.visible = true;
-    ptr.hotX = 1;
-    ptr.hotY = 1;
-    for (uint16_t& m : ptr.screenMask) m = 0xFFFF;
-    ptr.screenMask[1] = 0x3FFF;  // row 1: the two leftmost pixels are cleared to 0 ...
-    ptr.cursorMask[1] = 0x4000;  // ... and the second is then inverted to 15
-    ptr.cursorMask[2] = 0x2000;  // row 2: the third pixel inverted
-    struct Case {
-        int x, y;                                    // pointer position
-        std::vector<std::pair<int, uint8_t>> want;  // (pixel offset, index) where it shows
-    };
-    const Case cases[] = {
-        {5, 1, {{1 * 20 + 4, 0}, {1 * 20 + 5, 15}, {2 * 20 + 6, 6 ^ 15}}},
-        // Hanging over the top-left corner: only what lies inside the picture is drawn.
-        {0, 0, {{0, 15}, {1 * 20 + 1, 1 ^ 15}}},
-        // Past the right and bottom edges: nothing to draw but nothing written outside.
-        {19, 3, {{3 * 20 + 18, 0}, {3 * 20 + 19, 15}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        ptr.x = c.x;
-        ptr.y = c.y;
-        std::vector<uint32_t> out(20 * 4 + 1, 0xDEAD);  // one guard word past the end
-        pc::ComposeFrame(p.frame, kColour, out.data());
-        std::vector<uint32_t> want(20 * 4 + 1, 0xDEAD);
-        for (int i = 0; i < 20 * 4; ++i) want[static_cast<size_t>(i)] = kColour[p.pixels[static_cast<size_t>(i)]];
-        for (auto [at, index] : c.want) want[static_cast<size_t>(at)] = kColour[index];
-        EXPECT_EQ(out, want);
-    }
-}
 
 TEST(KeptScreen, SaysWhatEachFrameChanged) {
     Picture p;
