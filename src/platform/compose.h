@@ -32,11 +32,11 @@ struct KeptScreen {
 
     // What a frame changed of what is kept.
     struct Change {
-        bool text = false;     // another text screen
-        bool picture = false;  // other pixels, colours or size
-        bool pointer = false;  // the pointer looks otherwise
-        bool graphics = false; // a picture was taken (even an unchanged one)
-        bool sameSize = false; // ... as large as the one before it
+        bool text = false;      // another text screen
+        bool picture = false;   // other pixels, colours or size
+        bool pointer = false;   // the pointer looks otherwise
+        bool graphics = false;  // a picture was taken (even an unchanged one)
+        bool sameSize = false;  // ... as large as the one before it
         PointerImage pointerBefore;
         bool Any() const { return text || picture || pointer; }
     };

@@ -481,15 +481,16 @@ void SdlHost::FollowProgramPointer(const pc::PointerImage& before, const pc::Poi
     // the pointer jump back. Moves the player made, and their clamping at the screen's
     // edges, are not followed.
     if (!now.visible || (now.x == before.x && now.y == before.y) || movedSincePresent_) return;
-    if (now.x == std::clamp(reportedX_, 0, screen_.width - 1) && now.y == std::clamp(reportedY_, 0, screen_.height - 1)) return;
+    const int w = screen_.width, h = screen_.height;
+    if (now.x == std::clamp(reportedX_, 0, w - 1) && now.y == std::clamp(reportedY_, 0, h - 1)) return;
     if (SDL_GetMouseFocus() != window_) return;
     int winW = 0, winH = 0, outW = 0, outH = 0;
     SDL_GetWindowSize(window_, &winW, &winH);
     SDL_GetWindowSizeInPixels(window_, &outW, &outH);
     if (outW <= 0 || outH <= 0 || winW <= 0 || winH <= 0) return;
-    const Rect picture = PictureRect(outW, outH, screen_.width, screen_.height, options_.aspect, options_.integerScale);
+    const Rect picture = PictureRect(outW, outH, w, h, options_.aspect, options_.integerScale);
     int ox = 0, oy = 0;
-    ScreenToOutput(picture, screen_.width, screen_.height, std::clamp(now.x, 0, screen_.width - 1), std::clamp(now.y, 0, screen_.height - 1), ox, oy);
+    ScreenToOutput(picture, w, h, std::clamp(now.x, 0, w - 1), std::clamp(now.y, 0, h - 1), ox, oy);
     SDL_WarpMouseInWindow(window_, static_cast<int>(static_cast<int64_t>(ox) * winW / outW),
                           static_cast<int>(static_cast<int64_t>(oy) * winH / outH));
     reportedX_ = now.x;

@@ -232,8 +232,11 @@ void WebHost::Touch(int type, const EmscriptenTouchEvent& e) {
         case EMSCRIPTEN_EVENT_TOUCHEND: {
             touching_ = false;
             const bool held = !touchMoved_ && !far() && NowUs() - touchStartUs_ >= kLongPressUs;
-            if (held) PushClick(touchStartX_, touchStartY_, 1);
-            else PushClick(sx, sy, 0);
+            if (held) {
+                PushClick(touchStartX_, touchStartY_, 1);
+            } else {
+                PushClick(sx, sy, 0);
+            }
             break;
         }
         default:  // cancelled: the browser took the finger for itself

@@ -276,7 +276,9 @@ TEST_F(PollTest, AfterTheCloseBoxQuestionsThePointerIsKeptWhereItWas) {
         if (c.confined) SetMouseWindow(100, 100, 200, 150);
         SetMousePos(150, 120);
         int questions = 0;
-        WindowCloseHandler = [] { SetMouseWindow(0, 0, static_cast<int16_t>(GetMaxX()), static_cast<int16_t>(GetMaxY())); };
+        WindowCloseHandler = [] {
+            SetMouseWindow(0, 0, static_cast<int16_t>(GetMaxX()), static_cast<int16_t>(GetMaxY()));
+        };
         host.CloseBox();
         host.Then([&] { ++questions; });
         bool left = false, right = false, key = false;
