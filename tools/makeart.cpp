@@ -238,9 +238,11 @@ void DrawFractal(Canvas& canvas) {
 }
 
 Palette FractalPalette() {
-  // Colour 0 is the set itself; 1..15 a cycle from deep blue through white and gold to purple.
+  // Colour 0 is the set itself; 1..15 a cycle from deep blue through white and gold to purple
+  // and back. 15 is not black like 0: a chosen piece is shown inverted (0 becomes 15), and a
+  // piece of the set alone would look the same chosen or not.
   return {Ega(0, 0, 0), Ega(0, 0, 1), Ega(0, 0, 2), Ega(0, 1, 3), Ega(0, 2, 3), Ega(1, 3, 3), Ega(3, 3, 3), Ega(3, 3, 1),
-          Ega(3, 3, 0), Ega(3, 2, 0), Ega(3, 1, 0), Ega(2, 0, 0), Ega(2, 0, 1), Ega(1, 0, 1), Ega(1, 0, 2), Ega(0, 0, 0)};
+          Ega(3, 3, 0), Ega(3, 2, 0), Ega(3, 1, 0), Ega(2, 0, 0), Ega(2, 0, 1), Ega(1, 0, 1), Ega(1, 0, 2), Ega(0, 0, 1)};
 }
 
 // ---------------------------------------------------------------- a stained-glass window
