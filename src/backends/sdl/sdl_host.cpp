@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "backends/sdl/sdl_layout.h"
 #include "backends/sdl/sdl_screen.h"
 #include "platform/compose.h"
+#include "platform/hostqueue.h"
 
 namespace sdlhost {
 namespace {
@@ -25,10 +25,6 @@ constexpr int kMaxSide = 1024;         // no mode of the machine is larger
 constexpr int kTextMouseHeight = 200;  // the mouse driver's text-mode screen is 640 x 200
 constexpr uint64_t kPumpIntervalUs = 2000;
 constexpr uint32_t kLongestSleepMs = 1000;  // a wait wakes at least this often to keep house
-// A button is held down at least this long for the program: a tap on a touch pad lets go
-// within a millisecond or two, and a program that reads the button's level once a timer
-// tick would never see it down.
-constexpr uint64_t kShortestClickUs = 60000;
 
 int FloorDivide(int64_t n, int64_t d) {
     int64_t q = n / d;
@@ -68,8 +64,6 @@ private:
     void Pump();
     void Translate(const SDL_Event& ev);
     void Key(const SDL_KeyboardEvent& key);
-    void Push(pc::HostEvent event);
-    uint64_t ReadyAt() const;  // when the first queued event may go to the program
     void PushMove(int sx, int sy);
     void ReleaseEverything();
     bool MapPointer(int wx, int wy, int& sx, int& sy);
@@ -98,11 +92,10 @@ private:
     uint64_t startCounter_ = 0, counterHz_ = 1;
     uint64_t lastPumpUs_ = 0;
 
-    std::deque<pc::HostEvent> queue_;
+    pc::HostQueue queue_;
     bool held_[SDL_NUM_SCANCODES] = {};
     SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // the Enter of an Alt+Enter, until released
     bool buttonDown_[2] = {};
-    uint64_t pressTakenUs_[2] = {};  // when the program took each button's last press
     bool movedSincePresent_ = false;  // a pointer move went to the program since the last frame
     int reportedX_ = -1, reportedY_ = -1;  // the last position it was sent
     bool breakDown_ = false;
@@ -200,35 +193,22 @@ uint64_t SdlHost::NowUs() {
     return d / counterHz_ * 1000000u + d % counterHz_ * 1000000u / counterHz_;
 }
 
-uint64_t SdlHost::ReadyAt() const {
-    const pc::HostEvent& e = queue_.front();
-    if (e.type == pc::HostEvent::Type::Button && !e.down && e.button < 2) return pressTakenUs_[e.button] + kShortestClickUs;
-    return 0;
-}
-
 bool SdlHost::NextEvent(pc::HostEvent& event) {
     uint64_t now = NowUs();
-    if (queue_.empty()) {
+    if (queue_.Empty() && now - lastPumpUs_ >= kPumpIntervalUs) {
         // A program that computes for a while without waiting still sees keys and is shown.
-        if (now - lastPumpUs_ >= kPumpIntervalUs) {
-            Pump();
-            RenderIfDue();
-            now = NowUs();
-        }
-        if (queue_.empty()) return false;
+        Pump();
+        RenderIfDue();
+        now = NowUs();
     }
-    if (ReadyAt() > now) return false;  // events keep their order behind a held button
-    event = queue_.front();
-    queue_.pop_front();
-    if (event.type == pc::HostEvent::Type::Button && event.down && event.button < 2) pressTakenUs_[event.button] = now;
-    return true;
+    return queue_.Take(event, now);
 }
 
 void SdlHost::Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) {
     (void)idle;  // a real clock runs on whether the program polled or not
     for (;;) {
         Pump();
-        const uint64_t readyAt = queue_.empty() ? UINT64_MAX : ReadyAt();
+        const uint64_t readyAt = queue_.ReadyAt();
         if (wakeOnInput && readyAt <= NowUs()) return;
         RenderIfDue();
         speaker_.Housekeep();
@@ -255,7 +235,7 @@ void SdlHost::Present(const pc::Frame& frame) {
 void SdlHost::ProgramEnded(int exitCode) {
     (void)exitCode;
     speaker_.Tone(0);
-    queue_.clear();
+    queue_.Clear();
     if (!screen_.have || !screen_.textMode || screen_.text.empty()) return;
     // The program's last words stay on the screen until the player has read them: keys
     // typed before now, and the repeats of one still held, do not count as read.
@@ -284,26 +264,11 @@ void SdlHost::Pump() {
     while (SDL_PollEvent(&ev) != 0) Translate(ev);
 }
 
-void SdlHost::Push(pc::HostEvent event) {
-    event.timeUs = NowUs();
-    queue_.push_back(event);
-}
-
 void SdlHost::PushMove(int sx, int sy) {
     movedSincePresent_ = true;
     reportedX_ = sx;
     reportedY_ = sy;
-    // A run of moves is worth only its last position.
-    if (!queue_.empty() && queue_.back().type == pc::HostEvent::Type::PointerMove) {
-        queue_.back().x = sx;
-        queue_.back().y = sy;
-        return;
-    }
-    pc::HostEvent e;
-    e.type = pc::HostEvent::Type::PointerMove;
-    e.x = sx;
-    e.y = sy;
-    Push(e);
+    queue_.PushMove(sx, sy, NowUs());
 }
 
 void SdlHost::Translate(const SDL_Event& ev) {
@@ -311,7 +276,7 @@ void SdlHost::Translate(const SDL_Event& ev) {
         case SDL_QUIT: {
             pc::HostEvent e;
             e.type = pc::HostEvent::Type::CloseRequest;
-            Push(e);
+            queue_.Push(e, NowUs());
             break;
         }
         case SDL_KEYDOWN:
@@ -336,11 +301,7 @@ void SdlHost::Translate(const SDL_Event& ev) {
             if (down && !inside) break;             // a click on the bars is no click
             if (!down && !buttonDown_[b]) break;    // its release neither
             PushMove(sx, sy);
-            pc::HostEvent e;
-            e.type = pc::HostEvent::Type::Button;
-            e.button = static_cast<uint8_t>(b);
-            e.down = down;
-            Push(e);
+            queue_.PushButton(b, down, NowUs());
             buttonDown_[b] = down;
             break;
         }
@@ -395,12 +356,7 @@ void SdlHost::Key(const SDL_KeyboardEvent& key) {
         }
     }
     const ScanBytes bytes = PcScanCode(sc, down, ctrl);
-    for (int i = 0; i < bytes.count; ++i) {
-        pc::HostEvent e;
-        e.type = pc::HostEvent::Type::ScanCode;
-        e.code = bytes.bytes[i];
-        Push(e);
-    }
+    queue_.PushScan(bytes, NowUs());
     held_[sc] = down && bytes.count > 0;
 }
 
@@ -411,22 +367,12 @@ void SdlHost::ReleaseEverything() {
         if (!held_[sc]) continue;
         held_[sc] = false;
         const bool ctrl = sc == SDL_SCANCODE_PAUSE && breakDown_;
-        const ScanBytes bytes = PcScanCode(static_cast<SDL_Scancode>(sc), false, ctrl);
-        for (int i = 0; i < bytes.count; ++i) {
-            pc::HostEvent e;
-            e.type = pc::HostEvent::Type::ScanCode;
-            e.code = bytes.bytes[i];
-            Push(e);
-        }
+        queue_.PushScan(PcScanCode(static_cast<SDL_Scancode>(sc), false, ctrl), NowUs());
     }
     for (int b = 0; b < 2; ++b) {
         if (!buttonDown_[b]) continue;
         buttonDown_[b] = false;
-        pc::HostEvent e;
-        e.type = pc::HostEvent::Type::Button;
-        e.button = static_cast<uint8_t>(b);
-        e.down = false;
-        Push(e);
+        queue_.PushButton(b, false, NowUs());
     }
     swallowed_ = SDL_SCANCODE_UNKNOWN;
     breakDown_ = false;

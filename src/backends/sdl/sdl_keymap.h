@@ -5,13 +5,11 @@
 
 #include <cstdint>
 
+#include "platform/hostqueue.h"
+
 namespace sdlhost {
 
-// At most six bytes: the Pause key's make sequence is the longest.
-struct ScanBytes {
-    uint8_t bytes[6] = {};
-    int count = 0;
-};
+using ScanBytes = pc::ScanBytes;
 
 // The bytes a PC keyboard sends when `key` goes down (make) or up (break); no bytes for keys
 // it does not have. A repeat while held is another make. `ctrl` matters only for Pause, which

@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "backends/web/web_keymap.h"
 #include "backends/web/web_screen.h"
 #include "platform/compose.h"
+#include "platform/hostqueue.h"
 
 // The page's side (web/shell.js) does the drawing and the sound.
 EM_JS(void, web_draw, (const uint32_t* rgba, int width, int height), {
@@ -41,10 +41,6 @@ constexpr int kTextMouseHeight = 200;   // the mouse driver's text-mode screen i
 constexpr uint64_t kFrameUs = 16667;    // at most one canvas update a display frame
 constexpr uint64_t kInputPollUs = 8000; // a wait for input looks at the queue this often
 constexpr uint64_t kLongestBusyUs = 50000;  // a program computing this long still yields
-// A button is held down at least this long for the program: a click made by a script or a
-// tap lets go at once, and a program that reads the button's level once a timer tick would
-// never see it down.
-constexpr uint64_t kShortestClickUs = 60000;
 // A press that comes with a move waits until the program has polled the new position and
 // found nothing more to do (or this long): a program that acts on the cell under its own
 // marker, moved by polling, would otherwise take the click where the pointer came from.
@@ -79,9 +75,7 @@ private:
     void Mouse(int type, const EmscriptenMouseEvent& e);
     void Touch(int type, const EmscriptenTouchEvent& e);
     void PushClick(int sx, int sy, int button);
-    void Push(pc::HostEvent event);
-    void PushMove(int sx, int sy);
-    void PushScan(const ScanBytes& bytes);
+    void PushMove(int sx, int sy) { queue_.PushMove(sx, sy, NowUs()); }
     void ReleaseEverything();
     bool MapPointer(long clientX, long clientY, int& sx, int& sy) const;
     uint64_t ReadyAt() const;
@@ -91,11 +85,10 @@ private:
 
     double startMs_ = 0;
     uint64_t lastYieldUs_ = 0;
-    std::deque<pc::HostEvent> queue_;
+    pc::HostQueue queue_;
     std::vector<std::string> held_;  // codes of the keys down, to let go of on a blur
     bool breakDown_ = false;
     bool buttonDown_[2] = {};
-    uint64_t pressTakenUs_[2] = {};
     bool moveSettling_ = false;  // a move went to the program, which has not gone idle since
     uint64_t moveTakenUs_ = 0;
     // The finger followed (the first one down; others are ignored).
@@ -172,7 +165,7 @@ bool WebHost::Key(const EmscriptenKeyboardEvent& e, bool down) {
         if (at == held_.end()) return false;  // went down before the page had the focus
         held_.erase(at);
     }
-    PushScan(bytes);  // a repeat is the make code again, as the keyboard's typematic sends
+    queue_.PushScan(bytes, NowUs());  // a repeat is the make code again, as the keyboard's typematic sends
     return KeepFromBrowser(code, ctrl, e.altKey != 0, e.metaKey != 0);
 }
 
@@ -191,11 +184,7 @@ void WebHost::Mouse(int type, const EmscriptenMouseEvent& e) {
     if (down && !inside) return;
     if (!down && !buttonDown_[b]) return;  // its press was not on the canvas
     PushMove(sx, sy);
-    pc::HostEvent ev;
-    ev.type = pc::HostEvent::Type::Button;
-    ev.button = static_cast<uint8_t>(b);
-    ev.down = down;
-    Push(ev);
+    queue_.PushButton(b, down, NowUs());
     buttonDown_[b] = down;
 }
 
@@ -248,13 +237,8 @@ void WebHost::Touch(int type, const EmscriptenTouchEvent& e) {
 void WebHost::PushClick(int sx, int sy, int button) {
     if (buttonDown_[button]) return;  // the mouse holds it
     PushMove(sx, sy);
-    pc::HostEvent ev;
-    ev.type = pc::HostEvent::Type::Button;
-    ev.button = static_cast<uint8_t>(button);
-    ev.down = true;
-    Push(ev);
-    ev.down = false;
-    Push(ev);
+    queue_.PushButton(button, true, NowUs());
+    queue_.PushButton(button, false, NowUs());
 }
 
 bool WebHost::MapPointer(long clientX, long clientY, int& sx, int& sy) const {
@@ -272,58 +256,27 @@ bool WebHost::MapPointer(long clientX, long clientY, int& sx, int& sy) const {
     return sx >= 0 && sy >= 0 && sx < w && sy < h;
 }
 
-void WebHost::Push(pc::HostEvent event) {
-    event.timeUs = NowUs();
-    queue_.push_back(event);
-}
-
-void WebHost::PushMove(int sx, int sy) {
-    // A run of moves is worth only its last position.
-    if (!queue_.empty() && queue_.back().type == pc::HostEvent::Type::PointerMove) {
-        queue_.back().x = sx;
-        queue_.back().y = sy;
-        return;
-    }
-    pc::HostEvent e;
-    e.type = pc::HostEvent::Type::PointerMove;
-    e.x = sx;
-    e.y = sy;
-    Push(e);
-}
-
-void WebHost::PushScan(const ScanBytes& bytes) {
-    for (int i = 0; i < bytes.count; ++i) {
-        pc::HostEvent e;
-        e.type = pc::HostEvent::Type::ScanCode;
-        e.code = bytes.bytes[i];
-        Push(e);
-    }
-}
-
 void WebHost::ReleaseEverything() {
     // The page lost the focus: whatever was held is let go, or it would stay down for ever.
     for (const std::string& code : held_) {
         const bool ctrl = code == "Pause" && breakDown_;
-        PushScan(PcScanCode(code, false, ctrl));
+        queue_.PushScan(PcScanCode(code, false, ctrl), NowUs());
     }
     held_.clear();
     breakDown_ = false;
     for (int b = 0; b < 2; ++b) {
         if (!buttonDown_[b]) continue;
         buttonDown_[b] = false;
-        pc::HostEvent e;
-        e.type = pc::HostEvent::Type::Button;
-        e.button = static_cast<uint8_t>(b);
-        e.down = false;
-        Push(e);
+        queue_.PushButton(b, false, NowUs());
     }
 }
 
 uint64_t WebHost::ReadyAt() const {
-    const pc::HostEvent& e = queue_.front();
-    if (e.type != pc::HostEvent::Type::Button || e.button >= 2) return 0;
-    if (!e.down) return pressTakenUs_[e.button] + kShortestClickUs;
-    return moveSettling_ ? moveTakenUs_ + kLongestMoveSettleUs : 0;
+    const uint64_t at = queue_.ReadyAt();
+    if (at != 0 || !moveSettling_) return at;
+    const pc::HostEvent& e = queue_.Front();
+    const bool press = e.type == pc::HostEvent::Type::Button && e.down && e.button < 2;
+    return press ? moveTakenUs_ + kLongestMoveSettleUs : 0;
 }
 
 void WebHost::Sleep(uint64_t us) {
@@ -340,10 +293,7 @@ bool WebHost::NextEvent(pc::HostEvent& event) {
         Sleep(0);
         now = NowUs();
     }
-    if (queue_.empty() || ReadyAt() > now) return false;  // events keep their order behind a held button
-    event = queue_.front();
-    queue_.pop_front();
-    if (event.type == pc::HostEvent::Type::Button && event.down && event.button < 2) pressTakenUs_[event.button] = now;
+    if (ReadyAt() > now || !queue_.Take(event, now)) return false;  // later events wait behind
     if (event.type == pc::HostEvent::Type::PointerMove) {
         moveSettling_ = true;
         moveTakenUs_ = now;
@@ -356,7 +306,7 @@ void WebHost::Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) {
     // program has taken in the pointer's last move.
     if (idle) moveSettling_ = false;
     for (;;) {
-        const uint64_t readyAt = queue_.empty() ? UINT64_MAX : ReadyAt();
+        const uint64_t readyAt = ReadyAt();
         if (wakeOnInput && readyAt <= NowUs()) return;
         RenderIfDue();
         const uint64_t now = NowUs();
@@ -382,7 +332,7 @@ void WebHost::Tone(double hz) {
 
 void WebHost::ProgramEnded(int exitCode) {
     Tone(0);
-    queue_.clear();
+    queue_.Clear();
     if (dirty_) Render();
     web_ended(exitCode);
 }

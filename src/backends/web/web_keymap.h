@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/hostqueue.h"
+
 namespace webhost {
 
-struct ScanBytes {
-    uint8_t bytes[6] = {};
-    int count = 0;
-};
+using ScanBytes = pc::ScanBytes;
 
 // The bytes the keyboard controller would send for `code` (a KeyboardEvent.code such as
 // "KeyA", "ArrowUp", "NumpadEnter") going down or up; none for a name it does not know.
