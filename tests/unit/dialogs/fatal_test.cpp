@@ -20,10 +20,7 @@ using namespace toolkittest;
 std::function<void()> ending;
 
 void Program() {
-    StartKeyboardHooks();
-    StartDosUtil();
-    StartMouse();
-    StartKeyboard();
+    StartInputModules();
     StartGraphicsStartup();
     RegisterDriver();
     GraphDriver = VGA;

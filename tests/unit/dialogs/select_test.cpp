@@ -10,12 +10,17 @@
 #include "input/kbdhook.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "input/script_host.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
 #include "test_machine.h"
 #include "toolkit/objects.h"
 
 namespace {
+
+using toolkittest::StartInputModules;
+using toolkittest::StartToolkitScreen;
+using toolkittest::VisiblePixel;
 
 std::vector<int16_t> asked;
 void LevelText(int16_t index, std::string& text) {
@@ -27,27 +32,11 @@ int16_t count = 5, initial = 1, result = 0;
 int16_t pointerX = 0, pointerY = 0;
 bool screenUntouched = false;
 
-uint8_t VisiblePixel(int x, int y) {
-    const pc::Frame& f = pc::CurrentFrame();
-    return f.pixels[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)];
-}
-
 void RunSelect() {
-    StartKeyboardHooks();
-    StartDosUtil();
-    StartMouse();
-    StartKeyboard();
-    StartGraphicsStartup();
-    RegisterDriver();
-    GraphDriver = VGA;
-    GraphMode = 1;
-    InitGraphics();
-    NoteVideoMode();
-    SetColourScheme(0);
-    ToolkitStart();
+    StartInputModules();
+    StartToolkitScreen();
     SetFillStyle(SolidFill, 3);
     Bar(0, 0, MaxX, MaxY);
-    SetMouseWindow(0, 0, MaxX, MaxY);
     result = SelectWindow(count, initial, "Level : Pieces", 18, LevelText);
     GetMousePos(pointerX, pointerY);
     screenUntouched = true;

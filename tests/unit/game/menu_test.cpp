@@ -16,6 +16,7 @@
 #include "input/kbdhook.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "input/script_host.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
 #include "picture/pcx.h"
@@ -25,6 +26,8 @@
 #include "toolkit/objects.h"
 
 namespace {
+
+using toolkittest::StartInputModules;
 
 int16_t modeToDraw = 0;
 std::vector<uint8_t> screen;  // the visible page while the menu is up
@@ -139,10 +142,7 @@ std::string message;
 bool keyLeft = false;
 
 void ShowOnly() {
-    StartKeyboardHooks();
-    StartDosUtil();
-    StartMouse();
-    StartKeyboard();
+    StartInputModules();
     StartGraphicsStartup();
     RegisterDriver();
     GraphMode = 1;

@@ -174,6 +174,35 @@ private:
     std::deque<pc::HostEvent> ready_;
 };
 
+// The input modules' start routines, in the program's order.
+inline void StartInputModules() {
+    StartKeyboardHooks();
+    StartDosUtil();
+    StartMouse();
+    StartKeyboard();
+}
+
+// The 640 x 350 VGA mode, cleared, with the toolkit in the dialogs' colours and the pointer
+// free over the whole screen.
+inline void StartToolkitScreen() {
+    StartGraphicsStartup();
+    RegisterDriver();
+    GraphDriver = VGA;
+    GraphMode = 1;
+    InitGraphics();
+    NoteVideoMode();
+    SetColourScheme(0);
+    ToolkitStart();
+    ClearDevice();
+    SetMouseWindow(0, 0, MaxX, MaxY);
+}
+
+// Palette index of the visible screen at (x, y).
+inline uint8_t VisiblePixel(int x, int y) {
+    const pc::Frame& f = pc::CurrentFrame();
+    return f.pixels[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)];
+}
+
 // A fresh machine with the input modules started (no graphics).
 class InputTest : public ::testing::Test {
 protected:
@@ -183,10 +212,7 @@ protected:
         pc::Config config;
         config.mouseDriver = mouse;
         pc::Boot(config, host);
-        StartKeyboardHooks();
-        StartDosUtil();
-        StartMouse();
-        StartKeyboard();
+        StartInputModules();
     }
 
     ScriptHost host;
@@ -200,24 +226,9 @@ protected:
         StartGraphics();
     }
 
-    void StartGraphics() {
-        StartGraphicsStartup();
-        RegisterDriver();
-        GraphDriver = VGA;
-        GraphMode = 1;
-        InitGraphics();
-        NoteVideoMode();
-        SetColourScheme(0);
-        ToolkitStart();
-        ClearDevice();
-        SetMouseWindow(0, 0, MaxX, MaxY);
-    }
+    static void StartGraphics() { StartToolkitScreen(); }
 
-    // Palette index of the visible screen at (x, y).
-    static int Pixel(int x, int y) {
-        const pc::Frame& f = pc::CurrentFrame();
-        return f.pixels[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)];
-    }
+    static int Pixel(int x, int y) { return VisiblePixel(x, y); }
     // The whole visible screen.
     static std::vector<uint8_t> Screen() {
         const pc::Frame& f = pc::CurrentFrame();

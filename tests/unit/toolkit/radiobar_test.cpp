@@ -8,6 +8,7 @@
 #include "input/kbdhook.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "input/script_host.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
 #include "test_machine.h"
@@ -15,6 +16,10 @@
 #include "toolkit/radiobar.h"
 
 namespace {
+
+using toolkittest::StartInputModules;
+using toolkittest::StartToolkitScreen;
+using toolkittest::VisiblePixel;
 
 void PlayModeText(std::string& text, int16_t index) { text = index == 1 ? "Tiled" : "Drag 'n click"; }
 
@@ -36,25 +41,8 @@ bool withHelp = false;
 Outcome seen;
 
 void StartScreen() {
-    StartKeyboardHooks();
-    StartDosUtil();
-    StartMouse();
-    StartKeyboard();
-    StartGraphicsStartup();
-    RegisterDriver();
-    GraphDriver = VGA;
-    GraphMode = 1;
-    InitGraphics();
-    NoteVideoMode();
-    SetColourScheme(0);
-    ToolkitStart();
-    ClearDevice();
-    SetMouseWindow(0, 0, MaxX, MaxY);
-}
-
-uint8_t VisiblePixel(int x, int y) {
-    const pc::Frame& f = pc::CurrentFrame();
-    return f.pixels[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)];
+    StartInputModules();
+    StartToolkitScreen();
 }
 
 void RunBar() {
