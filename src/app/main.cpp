@@ -83,18 +83,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    pc::Config config;
-    config.adapter = opt.adapter;
-    config.mouseDriver = !opt.noMouse;
-    config.dosMajor = opt.dosMajor;
-    config.dosMinor = opt.dosMinor;
-    config.heapBytes = opt.heapKb * 1024;
+    pc::Config config = MachineConfig(opt);
     config.currentDir = CurrentDir();
     config.programDir = ProgramDir();
     if (!opt.programDir.empty())
         config.programDir = opt.programDir[0] == '/' ? opt.programDir : CurrentDir() + "/" + opt.programDir;
-    config.programName = "JIGSAW16.EXE";
-    config.args = opt.programArgs;
 
     if (!opt.script.empty()) opt.headless = true;  // a script is only ever played headless
 
@@ -137,9 +130,8 @@ int main(int argc, char** argv) {
         }
         h->SetCaptureDir(opt.capture.empty() ? "." : opt.capture);
         host = std::move(h);
-        config.startTimeOfDayMs = opt.timeOfDayMs >= 0 ? opt.timeOfDayMs : 12LL * 3600 * 1000;
-    } else {
-        config.startTimeOfDayMs = opt.timeOfDayMs;  // -1: the host's local time
+        // A test run starts at noon unless told otherwise, so its clock-seeded shuffles repeat.
+        if (opt.timeOfDayMs < 0) config.startTimeOfDayMs = 12LL * 3600 * 1000;
     }
 
     pc::Boot(config, *host);

@@ -147,3 +147,16 @@ std::string HostUsage() {
            "  --aspect on|off        show the 350-line mode stretched to 4:3 (default on)\n"
            "  --help, --version\n";
 }
+
+pc::Config MachineConfig(const HostOptions& o) {
+    pc::Config config;
+    config.adapter = o.adapter;
+    config.mouseDriver = !o.noMouse;
+    config.dosMajor = o.dosMajor;
+    config.dosMinor = o.dosMinor;
+    config.heapBytes = o.heapKb * 1024;
+    config.programName = "JIGSAW16.EXE";
+    config.args = o.programArgs;
+    config.startTimeOfDayMs = o.timeOfDayMs;
+    return config;
+}

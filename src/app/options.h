@@ -34,5 +34,10 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
 
 std::string HostUsage();
 
+// The machine the options ask for: adapter, mouse, DOS version, memory, the program's name and
+// arguments, and the time of day (-1 when not given: the host's own). The folders are the back
+// end's to fill in.
+pc::Config MachineConfig(const HostOptions& options);
+
 // The small demo program: a few shapes in the 350-line mode and a tone, then a key ends it.
 void DemoMain();

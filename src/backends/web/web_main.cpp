@@ -59,17 +59,9 @@ int main(int argc, char** argv) {
     }
     webhost::AddMissingSamples(kSamples, kFolder);
 
-    pc::Config config;
-    config.adapter = opt.adapter;
-    config.mouseDriver = !opt.noMouse;
-    config.dosMajor = opt.dosMajor;
-    config.dosMinor = opt.dosMinor;
-    config.heapBytes = opt.heapKb * 1024;
+    pc::Config config = MachineConfig(opt);  // the time of day: the browser's unless given
     config.currentDir = kFolder;
     config.programDir = kProgram;
-    config.programName = "JIGSAW16.EXE";
-    config.args = opt.programArgs;
-    config.startTimeOfDayMs = opt.timeOfDayMs;  // -1: the browser's local time
 
     std::unique_ptr<pc::Host> host = webhost::MakeWebHost();
     if (!host) {
