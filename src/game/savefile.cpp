@@ -58,6 +58,18 @@ void PlaceHeldPiece(SavedPuzzleRecord& record) {
             }
 }
 
+// Makes a new file beside `name` under a name no file has yet (NAME.$$$, else NAME.$01 to
+// NAME.$99), so that a file of the player's is never overwritten, nor removed afterwards.
+uint16_t CreateTemporary(const std::string& name, std::string& temp, pc::FileHandle& h) {
+    const std::string base = NameWithoutExtension(name);
+    uint16_t err = pc::kDosFileExists;
+    for (int n = 0; n < 100 && err == pc::kDosFileExists; ++n) {
+        temp = base + (n == 0 ? std::string(".$$$") : ".$" + IntToStrFill(n, 2, '0'));
+        err = pc::DosCreateNew(temp, h);
+    }
+    return err;
+}
+
 uint16_t WriteRecord(const std::string& name, const SavedPuzzleBytes& bytes) {
     // A read-only save is refused before anything is written.
     if (FileExists(name)) {
@@ -66,9 +78,9 @@ uint16_t WriteRecord(const std::string& name, const SavedPuzzleBytes& bytes) {
         if (err != pc::kDosOk) return err;
         pc::DosClose(probe);
     }
-    const std::string temp = NameWithoutExtension(name) + ".$$$";
+    std::string temp;
     pc::FileHandle h = -1;
-    uint16_t err = pc::DosCreate(temp, h);
+    uint16_t err = CreateTemporary(name, temp, h);
     if (err != pc::kDosOk) return err;
     uint16_t done = 0;
     err = pc::DosWrite(h, bytes.data(), kSavedPuzzleSize, done);
@@ -79,6 +91,14 @@ uint16_t WriteRecord(const std::string& name, const SavedPuzzleBytes& bytes) {
     if (err == pc::kDosOk) err = pc::DosRename(temp, name);
     if (err != pc::kDosOk) pc::DosDelete(temp);
     return err;
+}
+
+// The list pads a short name with blanks up to the full stop ("PIC     .PCX"); the player
+// knows the file as "PIC.PCX".
+std::string NameAsPlayerKnowsIt(const std::string& fileName) {
+    const std::size_t dot = fileName.find('.');
+    if (dot == std::string::npos) return TrimRight(fileName);
+    return TrimRight(fileName.substr(0, dot)) + fileName.substr(dot);
 }
 
 }  // namespace
@@ -205,6 +225,6 @@ bool SavePuzzle() {
         return false;
     }
     Saved = true;
-    ShowMessage("Puzzle " + PictureName + " saved.");
+    ShowMessage("Puzzle " + NameAsPlayerKnowsIt(PictureName) + " saved.");
     return true;
 }

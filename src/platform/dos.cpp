@@ -357,6 +357,21 @@ uint16_t DosCreate(const std::string& name, FileHandle& handle) {
     return kDosOk;
 }
 
+uint16_t DosCreateNew(const std::string& name, FileHandle& handle) {
+    Service();
+    Resolved r = Resolve(name, false);
+    if (r.error) return r.error == kDosFileNotFound ? static_cast<uint16_t>(kDosPathNotFound) : r.error;
+    if (r.exists) return kDosFileExists;
+    const int h = FreeHandle();
+    if (h < 0) return kDosTooManyFiles;
+    // O_EXCL: a file that appeared on the host since the look-up is not taken over either.
+    const int fd = open(HostPath(r).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == EEXIST ? static_cast<uint16_t>(kDosFileExists) : FromErrno(errno, kDosAccessDenied);
+    files[h] = OpenFile{true, fd, OpenMode::ReadWrite, true};
+    handle = static_cast<FileHandle>(h);
+    return kDosOk;
+}
+
 uint16_t DosRead(FileHandle h, void* buffer, uint16_t count, uint16_t& done) {
     done = 0;
     OpenFile* f = Lookup(h);

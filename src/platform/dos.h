@@ -19,6 +19,7 @@ enum DosError : uint16_t {
     kDosNoMoreFiles = 18,
     kDosWriteProtected = 19,
     kDosWriteFault = 29,  // a write that could not be completed (disk full)
+    kDosFileExists = 80,
 };
 
 enum class OpenMode : uint8_t { Read = 0, Write = 1, ReadWrite = 2 };
@@ -31,6 +32,8 @@ using FileHandle = int16_t;
 // leads above a drive's root.
 uint16_t DosOpen(const std::string& name, OpenMode mode, FileHandle& handle);
 uint16_t DosCreate(const std::string& name, FileHandle& handle);  // truncates or makes the file
+// INT 21h function 5Bh: makes a new file, and fails with kDosFileExists when one is there.
+uint16_t DosCreateNew(const std::string& name, FileHandle& handle);
 uint16_t DosRead(FileHandle h, void* buffer, uint16_t count, uint16_t& done);
 uint16_t DosWrite(FileHandle h, const void* buffer, uint16_t count, uint16_t& done);
 uint16_t DosSeek(FileHandle h, int32_t offset, uint8_t whence, uint32_t& position);  // 0 start, 1 here, 2 end

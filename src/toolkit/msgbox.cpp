@@ -109,10 +109,14 @@ bool GWin::AskYesNo(int16_t dx, int16_t dy, const std::string& message) {
             }
             if (!left && !key) continue;
             if (key) {
+                // Y and N answer only as typed letters: an extended key whose scan code equals
+                // one (Shift+F6, Alt+2, Alt+F7) is no answer. Esc arrives extended.
                 const uint8_t upper =
                     (LastKey >= 'a' && LastKey <= 'z') ? static_cast<uint8_t>(LastKey - 32) : LastKey;
-                if (upper != 27 && upper != 'N' && upper != 'Y') continue;
-                answer = upper == 'Y';
+                const bool escape = LastKeyExtended && LastKey == 27;
+                const bool letter = !LastKeyExtended && (upper == 'N' || upper == 'Y');
+                if (!escape && !letter) continue;
+                answer = letter && upper == 'Y';
                 KeyFeedback(answer ? yes : no);
                 break;
             }

@@ -283,6 +283,28 @@ TEST_F(SaveFileTest, SaveReplacesTheOldFileWhole) {
     EXPECT_EQ(files, 1) << "no temporary file is left";
 }
 
+TEST_F(SaveFileTest, FilesOfThePlayerNamedLikeTheTemporaryAreLeftAlone) {
+    // The player's own files hold the first temporary names; the save takes another.
+    const std::string mine = "the player's own file";
+    for (const char* n : {"PIC.$$$", "pic.$01"}) {
+        std::ofstream(dir / n, std::ios::binary) << mine;
+    }
+    const SavedPuzzleRecord oldOne = TiledLevel1(), newOne = DragLevel1();
+    ASSERT_EQ(WriteSavedPuzzle("PIC.PZF", oldOne), 0);
+    ASSERT_EQ(WriteSavedPuzzle("PIC.PZF", newOne), 0);
+    EXPECT_EQ(HostFile("PIC.PZF"), Encoded(newOne));
+    // A save that fails removes only the temporary it made.
+    pc::SetDiskSpaceForTests(1);
+    EXPECT_NE(WriteSavedPuzzle("PIC.PZF", oldOne), 0);
+    pc::SetDiskSpaceForTests(-1);
+    EXPECT_EQ(HostFile("PIC.PZF"), Encoded(newOne));
+    for (const char* n : {"PIC.$$$", "pic.$01"})
+        EXPECT_EQ(HostFile(n), std::vector<uint8_t>(mine.begin(), mine.end())) << n;
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+    EXPECT_EQ(files, 3) << "the save, the player's two files, no temporary";
+}
+
 TEST_F(SaveFileTest, FullDiskLeavesThePreviousSave) {
     const SavedPuzzleRecord oldOne = TiledLevel1();
     ASSERT_EQ(WriteSavedPuzzle("PIC.PZF", oldOne), 0);

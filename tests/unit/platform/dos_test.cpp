@@ -266,6 +266,21 @@ TEST(DosFiles, RenameReplacesAnExistingFileOfTheNewName) {
     EXPECT_EQ(pc::DosDelete("PIC.PZF"), pc::kDosFileNotFound);
 }
 
+TEST(DosFiles, CreateNewRefusesAnyFileOfThatName) {
+    TestMachine m;
+    m.WriteFile("keep.$$$", "mine");
+    pc::FileHandle h = -1;
+    EXPECT_EQ(pc::DosCreateNew("KEEP.$$$", h), pc::kDosFileExists);
+    EXPECT_EQ(m.ReadFile("keep.$$$"), "mine");
+    ASSERT_EQ(pc::DosCreateNew("FRESH.$$$", h), pc::kDosOk);
+    uint16_t done = 0;
+    EXPECT_EQ(pc::DosWrite(h, "new", 3, done), pc::kDosOk);
+    pc::DosClose(h);
+    EXPECT_EQ(m.ReadFile("FRESH.$$$"), "new");
+    EXPECT_EQ(pc::DosCreateNew("FRESH.$$$", h), pc::kDosFileExists);
+    EXPECT_EQ(pc::DosCreateNew("NOWHERE\\X.$$$", h), pc::kDosPathNotFound);
+}
+
 TEST(DosFiles, ProgramDriveAndPathAndVersion) {
     pc::Config cfg;
     cfg.dosMajor = 3;

@@ -33,6 +33,14 @@ protected:
         h.KeyUp(kLeftShift);
     }
 
+    static void WithAlt(ScriptHost& h, uint8_t make) {
+        h.KeyDown(kAlt);
+        h.Key(make);
+        h.KeyUp(kAlt);
+    }
+
+    static constexpr uint8_t kF6 = 0x40, kF7 = 0x41, kKey2 = 0x03;
+
     std::vector<uint8_t> background;
 };
 
@@ -89,6 +97,20 @@ TEST_F(MsgBoxTest, QueryAnswersByKey) {
              h.Key(kSpace);
              h.Key(kUp);
              h.Key(kKeyA);
+             h.Key(kKeyY);
+         },
+         true},
+        // Extended keys whose scan codes equal the letters' codes are no answer.
+        {"Shift+F6 (scan code of Y) and Alt+2 (of y) do nothing",
+         [](ScriptHost& h) {
+             Shifted(h, kF6);
+             WithAlt(h, kKey2);
+             h.Key(kKeyN);
+         },
+         false},
+        {"Alt+F7 (scan code of n) does nothing",
+         [](ScriptHost& h) {
+             WithAlt(h, kF7);
              h.Key(kKeyY);
          },
          true},
