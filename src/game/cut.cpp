@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "game/colours.h"
 #include "game/menu.h"
 #include "game/puzzle.h"
 #include "input/keyboard.h"
@@ -71,9 +72,7 @@ bool SameImage(int k, int m) {
 
 void BuildMatchTable() {
     const std::string text = "Building table of matching pieces";
-    PaletteRecord saved;
-    GetPalette(saved);
-    SetAllPalette(DialogPalette);
+    DialogColours colours;
     int w = TextWidth(text) / 2;
     GWin progress(static_cast<int16_t>(MidX - w - 10), static_cast<int16_t>(MidY - 30),
                   static_cast<int16_t>(MidX + w + 10), static_cast<int16_t>(MidY + 30), 10);
@@ -113,7 +112,6 @@ void BuildMatchTable() {
         for (int c = 1; c <= GridColumns; ++c, ++i) ExpectedGrid(c, r) = ClassTable[static_cast<size_t>(i)];
 
     if (shown) progress.Hide();
-    SetAllPalette(saved);
 }
 
 bool IsComplete() {

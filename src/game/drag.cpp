@@ -285,7 +285,7 @@ void PlayDragMouse() {
             WaitMouseRelease(2);
             menuWithHeldPiece();
         } else if (LastKeyExtended) {
-            if (LastKey == kF1) HelpWindow("GENERAL.HLP");
+            if (LastKey == kF1) ShowHelp("GENERAL.HLP");
             else if (LastKey == kF10) menuWithHeldPiece();
         }
     }
@@ -321,7 +321,7 @@ void PlayDragKeys() {
             Saved = false;
             break;
         case kF1:
-            HelpWindow("GENERAL.HLP");
+            ShowHelp("GENERAL.HLP");
             break;
         case kF10: {
             uint16_t loads = PuzzleLoads;

@@ -8,6 +8,7 @@
 #include "dialogs/help.h"
 #include "dosutil/dosutil.h"
 #include "dosutil/progdir.h"
+#include "game/colours.h"
 #include "game/drag.h"
 #include "game/puzzle.h"
 #include "game/savefile.h"
@@ -63,7 +64,7 @@ enum : uint8_t { kEnter = 13, kEsc = 27, kF1 = 59 };
 
 void PlayModeText(std::string& text, int16_t index) { text = index == 1 ? "Tiled" : "Drag 'n click"; }
 
-void PlayModeHelp() { HelpWindow("PUZMODES.HLP"); }
+void PlayModeHelp() { ShowHelp("PUZMODES.HLP"); }
 
 // Places the frame and the buttons by their rules from the menu window's corner.
 void PlaceMenuObjects() {
@@ -227,7 +228,7 @@ bool Carry(Command command, bool& boxVisited) {
     case Command::Ok:
         return true;
     case Command::Help:
-        HelpWindow(InBox ? "BOX.HLP" : "GENERAL.HLP");
+        ShowHelp(InBox ? "BOX.HLP" : "GENERAL.HLP");
         return false;
     }
     return false;
@@ -240,11 +241,9 @@ std::string FitOnScreen(std::string text) {
 }
 
 bool AskInWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& question) {
-    PaletteRecord saved;
-    GetPalette(saved);
-    SetAllPalette(DialogPalette);
     bool answer = true;  // a window that cannot be made counts as Yes
     {
+        DialogColours colours;
         GWin win(x1, y1, x2, y2, 13);
         if (win.HasStorage()) {
             win.OpenTitled("Query", kOwnColour);
@@ -252,7 +251,6 @@ bool AskInWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::stri
             if (win.drawn) win.Hide();
         }
     }
-    SetAllPalette(saved);
     return answer;
 }
 
@@ -306,7 +304,15 @@ void DrawMainMenu() {
     ShowMouse();
 }
 
-int16_t RunPlayModeBar() { return PlayModeBar->Run(); }
+void ShowHelp(const std::string& fileName) {
+    DialogColours colours;
+    HelpWindow(fileName);
+}
+
+int16_t RunPlayModeBar() {
+    DialogColours colours;
+    return PlayModeBar->Run();
+}
 
 void RunMainMenu() {
     DrawMainMenu();
@@ -343,13 +349,11 @@ void RunMainMenu() {
 }
 
 void ShowMessage(const std::string& message) {
-    PaletteRecord saved;
-    GetPalette(saved);
     const std::string text = FitOnScreen(message.substr(0, 255));
     int w = TextWidth(text) / 2;
     if (w < 24) w = 24;  // room for the title and the OK button
-    SetAllPalette(DialogPalette);
     {
+        DialogColours colours;
         GWin win(static_cast<int16_t>(MidX - w - 10), static_cast<int16_t>(MidY - 30), static_cast<int16_t>(MidX + w + 10),
                  static_cast<int16_t>(MidY + 30), 10);
         if (win.HasStorage()) {
@@ -360,7 +364,6 @@ void ShowMessage(const std::string& message) {
             if (win.drawn) win.Hide();
         }
     }
-    SetAllPalette(saved);
 }
 
 bool ConfirmExit() { return AskInWindow(40, 40, 165, 104, "Confirm exit:"); }

@@ -15,6 +15,8 @@ void RunMainMenu();
 
 // Runs the play-mode bar (kept between runs): 1 "Tiled", 2 "Drag 'n click".
 int16_t RunPlayModeBar();
+// The help window with `fileName`, in the dialogs' colours over whatever is shown.
+void ShowHelp(const std::string& fileName);
 
 // Counts the puzzles the Load command has loaded, so a play handler can tell that a run of
 // the menu replaced the puzzle under it.

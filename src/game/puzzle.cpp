@@ -7,6 +7,7 @@
 
 #include "dialogs/select.h"
 #include "dosutil/dosutil.h"
+#include "game/colours.h"
 #include "game/cut.h"
 #include "game/menu.h"
 #include "game/savefile.h"
@@ -128,6 +129,12 @@ bool BringPieceImagesBack() {
     return true;
 }
 
+// The picture just decoded is on the screen in its own colours; the question is not.
+bool AskResume() {
+    DialogColours colours;
+    return Query("You have an unfinished copy of this puzzle on disk.  Load it?");
+}
+
 }  // namespace
 
 void SetGrid(int16_t level) {
@@ -142,12 +149,8 @@ void SetGrid(int16_t level) {
 int16_t CellIndex(int column, int row) { return static_cast<int16_t>((row - 1) * GridColumns + column); }
 
 int16_t SelectLevel() {
-    PaletteRecord saved;
-    GetPalette(saved);
-    SetAllPalette(DialogPalette);
-    int16_t level = SelectWindow(5, 1, "Level : Pieces", 18, LevelText);
-    SetAllPalette(saved);
-    return level;
+    DialogColours colours;
+    return SelectWindow(5, 1, "Level : Pieces", 18, LevelText);
 }
 
 void ShuffleBoxGrid() {
@@ -285,8 +288,7 @@ bool LoadPuzzle(const std::string& baseName) {
     GetPicturePalette(PuzzlePalette);
 
     SavedPuzzleRecord record;
-    bool resume = ReadSavedPuzzle(baseName, record) &&
-                  Query("You have an unfinished copy of this puzzle on disk.  Load it?");
+    bool resume = ReadSavedPuzzle(baseName, record) && AskResume();
     int16_t level, playMode;
     if (resume) {
         level = record.level;

@@ -154,7 +154,7 @@ void PlayTiled() {
                 TiledClick();
                 break;
             case kF1:
-                HelpWindow("GENERAL.HLP");
+                ShowHelp("GENERAL.HLP");
                 break;
             case kF10: {
                 uint16_t loads = PuzzleLoads;

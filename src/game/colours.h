@@ -1,0 +1,21 @@
+// colours.h: a dialog's colours over a picture, and the picture's colours back after it.
+#pragma once
+
+#include <cstdint>
+
+#include "picture/graph.h"  // PaletteRecord
+
+// While one lives the screen shows `DialogPalette`, so a dialog is readable over any picture;
+// when it goes, the palette registers and the library's palette are as it found them. A
+// picture writes its colours straight to the registers, so both are kept.
+class DialogColours {
+public:
+    DialogColours();
+    ~DialogColours();
+    DialogColours(const DialogColours&) = delete;
+    DialogColours& operator=(const DialogColours&) = delete;
+
+private:
+    PaletteRecord library_;
+    uint8_t registers_[16];
+};
