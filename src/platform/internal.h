@@ -80,6 +80,9 @@ struct State {
     bool interruptsEnabled = true;
     int interruptDepth = 0;
     bool closeRequested = false;
+    // The host asked a second time before the program took the first close: the program ends
+    // at its next wait, where unwinding cannot pass through a destructor that draws.
+    bool stopRequested = false;
     // When the host last handed over an event: the program's answer is due soon after.
     bool inputTaken = false;
     uint64_t lastInputUs = 0;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 
 #include "platform/dos.h"
 #include "platform/internal.h"
@@ -48,6 +49,16 @@ void SetTone() {
     if (hz != s.toneHz) {
         s.toneHz = hz;
         if (s.host) s.host->Tone(hz);
+    }
+}
+
+// The one place a host's stop becomes the program's end. Never while an exception is already
+// on its way out (a destructor that waits): the stop stays recorded for the next wait.
+void EndIfStopRequested() {
+    State& s = S();
+    if (s.stopRequested && std::uncaught_exceptions() == 0) {
+        s.stopRequested = false;
+        Halt(0);
     }
 }
 
@@ -104,6 +115,7 @@ void TimeStep() {
     PresentIfChanged();
     s.host->Wait(s.host->NowUs() + 1000, true, false);
     Service();
+    EndIfStopRequested();
 }
 
 void ResetDisplayRegisters() {
@@ -195,12 +207,15 @@ void Service() {
             case HostEvent::Type::Button: MouseHostButton(ev.button, ev.down); break;
             case HostEvent::Type::CloseRequest:
                 // A second close while the first is still untaken: nothing in the program
-                // asks about it, so the window must not stay stuck open.
+                // asks about it, so the window must not stay stuck open. Any call into the
+                // machine gets here, a destructor's drawing too, so the end waits for the
+                // program's next wait.
                 if (s.closeRequested) {
                     s.closeRequested = false;
-                    Halt(0);
+                    s.stopRequested = true;
+                } else {
+                    s.closeRequested = true;
                 }
-                s.closeRequested = true;
                 break;
         }
     }
@@ -243,10 +258,12 @@ void Idle() {
     const uint64_t tick = NextTickUs();
     s.host->Wait(answering ? std::min(tick, now + 1000) : tick, true, true);
     Service();
+    EndIfStopRequested();
 }
 
 bool TakeCloseRequest() {
     Service();
+    EndIfStopRequested();
     const bool r = S().closeRequested;
     S().closeRequested = false;
     return r;
@@ -589,6 +606,7 @@ void DelayMs(uint32_t ms) {
     State& s = S();
     if (!s.booted) return;
     Service();
+    EndIfStopRequested();
     const uint64_t end = s.host->NowUs() + static_cast<uint64_t>(ms) * 1000;
     PresentIfChanged();
     while (s.host->NowUs() < end) {
@@ -596,6 +614,7 @@ void DelayMs(uint32_t ms) {
         if (next > end || !s.interruptsEnabled) next = end;
         s.host->Wait(next, false, false);
         Service();
+        EndIfStopRequested();
         PresentIfChanged();
     }
 }

@@ -37,8 +37,16 @@ void Boot(const Config& config, Host& host);
 const Config& CurrentConfig();
 Host& CurrentHost();
 
+// Which calls may end the program (throw to RunProgram): Halt and RunError; the waits, that
+// is Idle (and so every keyboard or mouse read that finds nothing new and the BIOS's waiting
+// key read), DelayMs and the kit's Delay, a tick count read that lets time pass, and
+// TakeCloseRequest. Those are where a host's stop is raised and where a test host ends its
+// run. No other call does, Service above all: drawing, ports, memory, files and the heap
+// never end the program, so a destructor may call them.
+
 // Runs what is due: timer ticks (BIOS count, INT 1Ch) and keyboard interrupts for host keys.
 // Every other call into the machine does this first; a CPU-bound loop may call it too.
+// It never ends the program: a stop the host asks for is only recorded here.
 void Service();
 
 // The program polled and found nothing new: let the host wait (for input, the next tick or
@@ -47,7 +55,8 @@ void Service();
 void Idle();
 
 // The host asked to close the window. Taken once; the game decides what to do with it.
-// A second request that arrives while the first is still untaken ends the program (Halt 0).
+// A second request that arrives while the first is still untaken ends the program (Halt 0)
+// at the next wait or TakeCloseRequest, never while an exception is already unwinding.
 bool TakeCloseRequest();
 
 // For back ends: the mouse buttons (bit 0 left, bit 1 right) that the driver has reported

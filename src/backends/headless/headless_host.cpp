@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 #include "backends/headless/keynames.h"
 #include "platform/machine.h"
@@ -29,6 +30,8 @@ bool HeadlessHost::NextEvent(pc::HostEvent& event) {
 }
 
 void HeadlessHost::End(int code, const char* why) {
+    // A wait in a destructor while the program is already ending: the end stands as it is.
+    if (std::uncaught_exceptions() > 0) return;
     if (endCode_ == 0) {
         endCode_ = code;
         endedAtUs_ = now_;

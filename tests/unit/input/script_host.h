@@ -95,6 +95,12 @@ public:
     void SleepMs(int ms) { steps_.push_back({Step::Sleep, ms}); }
     // The window's close box.
     void CloseBox() { steps_.push_back({Step::Close}); }
+    // The close box at once: delivered at the machine's next service, whatever call that is.
+    void CloseBoxNow() {
+        pc::HostEvent e;
+        e.type = pc::HostEvent::Type::CloseRequest;
+        ready_.push_back(e);
+    }
     // Runs `what` when the program next polls idly (to look at the screen meanwhile).
     void Then(std::function<void()> what) {
         calls_.push_back(std::move(what));

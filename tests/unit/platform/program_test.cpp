@@ -188,4 +188,22 @@ TEST(ProgramEnd, CloseRequestIsTakenOnceAndASecondUntakenOneEndsTheProgram) {
     EXPECT_LT(pc::Millis(), 100u);
 }
 
+// A destructor that waits while the program is already ending: the stop the host asked for
+// stays recorded rather than leaving the destructor, and the first end's code is kept.
+TEST(ProgramEnd, AStopIsNotRaisedFromAWaitWhileTheProgramIsAlreadyEnding) {
+    TestMachine m;
+    static TestMachine* mm;
+    mm = &m;
+    const int ended = pc::RunProgram([] {
+        struct WaitsOnTheWayOut {
+            ~WaitsOnTheWayOut() { pc::DelayMs(5); }
+        } waits;
+        mm->Host().QueueClose();
+        mm->Host().QueueClose();
+        pc::Service();  // takes both closes and ends nothing
+        pc::Halt(3);
+    });
+    EXPECT_EQ(ended, 3);
+}
+
 }  // namespace

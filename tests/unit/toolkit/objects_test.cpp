@@ -405,6 +405,36 @@ TEST_F(ObjectsTest, AFailedSaveUnderEndsTheProgramWithItsReport) {
     EXPECT_EQ(*f.text, "Error allocating memory for graphical object: GWIN|STORAGE\n");
 }
 
+// Two closes reach the machine while a window is drawn: the first call that takes them is the
+// window's own put-back in its destructor. The program must still end cleanly, at its wait.
+ScriptHost* closingHost;
+std::vector<uint8_t> screenAfterTheCloses;
+void CloseTwiceWhileAWindowIsDrawn() {
+    {
+        GWin w(10, 10, 110, 60, 2);
+        w.OpenTitled("Open", kOwnColour);
+        closingHost->CloseBoxNow();
+        closingHost->CloseBoxNow();
+    }
+    // Drawing is no wait: the program goes on.
+    const pc::Frame& f = pc::CurrentFrame();
+    screenAfterTheCloses.assign(f.pixels, f.pixels + 640 * 350);
+    for (;;) pc::DelayMs(10);
+}
+
+TEST_F(ObjectsTest, ASecondCloseTakenInsideADestructorEndsTheProgramAtItsNextWait) {
+    Scenery();
+    const std::vector<uint8_t> before = Screen();
+    closingHost = &host;
+    screenAfterTheCloses.clear();
+    const uint64_t start = pc::Millis();
+    const int code = pc::RunProgram(&CloseTwiceWhileAWindowIsDrawn);
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(pc::Millis() - start, 50u);
+    EXPECT_TRUE(screenAfterTheCloses == before);  // the window put its background back
+    EXPECT_FALSE(pc::TakeCloseRequest());         // both closes went into that end
+}
+
 TEST_F(ObjectsTest, WriteCellPlacesTextOnAGridOfCells) {
     ClearDevice();
     SetTextStyle(DefaultFont, HorizDir, 1);
