@@ -114,13 +114,8 @@ void StartDirList() {
     DirCompare = ByName;
 }
 
-DirList::~DirList() {
-    Release();
-}
-
 void DirList::Release() {
-    pc::FreeMem(Entries);
-    Entries = nullptr;
+    Entries.Clear();
 }
 
 void DirList::Init(const std::string& mask) {
@@ -147,8 +142,8 @@ void DirList::Init(const std::string& mask) {
     if (Count == 0) return;
 
     const uint16_t counted = Count;
-    Entries = static_cast<DirEntry*>(pc::GetMem(static_cast<uint32_t>(counted) * sizeof(DirEntry)));
-    if (Entries == nullptr) return;
+    Entries = pc::HeapArray<DirEntry>(counted);
+    if (!Entries) return;
     Valid = true;
     Count = 0;
 
@@ -192,7 +187,7 @@ void DirList::Sort(uint8_t kind) {
     }
     SortKind = kind;
     // A count without an array (no memory) has nothing to sort.
-    if (Valid && Entries != nullptr) QuickSort(Entries, 0, Count - 1);
+    if (Valid && Entries) QuickSort(Entries.Data(), 0, Count - 1);
 }
 
 std::string DirList::EntryText(int32_t index) const {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/heap.h"
+
 // One directory entry as the list keeps it: 23 bytes, length-prefixed Name (8) and Ext (4),
 // both blank-padded, then the packed time, the size and the attribute. The bytes are kept
 // unaligned so that 2848 records fill one 64 KB block exactly.
@@ -32,9 +34,6 @@ enum : uint8_t { kSortNone = 0, kSortName = 1, kSortExt = 2, kSortTime = 3, kSor
 class DirList {
 public:
     DirList() = default;
-    ~DirList();
-    DirList(const DirList&) = delete;
-    DirList& operator=(const DirList&) = delete;
 
     // Reads the directory for `mask`: one or more DOS search paths joined by "~" (at most 79
     // characters). The directory is read once, here; a second Init drops the first listing.
@@ -53,7 +52,7 @@ public:
     std::string Mask;
     int16_t MaskCount = 0;
     uint16_t Count = 0;
-    DirEntry* Entries = nullptr;  // Count records from the machine's heap, owned
+    pc::HeapArray<DirEntry> Entries;  // room for the entries counted, from the machine's heap
     bool Valid = false;
     uint8_t Format = 0;  // 0 name.ext, 1 extensions in a column, 2 right-aligned, 3 name only
     uint8_t SortKind = kSortNone;

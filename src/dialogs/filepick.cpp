@@ -79,32 +79,10 @@ void FilePickList::Init(int16_t x0, int16_t y0, const std::string& mask) {
     if (Y + listHeight + 5 > GetMaxY()) Y = static_cast<int16_t>(GetMaxY() - listHeight - 7);
 
     // A second Init gives up the first window's block.
-    if (drawn) Hide();
-    pc::FreeMem(storage);
-    storage = nullptr;
-    storageOk = false;
-
     if (X > 0 && Y > 0) {
-        // Build the window part through the window's own constructor, then take its block over.
-        GWin built(X, Y, static_cast<int16_t>(X + listWidth + BW() + 5),
-                   static_cast<int16_t>(Y + listHeight + 5), 3);
-        if (built.HasStorage()) {
-            x = built.x;
-            y = built.y;
-            width = built.width;
-            height = built.height;
-            colour = built.colour;
-            imageSize = built.imageSize;
-            storage = built.storage;
-            storageOk = true;
-            built.storage = nullptr;
-            built.storageOk = false;
-            zoom = false;
-            titled = false;
-            drawn = false;
-            inset1 = inset4 = false;
-            title.clear();
-        }
+        Reopen(X, Y, static_cast<int16_t>(X + listWidth + BW() + 5), static_cast<int16_t>(Y + listHeight + 5), 3);
+    } else {
+        GiveUpStorage();
     }
 
     ListPanel.width = static_cast<int16_t>(listWidth - 38);

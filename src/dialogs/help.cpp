@@ -39,38 +39,34 @@ bool HelpText::Read(const std::string& path) {
     // A hand-edited file may say less than nothing: that is an empty page.
     if (n <= 0) return true;
 
-    const uint32_t arrayBytes = static_cast<uint32_t>(n) * sizeof(Line45*);
-    lines_ = arrayBytes <= pc::kMaxBlock ? static_cast<Line45**>(pc::GetMem(arrayBytes)) : nullptr;
-    if (lines_ == nullptr) AllocationFailed("HELPWINDOW");
-    for (int32_t i = 0; i < n; ++i) lines_[i] = nullptr;
-    count_ = static_cast<int16_t>(n);
+    // The handles cost what the pointers they stand for would.
+    static_assert(sizeof(pc::HeapBlock) == sizeof(Line45*));
+    lines_ = pc::HeapArray<pc::HeapBlock>(static_cast<uint32_t>(n));
+    if (!lines_) AllocationFailed("HELPWINDOW");
 
-    for (int32_t i = 0; i < n; ++i) {
+    for (uint32_t i = 0; i < lines_.Count(); ++i) {
         std::string s = file.ReadLine(kHelpLineMax);
-        Line45* line = static_cast<Line45*>(pc::GetMem(sizeof(Line45)));
-        if (line == nullptr) {
+        pc::HeapBlock block(sizeof(Line45));
+        if (!block) {
             file.Close();
             AllocationFailed("HELPWINDOW|LINES");
         }
+        auto* line = block.As<Line45>();
         line->len = static_cast<uint8_t>(s.size());
         std::memcpy(line->text, s.data(), s.size());
-        lines_[i] = line;
+        lines_.Build(i, std::move(block));
     }
     return true;
 }
 
 void HelpText::Free() {
-    if (lines_ != nullptr) {
-        for (int16_t i = 0; i < count_; ++i) pc::FreeMem(lines_[i]);
-        pc::FreeMem(lines_);
-    }
-    lines_ = nullptr;
-    count_ = 0;
+    lines_.Clear();
 }
 
 std::string HelpText::Line(int32_t i) const {
-    if (lines_ == nullptr || i < 1 || i > count_ || lines_[i - 1] == nullptr) return std::string();
-    const Line45* line = lines_[i - 1];
+    if (i < 1 || static_cast<uint32_t>(i) > lines_.Count() || !lines_.Built(static_cast<uint32_t>(i - 1)))
+        return std::string();
+    const auto* line = lines_[static_cast<uint32_t>(i - 1)].As<Line45>();
     return std::string(line->text, line->len);
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/heap.h"
+
 // The help window's corners; kept for the whole run, so the window opens where it was last
 // moved to.
 struct HelpRectType {
@@ -21,15 +23,12 @@ constexpr int kHelpLineMax = 45;
 class HelpText {
 public:
     HelpText() = default;
-    ~HelpText() { Free(); }
-    HelpText(const HelpText&) = delete;
-    HelpText& operator=(const HelpText&) = delete;
 
     // False when the file cannot be opened. A count line that is not a number ends the
     // program with run-time error 106.
     bool Read(const std::string& path);
     void Free();
-    int16_t Count() const { return count_; }
+    int16_t Count() const { return static_cast<int16_t>(lines_.Count()); }
     // Line i (from 1); empty outside 1..Count.
     std::string Line(int32_t i) const;
 
@@ -38,8 +37,8 @@ private:
         uint8_t len;
         char text[kHelpLineMax];
     };
-    Line45** lines_ = nullptr;
-    int16_t count_ = 0;
+    // One block of line handles, one block a line.
+    pc::HeapArray<pc::HeapBlock> lines_;
 };
 
 // Shows the help file `fileName` (no directory: it is looked for in ProgramDir) ten lines at

@@ -1,8 +1,6 @@
 // select.cpp: the selection window: items stacked above an OK button, chosen with OK or Enter.
 #include "dialogs/select.h"
 
-#include <new>
-
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "platform/heap.h"
@@ -22,38 +20,6 @@ std::string Caption(SelectTextProc getText, int16_t index, uint8_t width) {
     return s;
 }
 
-// The item buttons in their one block: destroyed and freed on every way out, also when the
-// program ends while the window is up (a Quit from the window's close box).
-class ItemBlock {
-public:
-    explicit ItemBlock(int16_t count) : count_(count) {
-        block_ = pc::GetMem(static_cast<uint32_t>(sizeof(PushButton)) * static_cast<uint32_t>(count));
-        if (block_ == nullptr) AllocationFailed("SELECTWINDOW");
-    }
-    ItemBlock(const ItemBlock&) = delete;
-    ItemBlock& operator=(const ItemBlock&) = delete;
-    ~ItemBlock() { Release(); }
-
-    PushButton* Items() const { return static_cast<PushButton*>(block_); }
-    // Builds item `index` (from 1); items are built from the last to the first.
-    void Build(int16_t index, int16_t x, int16_t y, const std::string& caption) {
-        new (&Items()[index - 1]) PushButton(x, y, caption);
-        if (lowestBuilt_ == 0 || index < lowestBuilt_) lowestBuilt_ = index;
-    }
-    void Release() {
-        if (block_ == nullptr) return;
-        if (lowestBuilt_ != 0)
-            for (int16_t i = lowestBuilt_; i <= count_; ++i) Items()[i - 1].~PushButton();
-        pc::FreeMem(block_);
-        block_ = nullptr;
-    }
-
-private:
-    void* block_ = nullptr;
-    int16_t count_;
-    int16_t lowestBuilt_ = 0;  // items lowestBuilt_..count_ are built
-};
-
 }  // namespace
 
 int16_t SelectWindow(int16_t count, int16_t initial, const std::string& title, uint8_t width,
@@ -62,15 +28,19 @@ int16_t SelectWindow(int16_t count, int16_t initial, const std::string& title, u
     PushCursorShape();
     SetCursorShape(1);
 
-    ItemBlock block(count);
-    PushButton* items = block.Items();
+    // The item buttons in one block, given back on every way out, also when the program ends
+    // while the window is up (a Quit from the window's close box).
+    pc::HeapArray<PushButton> block(static_cast<uint32_t>(count));
+    if (!block) AllocationFailed("SELECTWINDOW");
+    PushButton* items = block.Data();
 
     // Built from the bottom up around the screen's centre.
     const int16_t cx = static_cast<int16_t>(GetMaxX() / 2), cy = static_cast<int16_t>(GetMaxY() / 2);
-    block.Build(count, static_cast<int16_t>(cx - 10), static_cast<int16_t>((count / 2) * 20 + cy),
-                Caption(getText, count, width));
+    block.Build(static_cast<uint32_t>(count - 1), static_cast<int16_t>(cx - 10),
+                static_cast<int16_t>((count / 2) * 20 + cy), Caption(getText, count, width));
     for (int16_t i = static_cast<int16_t>(count - 1); i >= 1; --i)
-        block.Build(i, items[count - 1].Left(), items[i].NextAbove(), Caption(getText, i, width));
+        block.Build(static_cast<uint32_t>(i - 1), items[count - 1].Left(), items[i].NextAbove(),
+                    Caption(getText, i, width));
     std::string okText = "OK";
     if (okText.size() < width) okText.append(width - okText.size(), ' ');
     PushButton ok(items[count - 1].Left(), items[count - 1].NextBelow(), okText);
@@ -116,7 +86,7 @@ int16_t SelectWindow(int16_t count, int16_t initial, const std::string& title, u
         }
     }
 
-    block.Release();
+    block.Clear();
     SetMouseWindow(0, 0, static_cast<int16_t>(GetMaxX()), static_cast<int16_t>(GetMaxY()));
     PopCursorShape();
     return current;

@@ -200,12 +200,10 @@ void LoadPicture(const std::string& name) {
 
     bool whole = true;
     int decodedLines = 0;
-    auto* buffer = static_cast<uint8_t*>(pc::GetMem(kReadBufferSize));
-    if (buffer != nullptr) {
-        ChunkReader reader(h, size - kHeaderSize, buffer);
+    if (pc::HeapBlock buffer(kReadBufferSize); buffer) {
+        ChunkReader reader(h, size - kHeaderSize, buffer.As<uint8_t>());
         whole = DecodeLines(reader, lines, bytesPerLine, keptLines);
         decodedLines = keptLines;
-        pc::FreeMem(buffer);
     }
     pc::DosClose(h);
     if (!whole) {

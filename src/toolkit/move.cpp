@@ -9,9 +9,10 @@ void GWin::Move() {
     // Only a drawn window can be carried, and only a mouse can drop it again.
     if (!storageOk || !drawn || !MousePresent) return;
     HideMouse();
-    void* carried = pc::GetMem(imageSize);
-    if (carried == nullptr) AllocationFailed("GWIN|MOVE");
-    GetImage(x, y, Right(), Bottom(), carried);
+    // Given back also when the program ends while the outline is carried.
+    pc::HeapBlock carried(imageSize);
+    if (!carried) AllocationFailed("GWIN|MOVE");
+    GetImage(x, y, Right(), Bottom(), carried.Get());
     Hide();
     int16_t ox = MouseX, oy = MouseY;
     int nx = x, ny = y;
@@ -40,9 +41,9 @@ void GWin::Move() {
     Rectangle(nx, ny, nx + width - 1, ny + height - 1);
     drawn = true;
     SetWriteMode(CopyPut);
-    GetImage(x, y, Right(), Bottom(), storage);
-    PutImage(x, y, carried, CopyPut);
-    pc::FreeMem(carried);
+    GetImage(x, y, Right(), Bottom(), storage.Get());
+    PutImage(x, y, carried.Get(), CopyPut);
+    carried.Reset();
     ShowMouse();
     SetWriteMode(CopyPut);
 }

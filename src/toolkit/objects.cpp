@@ -185,8 +185,8 @@ GWin::GWin(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t c)
     const uint32_t size = ImageSize(0, 0, width, height);
     if (size == 0 || size > kMaxSaveUnder) return;
     imageSize = static_cast<uint16_t>(size);
-    storage = pc::GetMem(imageSize);
-    if (storage == nullptr) AllocationFailed("GWIN|STORAGE");
+    storage = pc::HeapBlock(imageSize);
+    if (!storage) AllocationFailed("GWIN|STORAGE");
     storageOk = true;
     titled = false;
     zoom = false;
@@ -195,10 +195,35 @@ GWin::GWin(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t c)
 
 GWin::~GWin() {
     if (drawn) Hide();
-    pc::FreeMem(storage);
-    storage = nullptr;
+    storage.Reset();
     storageOk = false;
     drawn = false;
+}
+
+void GWin::GiveUpStorage() {
+    if (drawn) Hide();
+    storage.Reset();
+    storageOk = false;
+}
+
+void GWin::Reopen(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t c) {
+    GiveUpStorage();
+    GWin built(x1, y1, x2, y2, c);
+    if (!built.storageOk) return;
+    x = built.x;
+    y = built.y;
+    width = built.width;
+    height = built.height;
+    colour = built.colour;
+    imageSize = built.imageSize;
+    storage = std::move(built.storage);
+    storageOk = true;
+    built.storageOk = false;
+    zoom = false;
+    titled = false;
+    drawn = false;
+    inset1 = inset4 = false;
+    title.clear();
 }
 
 void GWin::GetTag(int16_t& t) {
@@ -231,7 +256,7 @@ void GWin::Draw() {
     if (!storageOk || !OnScreen(x, y, Right(), Bottom())) return;
     SetWriteMode(CopyPut);
     HideMouse();
-    GetImage(x, y, Right(), Bottom(), storage);
+    GetImage(x, y, Right(), Bottom(), storage.Get());
     if (zoom) OpeningEffect(x, y, Right(), Bottom());
     SetFillStyle(SolidFill, colour);
     Bar(x, y, Right(), Bottom());
@@ -252,7 +277,7 @@ void GWin::OpenTitled(const std::string& newTitle, int16_t barColour) {
     if (tw > width) return;
     HideMouse();
     const int th = TextHeight("A");
-    GetImage(x, y, Right(), Bottom(), storage);
+    GetImage(x, y, Right(), Bottom(), storage.Get());
     if (zoom) OpeningEffect(x, y, Right(), Bottom());
     SetFillStyle(SolidFill, ColourScheme.face);
     Bar(x, y, Right(), Bottom());
@@ -279,7 +304,7 @@ void GWin::Hide() {
         return;
     }
     HideMouse();
-    PutImage(x, y, storage, CopyPut);
+    PutImage(x, y, storage.Get(), CopyPut);
     ShowMouse();
     drawn = false;
 }

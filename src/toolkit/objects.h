@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/heap.h"
+
 // The toolkit-wide colours of the 3-D look.
 struct ColourSchemeType {
     bool threeD = true;
@@ -121,8 +123,17 @@ public:
     // Lets the user carry the window's outline with the mouse and drop it elsewhere.
     void Move();
 
+protected:
+    // Hides the window and gives its block back.
+    void GiveUpStorage();
+    // Makes the window again at new corners, as its constructor would, giving up the old
+    // block. When the new one cannot be had the window keeps its place and has no block.
+    void Reopen(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
+
+public:
+
     uint16_t imageSize = 0;
-    void* storage = nullptr;
+    pc::HeapBlock storage;  // the save-under
     bool zoom = false, titled = false, storageOk = false;
     std::string title;
     bool helpSet = false;

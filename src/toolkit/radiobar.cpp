@@ -1,8 +1,6 @@
 // radiobar.cpp: the radio bar's layout, drawing and its input loop.
 #include "toolkit/radiobar.h"
 
-#include <new>
-
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
@@ -40,25 +38,16 @@ RadioBar::RadioBar(int16_t x, int16_t y, int16_t optionCount, const std::string&
       count(SafeCount(optionCount)),
       itemText(text),
       barTitle_(barTitle.substr(0, kTitleMax)) {
-    void* block = pc::GetMem(static_cast<uint32_t>(sizeof(PushButton)) * static_cast<uint32_t>(count));
-    if (block == nullptr) AllocationFailed("RADIOBAR|BUTTONS");
-    items = static_cast<PushButton*>(block);
+    items = pc::HeapArray<PushButton>(static_cast<uint32_t>(count));
+    if (!items) AllocationFailed("RADIOBAR|BUTTONS");
     // The squares hang from the corner asked for, one below the other.
     for (int16_t i = 0; i < count; ++i) {
         int16_t sy = i == 0 ? static_cast<int16_t>(y + 17) : items[i - 1].NextBelow();
-        new (&items[i]) PushButton(static_cast<int16_t>(x + 6), sy, " ");
+        items.Build(static_cast<uint32_t>(i), static_cast<int16_t>(x + 6), sy, " ");
     }
     selected = 1;
     title = barTitle_;
     helpSet = false;
-}
-
-RadioBar::~RadioBar() {
-    if (items != nullptr) {
-        for (int16_t i = 0; i < count; ++i) items[i].~PushButton();
-        pc::FreeMem(items);
-        items = nullptr;
-    }
 }
 
 void RadioBar::PlaceSquares() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/heap.h"
 #include "toolkit/objects.h"
 
 // Gives the text of option `index` (at most 255 characters).
@@ -14,7 +15,6 @@ public:
     // (x, y) is the window's top-left corner; its size follows from the texts. The option
     // squares come from the heap: no room ends the program ("RADIOBAR|BUTTONS").
     RadioBar(int16_t x, int16_t y, int16_t optionCount, const std::string& barTitle, RadioTextProc text);
-    ~RadioBar() override;
 
     void Draw() override;
     void Select(int16_t colour) override;  // the selected square pressed; colour is ignored
@@ -27,7 +27,7 @@ public:
     int16_t count;
     int16_t selected = 1;
     RadioTextProc itemText;
-    PushButton* items = nullptr;
+    pc::HeapArray<PushButton> items;
 
 private:
     void PlaceSquares();

@@ -167,6 +167,75 @@ TEST(Heap, ANewMachineStartsWithTheWholeBudget) {
     EXPECT_EQ(pc::MemAvail(), 560u * 1024u);
 }
 
+// Owners give their block back on every way out: the end of a scope, a move, a program end.
+TEST(HeapOwners, ABlockIsGivenBackWhenItsOwnerGoesAlsoOnAProgramEnd) {
+    TestMachine m;
+    const uint32_t all = pc::MemAvail();
+    {
+        pc::HeapBlock a(100);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(pc::MemAvail(), all - 104u);
+        pc::HeapBlock b = std::move(a);
+        EXPECT_FALSE(a);
+        EXPECT_TRUE(b);
+        b = pc::HeapBlock(8);  // the first block goes back as the second is taken over
+        EXPECT_EQ(pc::MemAvail(), all - 8u);
+    }
+    EXPECT_EQ(pc::MemAvail(), all);
+    const int code = pc::RunProgram([] {
+        pc::HeapBlock held(5000);
+        pc::Halt(3);
+    });
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(pc::MemAvail(), all);
+    EXPECT_FALSE(pc::HeapBlock(pc::kMaxBlock + 1));
+}
+
+struct Counted {
+    explicit Counted(int n) : id(n) {}
+    ~Counted() { destroyed += std::to_string(id); }
+    int id;
+    static std::string destroyed;
+};
+std::string Counted::destroyed;
+
+TEST(HeapOwners, AnArrayDestroysWhatWasBuiltFromEitherEndThenGivesItsBlockBack) {
+    TestMachine m;
+    const uint32_t all = pc::MemAvail();
+    Counted::destroyed.clear();
+    {
+        pc::HeapArray<Counted> items(4);
+        ASSERT_TRUE(items);
+        items.Build(2, 2);
+        items.Build(1, 1);
+        items.Build(3, 3);  // item 0 is never built and never destroyed
+        EXPECT_FALSE(items.Built(0));
+        EXPECT_EQ(items[1].id, 1);
+        EXPECT_LT(pc::MemAvail(), all);
+    }
+    EXPECT_EQ(Counted::destroyed, "321");
+    EXPECT_EQ(pc::MemAvail(), all);
+}
+
+TEST(HeapOwners, AnArrayOfMoreThanOneBlockHoldsIsRefused) {
+    pc::Config cfg;
+    cfg.heapBytes = 200000;
+    TestMachine m(cfg);
+    const struct {
+        uint32_t count;
+        bool given;
+    } cases[] = {{pc::kMaxBlock / 4, true}, {pc::kMaxBlock / 4 + 1, false}, {0x40000001u, false}};
+    for (const auto& c : cases) {
+        pc::HeapArray<uint32_t> words(c.count);
+        EXPECT_EQ(static_cast<bool>(words), c.given) << c.count;
+        EXPECT_EQ(words.Count(), c.given ? c.count : 0u);
+        if (c.given) {
+            EXPECT_EQ(words[c.count - 1], 0u);  // plain records come zeroed
+        }
+    }
+    EXPECT_EQ(pc::MemAvail(), 200000u);
+}
+
 }  // namespace
 
 namespace {

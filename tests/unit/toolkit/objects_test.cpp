@@ -74,7 +74,7 @@ TEST_F(ObjectsTest, ConstructionFromCornersWithTheClampAndTheRefusals) {
         EXPECT_FALSE(w.zoom);
         EXPECT_TRUE(w.title.empty());
         EXPECT_GT(w.imageSize, 0);
-        EXPECT_NE(w.storage, nullptr);
+        EXPECT_TRUE(w.storage);
     }
 }
 
