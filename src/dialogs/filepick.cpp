@@ -223,15 +223,23 @@ int16_t FilePickList::Run() {
     ShowMouse();
     DrawRows();
     SetMousePos(static_cast<int16_t>(RowX + 4), static_cast<int16_t>(RowY + 4));
+    // The highlight follows the pointer only when the pointer has moved, so that the arrow
+    // keys are not undone at the next pass by a pointer left lying on a row.
+    int16_t seenX = MouseX, seenY = MouseY;
 
     while (!Done) {
         bool left = false, right = false, key = false;
         PollEvent(left, right, key, false);
+        const bool pointerMoved = MouseX != seenX || MouseY != seenY;
+        seenX = MouseX;
+        seenY = MouseY;
         if (right) {
             WaitMouseRelease(2);
             Move();
             Relayout();
-        } else if (ListPanel.Contains(MouseX, MouseY)) {
+            seenX = MouseX;
+            seenY = MouseY;
+        } else if (pointerMoved && ListPanel.Contains(MouseX, MouseY)) {
             // The highlight follows the pointer over rows that hold an entry.
             int16_t r = static_cast<int16_t>((MouseY - RowY) / kRowPitch);
             if (r != CursorRow && r <= Rows && FirstShown + r <= Count) {

@@ -24,6 +24,9 @@ struct TiledCell {
 // One run of the handler; TiledClick acts on it.
 TiledCell cursor, first;
 bool selected = false;
+// Where the pointer was at the last pass: the frame follows the pointer only when it moves,
+// so that a pointer lying still does not undo the arrow keys.
+int16_t seenX = -1, seenY = -1;
 
 enum : int16_t { kLeft = 75, kRight = 77, kUp = 72, kDown = 80, kF1 = 59, kF10 = 68, kEnter = 13 };
 
@@ -55,6 +58,8 @@ void StartAfresh() {
     if (MousePresent) {
         GetMousePos(x, y);
         cursor = CellUnderPointer();
+        seenX = MouseX;
+        seenY = MouseY;
     } else {
         cursor = TiledCell{};
     }
@@ -114,7 +119,9 @@ void PlayTiled() {
         for (;;) {
             PollEvent(left, right, key, false);
             if (left || right || key) break;
-            if (MousePresent) {
+            if (MousePresent && (MouseX != seenX || MouseY != seenY)) {
+                seenX = MouseX;
+                seenY = MouseY;
                 candidate = CellUnderPointer();
                 if (!(candidate == cursor)) {
                     Frame(cursor);

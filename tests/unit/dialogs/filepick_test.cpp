@@ -261,6 +261,29 @@ TEST_F(FilePickTest, TheHighlightFollowsThePointerOverFilledRowsOnly) {
     EXPECT_EQ(list.ChosenName(2), "P002    .PCX");
 }
 
+TEST_F(FilePickTest, KeysAndThePointerBothMoveTheBar) {
+    MakePictures(5);
+    FilePickList list;
+    list.Init(100, 80, "*.PCX");
+    // The pointer stays on the first row, where the list put it: the arrows still move the bar.
+    Type("<Down><Down>");
+    host.SleepMs(50);
+    host.Then([&] { EXPECT_TRUE(Highlighted(list, 2)); });
+    // A pointer that moves takes the bar along ...
+    host.MoveTo(RowX(list), RowYOf(list, 4));
+    host.SleepMs(50);
+    host.Then([&] { EXPECT_TRUE(Highlighted(list, 4)); });
+    // ... and, lying still on its row, leaves it to the keys again.
+    Type("<Up>");
+    host.SleepMs(50);
+    host.Then([&] {
+        EXPECT_TRUE(Highlighted(list, 3));
+        EXPECT_FALSE(Highlighted(list, 4));
+    });
+    Type("<Enter>");
+    EXPECT_EQ(list.Run(), 4);
+}
+
 TEST_F(FilePickTest, SortingByKeyAndByButton) {
     MakeFile("C.PCX", 30, 3);
     MakeFile("A.PCX", 20, 1);

@@ -168,6 +168,17 @@ TEST(TiledPlay, WithoutAMouseTheFrameStartsTopLeftAndWraps) {
     EXPECT_EQ(p.chirps, 2);
 }
 
+TEST(TiledPlay, WithAMouseTheArrowsAndThePointerBothMoveTheFrame) {
+    flatTopRow = false;
+    swapped = {{2, 3}, {7, 8}};
+    // The pointer lies still on cell 1 while the arrows move the frame to cells 2 and 3; then
+    // the pointer moves, and two clicks exchange cells 7 and 8.
+    Played p = Play("move 64 35\nsleep 50\nkey Right\nsleep 50\nkey Enter\nkey Right\nsleep 50\nkey Enter\n"
+                    "click 192 105\nclick 320 105\n");
+    EXPECT_EQ(p.box, Solution());
+    EXPECT_EQ(p.chirps, 4);
+}
+
 TEST(TiledPlay, ArrowsWrapOnEveryEdge) {
     flatTopRow = false;
     swapped = {{1, 21}, {24, 25}};
