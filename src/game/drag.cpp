@@ -160,6 +160,9 @@ void BrowseBox() {
         GetMousePos(x, y);
         cursor = CellUnderPointer();
     }
+    // The frame follows the pointer only when it moves, so that the arrows are not undone by
+    // a pointer lying still on a cell.
+    int16_t seenX = MouseX, seenY = MouseY;
     bool done = false;
     ShowMouse();
     ToggleCellFrame(cursor.column, cursor.row);
@@ -192,7 +195,9 @@ void BrowseBox() {
         bool left = false, right = false, key = false;
         PollEvent(left, right, key, false);
         if (!left && !right && !key) {
-            if (MousePresent) {
+            if (MousePresent && (MouseX != seenX || MouseY != seenY)) {
+                seenX = MouseX;
+                seenY = MouseY;
                 Cell under = CellUnderPointer();
                 if (!(under == cursor)) moveFrame(under);
             }

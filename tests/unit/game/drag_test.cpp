@@ -200,6 +200,18 @@ TEST(DragPlay, OkAfterTheMenuPutsTheHeldPieceOnTheFirstEmptyCell) {
     EXPECT_TRUE(EveryPieceOnce());
 }
 
+TEST(DragPlay, InTheBoxTheArrowsMoveTheFrameWhileThePointerLiesStill) {
+    // The pointer on box cell (1, 1), Right to (2, 1), a pause, Enter: the piece of (2, 1) is
+    // taken, not the one under the pointer.
+    static int16_t right = 0;
+    Play("move 64 35\nrclick 64 35\ntype g\nsleep 50\nkey Right\nsleep 50\nkey Enter\n", [] {
+        TwoOnTheBoard();
+        right = BoxGrid(2, 1);
+    });
+    EXPECT_NE(right, 0);
+    EXPECT_EQ(HeldPiece, right);
+}
+
 TEST(DragPlay, KeysCarryAPieceTakenFromTheBox) {
     // Without a mouse: F10, G, Enter takes the piece of box cell (1, 1); it lands on the
     // next empty cell after the cursor (1, 1), that is (3, 1); Tab carries it to (4, 1).
