@@ -1,5 +1,6 @@
 // demo.cpp: a small program that shows the machine works: shapes in the display planes and a tone.
 #include "app/options.h"
+#include "platform/interrupts.h"
 #include "platform/machine.h"
 
 namespace {
@@ -33,8 +34,8 @@ void Tone(uint16_t hz) {
 
 void DemoMain() {
     pc::Regs r;
-    r.ax = 0x0010;
-    pc::Intr(0x10, r);
+    r.ax = pc::AhAl(pc::video::kSetMode, 0x10);
+    pc::Intr(pc::kIntVideo, r);
     Box(0, 0, 639, 349, 1);
     for (int i = 0; i < 15; ++i) Box(20 + i * 40, 40, 50 + i * 40, 120, static_cast<uint8_t>(i + 1));
     for (int y = 160; y < 330; ++y) {  // a triangle
@@ -48,11 +49,11 @@ void DemoMain() {
     pc::In(0x3DA);
     pc::Out(0x3C0, 0x20);
     r = {};
-    r.ax = 0x0000;
-    pc::Intr(0x33, r);
+    r.ax = pc::mouse::kReset;
+    pc::Intr(pc::kIntMouse, r);
     r = {};
-    r.ax = 0x0001;
-    pc::Intr(0x33, r);
+    r.ax = pc::mouse::kShow;
+    pc::Intr(pc::kIntMouse, r);
     Tone(440);
     pc::DelayMs(200);
     Tone(880);
@@ -61,28 +62,28 @@ void DemoMain() {
     // Wait for a key or a click.
     for (;;) {
         r = {};
-        r.ax = 0x0100;
-        pc::Intr(0x16, r);
+        r.ax = pc::AhAl(pc::keyboard::kPeek);
+        pc::Intr(pc::kIntKeyboardService, r);
         if (!r.zf) break;
         r = {};
-        r.ax = 0x0003;
-        pc::Intr(0x33, r);
+        r.ax = pc::mouse::kPositionAndButtons;
+        pc::Intr(pc::kIntMouse, r);
         if (r.bx & 1) {
             Box(r.cx > 620 ? 620 : r.cx, r.dx > 330 ? 330 : r.dx, (r.cx > 620 ? 620 : r.cx) + 19,
                 (r.dx > 330 ? 330 : r.dx) + 19, 12);
             do {
                 r = {};
-                r.ax = 0x0003;
-                pc::Intr(0x33, r);
+                r.ax = pc::mouse::kPositionAndButtons;
+                pc::Intr(pc::kIntMouse, r);
             } while (r.bx & 1);
         }
     }
     r = {};
-    r.ax = 0x0000;
-    pc::Intr(0x16, r);
+    r.ax = pc::AhAl(pc::keyboard::kRead);
+    pc::Intr(pc::kIntKeyboardService, r);
     r = {};
-    r.ax = 0x0003;
-    pc::Intr(0x10, r);
+    r.ax = pc::AhAl(pc::video::kSetMode, 0x03);
+    pc::Intr(pc::kIntVideo, r);
     pc::StdOut("The machine works.\r\n");
     pc::Halt(0);
 }

@@ -4,6 +4,7 @@
 
 #include "dosutil/dosutil.h"
 #include "input/keyboard.h"
+#include "input/keys.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "platform/heap.h"
@@ -13,8 +14,7 @@
 namespace {
 
 // Key codes as PollEvent reports them with LastKeyExtended set.
-constexpr uint8_t kKeyEnter = 13, kKeyEsc = 27;
-constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanPgUp = 73, kScanPgDn = 81;
+using namespace keys;
 
 constexpr int16_t kRowPitch = 10;  // rows are 10 pixels apart whatever the font
 constexpr int16_t kMinRows = 15, kMaxRows = 20;
@@ -253,15 +253,15 @@ int16_t FilePickList::Run() {
         if (key) {
             if (LastKeyExtended) {
                 switch (LastKey) {
-                    case kKeyEnter:
+                    case kEnter:
                         Result = static_cast<int16_t>(FirstShown + CursorRow);
                         Done = true;
                         break;
-                    case kKeyEsc:
+                    case kEsc:
                         Result = 0;
                         Done = true;
                         break;
-                    case kScanUp:
+                    case kUp:
                         Unhighlight();
                         --CursorRow;
                         if (CursorRow < 0) {
@@ -271,7 +271,7 @@ int16_t FilePickList::Run() {
                         }
                         Highlight();
                         break;
-                    case kScanDown:
+                    case kDown:
                         Unhighlight();
                         ++CursorRow;
                         if (FirstShown + CursorRow > Count) {
@@ -284,10 +284,10 @@ int16_t FilePickList::Run() {
                         }
                         Highlight();
                         break;
-                    case kScanPgUp:
+                    case kPageUp:
                         PageUp();
                         break;
-                    case kScanPgDn:
+                    case kPageDown:
                         PageDown();
                         break;
                     default:
@@ -383,7 +383,7 @@ int16_t FilePickList::NoFilesDialog() {
                 WaitMouseRelease(1);
             }
         }
-        if (NameBox.Contains(MouseX, MouseY) || (key && LastKeyExtended && LastKey == kKeyEnter))
+        if (NameBox.Contains(MouseX, MouseY) || (key && LastKeyExtended && LastKey == kEnter))
             EditName(0, false);
         if (key || okClicked || Result != 0) break;
     }

@@ -7,6 +7,7 @@
 #include "dosutil/progdir.h"
 #include "dosutil/textfile.h"
 #include "input/keyboard.h"
+#include "input/keys.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "platform/heap.h"
@@ -18,8 +19,7 @@ HelpRectType HelpRect = kHelpRectAtStart;
 
 namespace {
 
-constexpr uint8_t kKeyEnter = 13, kKeyEsc = 27;
-constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanPgUp = 73, kScanPgDn = 81;
+using namespace keys;
 constexpr char kHighlightMark = 7;  // a line starting with this is drawn in white
 constexpr int16_t kLinesShown = 10;
 constexpr int16_t kPageStep = 9;  // one line of the last page stays in view
@@ -202,16 +202,16 @@ void HelpWindow(const std::string& fileName) {
             if (key) {
                 if (LastKeyExtended) {
                     switch (LastKey) {
-                        case kKeyEnter:
-                        case kKeyEsc:
+                        case kEnter:
+                        case kEsc:
                             action = Action::Close;
                             break;
-                        case kScanUp:
-                        case kScanPgUp:
+                        case kUp:
+                        case kPageUp:
                             action = Action::Back;
                             break;
-                        case kScanDown:
-                        case kScanPgDn:
+                        case kDown:
+                        case kPageDown:
                             action = Action::On;
                             break;
                         default:

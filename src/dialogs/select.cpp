@@ -1,6 +1,7 @@
 // select.cpp: the selection window: items stacked above an OK button, chosen with OK or Enter.
 #include "dialogs/select.h"
 
+#include "input/keys.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "platform/heap.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-enum : uint8_t { kEnter = 13, kUp = 72, kDown = 80 };
+using namespace keys;
 
 std::string Caption(SelectTextProc getText, int16_t index, uint8_t width) {
     std::string s;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/interrupts.h"
 #include "platform/machine.h"
 
 namespace {
@@ -230,8 +231,8 @@ void ZeroFill(void* buffer, uint16_t n) {
 
 uint8_t BiosVideoMode() {
     pc::Regs r;
-    r.ax = 0x0F00;  // INT 10h function 0Fh: current video mode in AL
-    pc::Intr(0x10, r);
+    r.ax = pc::AhAl(pc::video::kGetMode);  // the current video mode in AL
+    pc::Intr(pc::kIntVideo, r);
     return r.al();
 }
 

@@ -7,6 +7,7 @@
 #include "game/puzzle.h"
 #include "game/state.h"
 #include "input/keyboard.h"
+#include "input/keys.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "platform/machine.h"
@@ -16,10 +17,7 @@ Cell LiftedCell;
 
 namespace {
 
-enum : int16_t {
-    kTab = 9, kEnter = 13, kEsc = 27, kShiftTab = 15, kLeft = 75, kRight = 77, kUp = 72, kDown = 80,
-    kF1 = 59, kF10 = 68
-};
+using namespace keys;
 
 constexpr Cell kNoCell{};
 

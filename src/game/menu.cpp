@@ -14,6 +14,7 @@
 #include "game/savefile.h"
 #include "game/state.h"
 #include "input/keyboard.h"
+#include "input/keys.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
@@ -60,7 +61,7 @@ Lifelong<RadioBar> PlayModeBar;
 
 enum class Command { None, Load, Save, Put, Get, Show, Help, Quit, Ok };
 
-enum : uint8_t { kEnter = 13, kEsc = 27, kF1 = 59 };
+using namespace keys;
 
 void PlayModeText(std::string& text, int16_t index) { text = index == 1 ? "Tiled" : "Drag 'n click"; }
 

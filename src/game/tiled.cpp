@@ -9,6 +9,7 @@
 #include "game/puzzle.h"
 #include "game/state.h"
 #include "input/keyboard.h"
+#include "input/keys.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "sound/tune.h"
@@ -28,7 +29,7 @@ bool selected = false;
 // so that a pointer lying still does not undo the arrow keys.
 int16_t seenX = -1, seenY = -1;
 
-enum : int16_t { kLeft = 75, kRight = 77, kUp = 72, kDown = 80, kF1 = 59, kF10 = 68, kEnter = 13 };
+using namespace keys;
 
 // The cell under the pointer; (1, 1) before any puzzle, when cells have no size.
 TiledCell CellUnderPointer() {

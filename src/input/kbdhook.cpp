@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "platform/interrupts.h"
+
 bool EnhancedKeyboard = false;
 pc::Vector SavedInt09, SavedInt16;
 
@@ -85,8 +87,8 @@ void GreyToPlain(pc::Regs& r) {
 
 void RestoreHooks() {
     pc::ExitProc = previousExit;
-    pc::SetVector(0x09, SavedInt09);
-    pc::SetVector(0x16, SavedInt16);
+    pc::SetVector(pc::kIntKeyboard, SavedInt09);
+    pc::SetVector(pc::kIntKeyboardService, SavedInt16);
 }
 
 }  // namespace
@@ -106,13 +108,13 @@ void KeyboardServiceHook(pc::Regs& regs) {
         return;
     }
     switch (regs.ah()) {
-        case 0x00:
-            regs.setAh(0x10);
+        case pc::keyboard::kRead:
+            regs.setAh(pc::keyboard::kReadExtended);
             Int16(regs);
             GreyToPlain(regs);
             break;
-        case 0x01:
-            regs.setAh(0x11);
+        case pc::keyboard::kPeek:
+            regs.setAh(pc::keyboard::kPeekExtended);
             Int16(regs);
             if (!regs.zf) GreyToPlain(regs);
             break;
@@ -127,22 +129,22 @@ void StartKeyboardHooks() {
     // back through 10h.
     EnhancedKeyboard = false;
     pc::Regs r;
-    r.ax = 0x0500;
+    r.ax = pc::AhAl(pc::keyboard::kStore);
     r.cx = 0xFFFF;
-    pc::Intr(0x16, r);
+    pc::Intr(pc::kIntKeyboardService, r);
     r = pc::Regs{};
-    r.ax = 0x1100;
-    pc::Intr(0x16, r);
+    r.ax = pc::AhAl(pc::keyboard::kPeekExtended);
+    pc::Intr(pc::kIntKeyboardService, r);
     if (!r.zf && r.ax == 0xFFFF) {
         r = pc::Regs{};
-        r.ax = 0x1000;
-        pc::Intr(0x16, r);
+        r.ax = pc::AhAl(pc::keyboard::kReadExtended);
+        pc::Intr(pc::kIntKeyboardService, r);
         EnhancedKeyboard = true;
     }
-    SavedInt09 = pc::GetVector(0x09);
-    SavedInt16 = pc::GetVector(0x16);
-    pc::SetVector(0x09, pc::Vector{&KeyboardInterruptHook});
-    pc::SetVector(0x16, pc::Vector{&KeyboardServiceHook});
+    SavedInt09 = pc::GetVector(pc::kIntKeyboard);
+    SavedInt16 = pc::GetVector(pc::kIntKeyboardService);
+    pc::SetVector(pc::kIntKeyboard, pc::Vector{&KeyboardInterruptHook});
+    pc::SetVector(pc::kIntKeyboardService, pc::Vector{&KeyboardServiceHook});
     previousExit = pc::ExitProc;
     pc::ExitProc = &RestoreHooks;
 }

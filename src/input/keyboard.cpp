@@ -2,6 +2,7 @@
 #include "input/keyboard.h"
 
 #include "input/mouse.h"
+#include "platform/interrupts.h"
 #include "platform/machine.h"
 
 uint8_t PendingScanCode = 0;
@@ -16,16 +17,16 @@ constexpr double kMsPerTick = 65536.0 * 1000.0 / 1193182.0;  // the timer's 18.2
 // INT 16h function 01h: is a key waiting (zero flag clear)?
 bool BiosKeyWaiting() {
     pc::Regs r;
-    r.ax = 0x0100;
-    pc::Intr(0x16, r);
+    r.ax = pc::AhAl(pc::keyboard::kPeek);
+    pc::Intr(pc::kIntKeyboardService, r);
     return !r.zf;
 }
 
 // INT 16h function 00h: the next key code.
 uint16_t BiosReadKey() {
     pc::Regs r;
-    r.ax = 0x0000;
-    pc::Intr(0x16, r);
+    r.ax = pc::AhAl(pc::keyboard::kRead);
+    pc::Intr(pc::kIntKeyboardService, r);
     return r.ax;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dosutil/dosutil.h"
+#include "platform/interrupts.h"
 #include "platform/machine.h"
 
 bool MousePresent = false;
@@ -79,8 +80,8 @@ int16_t ScaleX(int16_t x) {
 // INT 33h function 03h: position and buttons.
 uint16_t ReadState() {
     pc::Regs r;
-    r.ax = 3;
-    pc::Intr(0x33, r);
+    r.ax = pc::mouse::kPositionAndButtons;
+    pc::Intr(pc::kIntMouse, r);
     int16_t x = static_cast<int16_t>(r.cx), y = static_cast<int16_t>(r.dx);
     Convert(x, y);
     MouseX = x;
@@ -209,11 +210,11 @@ const CursorShapeType CursorShapes[kCursorShapeCount] = {
 };
 
 bool DetectMouse() {
-    const pc::Vector v = pc::GetVector(0x33);  // INT 21h function 35h for 33h
+    const pc::Vector v = pc::GetVector(pc::kIntMouse);  // as INT 21h function 35h would
     if (v.handler == nullptr || pc::PointsAtIret(v)) return false;
     pc::Regs r;
-    r.ax = 0;  // INT 33h function 00h: reset; present whatever it answers
-    pc::Intr(0x33, r);
+    r.ax = pc::mouse::kReset;
+    pc::Intr(pc::kIntMouse, r);
     return true;
 }
 
@@ -231,15 +232,15 @@ void StartMouse() {
 void ShowMouse() {
     if (!MousePresent) return;
     pc::Regs r;
-    r.ax = 1;
-    pc::Intr(0x33, r);
+    r.ax = pc::mouse::kShow;
+    pc::Intr(pc::kIntMouse, r);
 }
 
 void HideMouse() {
     if (!MousePresent) return;
     pc::Regs r;
-    r.ax = 2;
-    pc::Intr(0x33, r);
+    r.ax = pc::mouse::kHide;
+    pc::Intr(pc::kIntMouse, r);
 }
 
 void GetMousePos(int16_t& x, int16_t& y) {
@@ -277,10 +278,10 @@ void WaitMouseRelease(uint16_t mask) {
 void SetMousePos(int16_t x, int16_t y) {
     if (!MousePresent) return;
     pc::Regs r;
-    r.ax = 4;
+    r.ax = pc::mouse::kSetPosition;
     r.cx = static_cast<uint16_t>(ScaleX(x));
     r.dx = static_cast<uint16_t>(y);
-    pc::Intr(0x33, r);
+    pc::Intr(pc::kIntMouse, r);
 }
 
 void SetMouseWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -288,15 +289,15 @@ void SetMouseWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     mouseWindow = {x1, y1, x2, y2};
     mouseWindowSet = true;
     pc::Regs r;
-    r.ax = 7;  // horizontal limits
+    r.ax = pc::mouse::kHorizontalLimits;
     r.cx = static_cast<uint16_t>(ScaleX(x1));
     r.dx = static_cast<uint16_t>(ScaleX(x2));
-    pc::Intr(0x33, r);
+    pc::Intr(pc::kIntMouse, r);
     r = pc::Regs{};
-    r.ax = 8;  // vertical limits
+    r.ax = pc::mouse::kVerticalLimits;
     r.cx = static_cast<uint16_t>(y1);
     r.dx = static_cast<uint16_t>(y2);
-    pc::Intr(0x33, r);
+    pc::Intr(pc::kIntMouse, r);
 }
 
 bool CurrentMouseWindow(MouseWindowRect& limits) {
@@ -315,11 +316,11 @@ void SetCursorShape(uint16_t n) {
         block[16 + i] = s.cursorMask[i];
     }
     pc::Regs r;
-    r.ax = 9;
+    r.ax = pc::mouse::kGraphicsPointer;
     r.bx = static_cast<uint16_t>(ScaleX(s.hotX));
     r.cx = static_cast<uint16_t>(s.hotY);
     r.ptr = block;
-    pc::Intr(0x33, r);
+    pc::Intr(pc::kIntMouse, r);
     CurrentCursorShape = n;
 }
 

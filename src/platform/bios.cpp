@@ -1,6 +1,7 @@
 // bios.cpp: the BIOS: data area, timer tick, keyboard interrupt and service, video modes, a few DOS calls.
 #include <cstdio>
 
+#include "platform/interrupts.h"
 #include "platform/dos.h"
 #include "platform/internal.h"
 
@@ -135,7 +136,7 @@ void CtrlBreak() {
     KeyboardBufferPut(0x0000);
     Low(0x471) |= 0x80;
     Regs r;
-    Intr(0x1B, r);
+    Intr(kIntCtrlBreak, r);
 }
 
 // The old functions 00h/01h report only what an 84-key keyboard has.
@@ -234,12 +235,12 @@ void InstallBios() {
     State& s = S();
     for (auto& v : s.vectors) v = Vector{&IretHandler};
     s.vectors[0x00] = Vector{};  // nothing the program should ever call
-    s.vectors[0x08] = Vector{&Int08};
-    s.vectors[0x09] = Vector{&Int09};
-    s.vectors[0x10] = Vector{&Int10};
-    s.vectors[0x16] = Vector{&Int16};
-    s.vectors[0x21] = Vector{&Int21};
-    s.vectors[0x33] = s.config.mouseDriver ? Vector{&Int33} : Vector{&IretHandler};
+    s.vectors[kIntTimer] = Vector{&Int08};
+    s.vectors[kIntKeyboard] = Vector{&Int09};
+    s.vectors[kIntVideo] = Vector{&Int10};
+    s.vectors[kIntKeyboardService] = Vector{&Int16};
+    s.vectors[kIntDos] = Vector{&Int21};
+    s.vectors[kIntMouse] = s.config.mouseDriver ? Vector{&Int33} : Vector{&IretHandler};
     e1Skip = 0;
 
     const bool mono = Mono();
@@ -289,7 +290,7 @@ void Int08(Regs&) {
     }
     PokeL(kBda, 0x6C, count);
     Regs r;
-    Intr(0x1C, r);
+    Intr(kIntUserTick, r);
     Out(0x20, 0x20);
 }
 
@@ -396,8 +397,8 @@ void Int16(Regs& r) {
     CheckBounds();
     const uint8_t fn = r.ah();
     switch (fn) {
-        case 0x00:
-        case 0x10:
+        case keyboard::kRead:
+        case keyboard::kReadExtended:
             for (;;) {
                 while (BufferEmpty()) {
                     Idle();
@@ -405,17 +406,17 @@ void Int16(Regs& r) {
                 }
                 uint16_t code = BufferPeek();
                 BufferDrop();
-                if (fn == 0x10 || TranslateOld(code)) {
+                if (fn == keyboard::kReadExtended || TranslateOld(code)) {
                     r.ax = code;
                     return;
                 }
             }
-        case 0x01:
-        case 0x11:
+        case keyboard::kPeek:
+        case keyboard::kPeekExtended:
             for (int pass = 0; pass < 2; ++pass) {
                 while (!BufferEmpty()) {
                     uint16_t code = BufferPeek();
-                    if (fn == 0x11 || TranslateOld(code)) {
+                    if (fn == keyboard::kPeekExtended || TranslateOld(code)) {
                         r.ax = code;
                         r.zf = false;
                         return;
@@ -429,14 +430,14 @@ void Int16(Regs& r) {
             }
             r.zf = true;
             return;
-        case 0x02: r.setAl(PeekB(kBda, 0x17)); return;
-        case 0x12: {
+        case keyboard::kShiftFlags: r.setAl(PeekB(kBda, 0x17)); return;
+        case keyboard::kShiftFlagsExtended: {
             r.setAl(PeekB(kBda, 0x17));
             const uint8_t ext = PeekB(kBda, 0x18), kb3 = PeekB(kBda, 0x96);
             r.setAh(static_cast<uint8_t>((ext & 0x73) | ((kb3 & 0x0C)) | ((ext & 0x04) << 5)));
             return;
         }
-        case 0x05: r.setAl(KeyboardBufferPut(r.cx) ? 0 : 1); return;
+        case keyboard::kStore: r.setAl(KeyboardBufferPut(r.cx) ? 0 : 1); return;
         default: return;
     }
 }
@@ -444,32 +445,32 @@ void Int16(Regs& r) {
 void Int10(Regs& r) {
     State& s = S();
     switch (r.ah()) {
-        case 0x00: BiosSetMode(r.al() & 0x7F, (r.al() & 0x80) == 0); return;
-        case 0x0F:
+        case video::kSetMode: BiosSetMode(r.al() & 0x7F, (r.al() & 0x80) == 0); return;
+        case video::kGetMode:
             r.setAl(s.videoMode);
             r.setAh(80);
             r.bx = static_cast<uint16_t>(r.bx & 0x00FF);
             return;
-        case 0x0E:
+        case video::kTeletype:
             if (s.videoMode != 0x10 && s.videoMode != 0x12 && r.al() != '\r') {
                 s.textScreen.push_back(static_cast<char>(r.al()));
                 MarkDisplayChanged();
             }
             return;
-        case 0x10: {
+        case video::kPalette: {
             const Adapter a = s.config.adapter;
             if (a != Adapter::VGA && a != Adapter::EGA && a != Adapter::EGAMono) return;
             switch (r.al()) {
-                case 0x00:
+                case video::kSetPaletteRegister:
                     if ((r.bx & 0xFF) < 0x10) s.attr[r.bx & 0x0F] = static_cast<uint8_t>((r.bx >> 8) & 0x3F);
                     else if ((r.bx & 0xFF) <= 0x14) s.attr[r.bx & 0x1F] = static_cast<uint8_t>(r.bx >> 8);
                     MarkDisplayChanged();
                     return;
-                case 0x01:
+                case video::kSetBorder:
                     s.attr[0x11] = static_cast<uint8_t>(r.bx >> 8);
                     MarkDisplayChanged();
                     return;
-                case 0x02:
+                case video::kSetAllPalette:
                     if (r.ptr) {
                         const auto* p = static_cast<const uint8_t*>(r.ptr);
                         for (int i = 0; i < 16; ++i) s.attr[i] = p[i] & 0x3F;
@@ -477,17 +478,17 @@ void Int10(Regs& r) {
                         MarkDisplayChanged();
                     }
                     return;
-                case 0x07:
+                case video::kGetPaletteRegister:
                     if (a == Adapter::VGA && (r.bx & 0xFF) < 0x15)
                         r.bx = static_cast<uint16_t>((r.bx & 0xFF) | (s.attr[r.bx & 0x1F] << 8));
                     return;
-                case 0x08:
+                case video::kGetBorder:
                     if (a == Adapter::VGA) r.bx = static_cast<uint16_t>((r.bx & 0xFF) | (s.attr[0x11] << 8));
                     return;
                 default: return;
             }
         }
-        case 0x12:
+        case video::kAlternateSelect:
             if ((r.bx & 0xFF) == 0x10) {
                 const Adapter a = s.config.adapter;
                 if (a == Adapter::VGA || a == Adapter::EGA || a == Adapter::EGAMono) {
@@ -496,7 +497,7 @@ void Int10(Regs& r) {
                 }
             }
             return;
-        case 0x1A:
+        case video::kDisplayCombination:
             if (r.al() == 0x00) {
                 uint8_t code = 0;
                 switch (s.config.adapter) {
@@ -514,8 +515,8 @@ void Int10(Regs& r) {
 
 void Int21(Regs& r) {
     switch (r.ah()) {
-        case 0x02: StdOut(std::string(1, static_cast<char>(r.dx & 0xFF))); return;
-        case 0x2A: {
+        case dos::kPrintChar: StdOut(std::string(1, static_cast<char>(r.dx & 0xFF))); return;
+        case dos::kGetDate: {
             uint16_t y;
             uint8_t m, d, w;
             GetDate(y, m, d, w);
@@ -524,15 +525,15 @@ void Int21(Regs& r) {
             r.setAl(w);
             return;
         }
-        case 0x2C: {
+        case dos::kGetTime: {
             uint8_t h, m, sec, hs;
             GetTime(h, m, sec, hs);
             r.cx = static_cast<uint16_t>((h << 8) | m);
             r.dx = static_cast<uint16_t>((sec << 8) | hs);
             return;
         }
-        case 0x30: r.ax = DosVersion(); return;
-        case 0x4C: Halt(r.al());
+        case dos::kVersion: r.ax = DosVersion(); return;
+        case dos::kExit: Halt(r.al());
         default: return;
     }
 }

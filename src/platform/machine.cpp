@@ -1,4 +1,5 @@
 // machine.cpp: power-on, interrupt delivery, ports, low memory, the clock and program end.
+#include "platform/interrupts.h"
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -230,13 +231,13 @@ void Service() {
     }
     while (s.ticksDelivered < due) {
         ++s.ticksDelivered;
-        RaiseInterrupt(0x08);
+        RaiseInterrupt(kIntTimer);
     }
     while (!s.scanQueue.empty() && s.interruptsEnabled) {
         s.prevScan = s.port60;
         s.port60 = s.scanQueue.front();
         s.scanQueue.pop_front();
-        RaiseInterrupt(0x09);
+        RaiseInterrupt(kIntKeyboard);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/interrupts.h"
 #include "platform/internal.h"
 
 namespace pc {
@@ -107,23 +108,23 @@ void MouseHostButton(int button, bool down) {
 void Int33(Regs& r) {
     MouseState& m = S().mouse;
     switch (r.ax) {
-        case 0x00:
-        case 0x21:
+        case mouse::kReset:
+        case mouse::kSoftwareReset:
             DriverReset();
             r.ax = 0xFFFF;
             r.bx = 2;
             return;
-        case 0x01:
+        case mouse::kShow:
             if (m.showCount < 0) {
                 ++m.showCount;
                 if (m.showCount == 0) ++m.pointerGeneration;
             }
             return;
-        case 0x02:
+        case mouse::kHide:
             if (m.showCount == 0) ++m.pointerGeneration;
             --m.showCount;
             return;
-        case 0x03: {
+        case mouse::kPositionAndButtons: {
             // A read that finds nothing new is the program waiting: let the host run.
             if (m.x == m.lastX && m.y == m.lastY && m.buttons == m.lastButtons) Idle();
             m.lastX = m.x;
@@ -135,11 +136,11 @@ void Int33(Regs& r) {
             r.dx = static_cast<uint16_t>(m.y);
             return;
         }
-        case 0x04: Place(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx)); return;
-        case 0x05:
-        case 0x06: {
+        case mouse::kSetPosition: Place(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx)); return;
+        case mouse::kPressData:
+        case mouse::kReleaseData: {
             const int b = r.bx == 1 ? 1 : 0;
-            const bool press = r.ax == 0x05;
+            const bool press = r.ax == mouse::kPressData;
             r.ax = m.buttons;
             r.bx = press ? m.pressCount[b] : m.releaseCount[b];
             r.cx = static_cast<uint16_t>(press ? m.pressX[b] : m.releaseX[b]);
@@ -148,11 +149,11 @@ void Int33(Regs& r) {
             m.seenDown |= m.buttons;
             return;
         }
-        case 0x07:
-        case 0x08: {
+        case mouse::kHorizontalLimits:
+        case mouse::kVerticalLimits: {
             int lo = static_cast<int16_t>(r.cx), hi = static_cast<int16_t>(r.dx);
             if (lo > hi) std::swap(lo, hi);
-            if (r.ax == 0x07) {
+            if (r.ax == mouse::kHorizontalLimits) {
                 m.minX = lo;
                 m.maxX = hi;
             } else {
@@ -162,7 +163,7 @@ void Int33(Regs& r) {
             Place(m.x, m.y);
             return;
         }
-        case 0x09:
+        case mouse::kGraphicsPointer:
             m.hotX = static_cast<int16_t>(r.bx);
             m.hotY = static_cast<int16_t>(r.cx);
             if (r.ptr) {
@@ -174,7 +175,7 @@ void Int33(Regs& r) {
             }
             ++m.pointerGeneration;
             return;
-        case 0x24:
+        case mouse::kVersion:
             r.bx = 0x0626;
             r.cx = 0x0400;
             return;

@@ -1,4 +1,5 @@
 // tpcrt.cpp: the small kit of tones, delays and key reads over the speaker, clock and BIOS keyboard.
+#include "platform/interrupts.h"
 #include "platform/tpcrt.h"
 
 #include "platform/internal.h"
@@ -47,8 +48,8 @@ void Delay(uint16_t ms) { pc::DelayMs(ms); }
 bool KeyPressed() {
     if (pending) return true;
     pc::Regs r;
-    r.ax = 0x0100;
-    pc::Intr(0x16, r);  // calls Idle itself when no key is there
+    r.ax = pc::AhAl(pc::keyboard::kPeek);
+    pc::Intr(pc::kIntKeyboardService, r);  // calls Idle itself when no key is there
     return !r.zf;
 }
 
@@ -58,8 +59,8 @@ char ReadKey() {
         return static_cast<char>(pendingScan);
     }
     pc::Regs r;
-    r.ax = 0x0000;
-    pc::Intr(0x16, r);
+    r.ax = pc::AhAl(pc::keyboard::kRead);
+    pc::Intr(pc::kIntKeyboardService, r);
     if (r.ax == 0x0000) {  // Ctrl+Break
         if (CheckBreak) Break();
         return 3;

@@ -2,6 +2,7 @@
 #include "toolkit/editline.h"
 
 #include "input/keyboard.h"
+#include "input/keys.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "toolkit/objects.h"
@@ -9,18 +10,7 @@
 
 namespace {
 
-// Extended keys and control characters as PollEvent reports them.
-enum : uint8_t {
-    kBackspace = 8,
-    kEnter = 13,
-    kEsc = 27,
-    kHome = 71,
-    kLeft = 75,
-    kRight = 77,
-    kEnd = 79,
-    kInsert = 82,
-    kDelete = 83,
-};
+using namespace keys;
 
 struct Field {
     int16_t x, y;

@@ -2,6 +2,7 @@
 #include "toolkit/msgbox.h"
 
 #include "input/keyboard.h"
+#include "input/keys.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
@@ -113,7 +114,7 @@ bool GWin::AskYesNo(int16_t dx, int16_t dy, const std::string& message) {
                 // one (Shift+F6, Alt+2, Alt+F7) is no answer. Esc arrives extended.
                 const uint8_t upper =
                     (LastKey >= 'a' && LastKey <= 'z') ? static_cast<uint8_t>(LastKey - 32) : LastKey;
-                const bool escape = LastKeyExtended && LastKey == 27;
+                const bool escape = LastKeyExtended && LastKey == keys::kEsc;
                 const bool letter = !LastKeyExtended && (upper == 'N' || upper == 'Y');
                 if (!escape && !letter) continue;
                 answer = letter && upper == 'Y';

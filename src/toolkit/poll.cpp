@@ -4,6 +4,7 @@
 #include "dosutil/dosutil.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "platform/interrupts.h"
 
 volatile uint16_t IdleCountdown = IdleDelay;
 volatile bool BlankRequest = false;
@@ -103,5 +104,5 @@ void IdleTimer(pc::Regs& regs) {
 void InstallIdleTimer() {
     RestartCountdown();
     BlankRequest = false;
-    pc::SetVector(0x1C, pc::Vector{&IdleTimer});
+    pc::SetVector(pc::kIntUserTick, pc::Vector{&IdleTimer});
 }

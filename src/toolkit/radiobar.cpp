@@ -2,6 +2,7 @@
 #include "toolkit/radiobar.h"
 
 #include "input/keyboard.h"
+#include "input/keys.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "platform/heap.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-enum : uint8_t { kTab = 9, kEnter = 13, kEsc = 27, kShiftTab = 15, kF1 = 59, kUp = 72, kDown = 80 };
+using namespace keys;
 
 std::string Text(RadioTextProc proc, int16_t index) {
     std::string s;
