@@ -121,8 +121,10 @@ void ToneOn(uint16_t hz) {
     const uint16_t divisor = static_cast<uint16_t>(1193181u / hz);
     const uint8_t gate = pc::In(0x61);
     if ((gate & 0x03) == 0) {
-        pc::Out(0x61, static_cast<uint8_t>(gate | 0x03));
+        // The control word first: it holds the counter until the new divisor arrives, so
+        // opening the gate does not sound the old one for an instant.
         pc::Out(0x43, 0xB6);  // channel 2, low then high byte, square wave
+        pc::Out(0x61, static_cast<uint8_t>(gate | 0x03));
     }
     pc::Out(0x42, static_cast<uint8_t>(divisor & 0xFF));
     pc::Out(0x42, static_cast<uint8_t>(divisor >> 8));

@@ -64,7 +64,11 @@ struct State {
     bool pitLowNext = true;
     uint8_t pitLow = 0;
     uint32_t divisor2 = 65536;
-    double toneHz = 0;
+    bool pitAwaitingCount2 = false;  // a control word stopped the counter until its new count
+    double toneHz = 0;          // what the speaker does now
+    double heardHz = 0;         // what the host was last told
+    bool toneUnheard = false;   // a control word's silence, not yet lasted any time
+    uint64_t toneChangedUs = 0;
     uint8_t prevScan = 0;  // the byte the keyboard sent before the one in port 60h
     std::deque<uint8_t> scanQueue;
 

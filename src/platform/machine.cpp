@@ -43,14 +43,33 @@ bool TouchesTickCount(uint32_t linear, uint32_t size) {
     return linear < 0x470 && linear + size > 0x46C;
 }
 
-void SetTone() {
+void TellHostTone() {
     State& s = S();
-    double hz = 0;
-    if ((s.port61 & 3) == 3) hz = static_cast<double>(kPitHz) / s.divisor2;
-    if (hz != s.toneHz) {
-        s.toneHz = hz;
-        if (s.host) s.host->Tone(hz);
+    s.toneUnheard = false;
+    if (s.heardHz != s.toneHz) {
+        s.heardHz = s.toneHz;
+        if (s.host) s.host->Tone(s.toneHz);
     }
+}
+
+// A control word silences the speaker until its count follows. A program writes the two at
+// once, so the host hears that silence only if time passes before the count arrives: the log
+// keeps one line for each tone that sounded.
+void SetTone(bool untilTimePasses = false) {
+    State& s = S();
+    s.toneHz = 0;
+    if ((s.port61 & 3) == 3 && !s.pitAwaitingCount2) s.toneHz = static_cast<double>(kPitHz) / s.divisor2;
+    if (untilTimePasses && s.toneHz != s.heardHz) {
+        s.toneUnheard = true;
+        s.toneChangedUs = s.host ? s.host->NowUs() : 0;
+        return;
+    }
+    TellHostTone();
+}
+
+// Before the clock moves on: a silence still unheard now lasts.
+void ToneBeforeWait() {
+    if (S().toneUnheard) TellHostTone();
 }
 
 // The one place a host's stop becomes the program's end. Never while an exception is already
@@ -114,6 +133,7 @@ void TimeStep() {
     State& s = S();
     Service();
     PresentIfChanged();
+    ToneBeforeWait();
     s.host->Wait(s.host->NowUs() + 1000, true, false);
     Service();
     EndIfStopRequested();
@@ -198,6 +218,8 @@ Host& CurrentHost() { return *S().host; }
 void Service() {
     State& s = S();
     if (!s.booted || s.interruptDepth > 0) return;
+    // On a host whose clock runs by itself time may have passed since a control word.
+    if (s.toneUnheard && s.host->NowUs() != s.toneChangedUs) TellHostTone();
     HostEvent ev;
     while (s.host->NextEvent(ev)) {
         s.inputTaken = true;
@@ -257,6 +279,7 @@ void Idle() {
     const bool answering = s.inputTaken && since < kBusyAfterInputUs;
     if (!answering || since >= kGatherUs) PresentIfChanged();
     const uint64_t tick = NextTickUs();
+    ToneBeforeWait();
     s.host->Wait(answering ? std::min(tick, now + 1000) : tick, true, true);
     Service();
     EndIfStopRequested();
@@ -322,9 +345,13 @@ void Out(uint16_t port, uint8_t value) {
             if ((s.crtcIndex & 0x1F) == 0x0C || (s.crtcIndex & 0x1F) == 0x0D) MarkDisplayChanged();
             break;
         case 0x43:
-            if ((value & 0xC0) == 0x80) {  // channel 2
+            // A control word for channel 2 stops its counter, and the speaker with it, until
+            // the whole new count has been written; a latch command (access 0) changes nothing.
+            if ((value & 0xC0) == 0x80 && (value & 0x30) != 0) {
                 s.pitMode2 = value;
                 s.pitLowNext = true;
+                s.pitAwaitingCount2 = true;
+                SetTone(true);
             }
             break;
         case 0x42: {
@@ -337,13 +364,16 @@ void Out(uint16_t port, uint8_t value) {
                     const uint32_t d = static_cast<uint32_t>(s.pitLow) | (static_cast<uint32_t>(value) << 8);
                     s.divisor2 = d == 0 ? 65536 : d;
                     s.pitLowNext = true;
+                    s.pitAwaitingCount2 = false;
                     SetTone();
                 }
             } else if (access == 1) {
                 s.divisor2 = value == 0 ? 256 : value;
+                s.pitAwaitingCount2 = false;
                 SetTone();
             } else if (access == 2) {
                 s.divisor2 = value == 0 ? 65536 : static_cast<uint32_t>(value) << 8;
+                s.pitAwaitingCount2 = false;
                 SetTone();
             }
             break;
@@ -613,6 +643,7 @@ void DelayMs(uint32_t ms) {
     while (s.host->NowUs() < end) {
         uint64_t next = NextTickUs();
         if (next > end || !s.interruptsEnabled) next = end;
+        ToneBeforeWait();
         s.host->Wait(next, false, false);
         Service();
         EndIfStopRequested();

@@ -22,8 +22,8 @@ constexpr int kLetterSemitones[7] = {0, 2, 3, 5, 7, 8, 10};
 
 uint16_t RoundHz(double hz) { return static_cast<uint16_t>(std::floor(hz + 0.5)); }
 
-// Whole milliseconds, halves upward.
-uint32_t RoundMs(double ms) { return static_cast<uint32_t>(std::floor(ms + 0.5)); }
+// num / den in whole numbers, halves upward: in floating point 62.5 can come out as 62.4999.
+uint64_t RoundedQuotient(uint64_t num, uint64_t den) { return (2 * num + den) / (2 * den); }
 
 // A value past every limit; longer runs of digits stay there instead of wrapping.
 constexpr int32_t kNumberCeiling = 100000;
@@ -33,7 +33,7 @@ constexpr int32_t kTimeBaseCeiling = 100000000;
 // time: a status call that finds nothing lets the machine idle.
 bool KeyWaiting() { return pc::PeekW(0x40, 0x1A) != pc::PeekW(0x40, 0x1C); }
 
-uint16_t ClampMs(double ms) { return ms >= 65535.0 ? uint16_t{65535} : static_cast<uint16_t>(ms); }
+uint16_t ClampMs(uint64_t ms) { return ms >= 65535 ? uint16_t{65535} : static_cast<uint16_t>(ms); }
 
 class Scanner {
 public:
@@ -80,12 +80,12 @@ int16_t InRangeOr(int32_t value, int32_t low, int32_t high, int16_t fallback) {
 
 // Sounds the note, then throws away any waiting key; true when that key was Ctrl+C.
 bool PlayNote(int noteNumber, int32_t length, int32_t timeBase) {
-    double noteMs = static_cast<double>(timeBase) / TuneTempo / length * 240.0;
-    if (noteMs > 1e9) noteMs = 1e9;
-    uint32_t noteTime = RoundMs(noteMs);
-    // In floating point: the 32-bit product wraps for notes longer than about six days.
-    uint32_t soundTime = RoundMs(static_cast<double>(noteTime) * TuneArticulation / 8.0);
-    uint32_t silence = noteTime - soundTime;
+    // timeBase / tempo / length x 240, as one fraction; 64 bits hold every product here.
+    uint64_t noteTime = RoundedQuotient(static_cast<uint64_t>(timeBase) * 240,
+                                        static_cast<uint64_t>(TuneTempo) * static_cast<uint64_t>(length));
+    if (noteTime > 1000000000) noteTime = 1000000000;
+    uint64_t soundTime = RoundedQuotient(noteTime * static_cast<uint64_t>(TuneArticulation), 8);
+    uint64_t silence = noteTime - soundTime;
 
     crt::Sound(NoteFrequency[static_cast<std::size_t>(noteNumber)]);
     crt::Delay(ClampMs(soundTime));
@@ -175,7 +175,7 @@ void PlayTune(const std::string& text) {
             if (n < 1 || n > 64) n = TuneLength;
             s.Dots(timeBase);
             crt::NoSound();
-            crt::Delay(ClampMs(static_cast<double>((240 / n) * (timeBase / TuneTempo))));
+            crt::Delay(ClampMs(static_cast<uint64_t>((240 / n) * (timeBase / TuneTempo))));
             break;
         }
         case 'M': {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,43 @@ TEST_F(HelpFileTest, CountThatIsNotANumberIsRunTimeError106) {
             t.Read("BAD.HLP");
         });
         EXPECT_EQ(code, 106);
+    }
+}
+
+// The help files that come with the game: DOS text the reader takes whole, each line short
+// enough for the 360-pixel window to show it (3 + 8 per character below 360: 44 characters).
+TEST(ShippedHelpFiles, CountMatchesAndEveryLineFitsTheWindow) {
+    const fs::path data = fs::path(JIGSAW_SOURCE_DIR) / "data";
+    for (const char* name : {"GENERAL.HLP", "PUZMODES.HLP", "BOX.HLP"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(data / name, std::ios::binary);
+        ASSERT_TRUE(in) << "missing";
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Lines raw;
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const std::size_t end = bytes.find("\r\n", at);
+            ASSERT_NE(end, std::string::npos) << "the last line has no CR LF";
+            raw.push_back(bytes.substr(at, end - at));
+            at = end + 2;
+        }
+        ASSERT_FALSE(raw.empty());
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            EXPECT_EQ(raw[i].find_first_of("\r\n\x1A"), std::string::npos) << "line " << i + 1 << ": a stray line end";
+            if (i > 0) {
+                EXPECT_LE(raw[i].size(), 44u) << "line " << i + 1 << ": " << raw[i];
+            }
+        }
+        EXPECT_EQ(raw[0], std::to_string(raw.size() - 1)) << "the count line";
+
+        QuietHost host;
+        pc::Config config;
+        config.currentDir = data.string();
+        pc::Boot(config, host);
+        HelpText text;
+        ASSERT_TRUE(text.Read(name));
+        ASSERT_EQ(text.Count(), static_cast<int>(raw.size() - 1));
+        for (int i = 1; i <= text.Count(); ++i) EXPECT_EQ(text.Line(i), raw[static_cast<std::size_t>(i)]);
     }
 }
 

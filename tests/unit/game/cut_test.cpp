@@ -4,6 +4,7 @@
 #include "game/cut.h"
 #include "game/puzzle.h"
 #include "game/state.h"
+#include "input/keyboard.h"
 #include "picture/model_fixture.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
@@ -200,12 +201,14 @@ TEST_F(CutTest, BuildingTheTableLeavesScreenAndPaletteAsTheyWere) {
 }
 
 TEST_F(CutTest, ChirpIsFourRisingTones) {
+    ToneOn(1000);  // a divisor left from before must not sound for an instant
+    ToneOff();
     host_.tones.clear();
     Chirp();
-    ASSERT_GE(host_.tones.size(), 5u);
+    // Exactly five changes of the speaker: four tones, then silence.
+    ASSERT_EQ(host_.tones.size(), 5u);
     auto& t = host_.tones;
     size_t n = t.size();
-    // The last five changes of the speaker: four tones, then silence.
     double hz[] = {2200, 3300, 4400, 8800, 0};
     uint64_t gapMs[] = {10, 10, 10, 15};
     for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(t[n - 5 + i].hz, hz[i], hz[i] * 0.01 + 1);

@@ -13,6 +13,12 @@ void Program(uint16_t divisor) {
     pc::Out(0x42, static_cast<uint8_t>(divisor >> 8));
 }
 
+// A new count alone, as a program does while the tone sounds: the counter keeps running.
+void Count(uint16_t divisor) {
+    pc::Out(0x42, static_cast<uint8_t>(divisor & 0xFF));
+    pc::Out(0x42, static_cast<uint8_t>(divisor >> 8));
+}
+
 void Gate(uint8_t bits) { pc::Out(0x61, static_cast<uint8_t>((pc::In(0x61) & 0xFC) | bits)); }
 
 TEST(Speaker, SoundsOnlyWhileBothGateBitsAreSet) {
@@ -32,9 +38,9 @@ TEST(Speaker, ToneLogHasEveryChangeOnTheVirtualClock) {
     Program(542);  // 2201 Hz
     Gate(3);
     m.Advance(10);
-    Program(361);
+    Count(361);
     m.Advance(10);
-    Program(361);  // the same tone again is no change
+    Count(361);  // the same tone again is no change
     m.Advance(15);
     pc::Out(0x61, static_cast<uint8_t>(pc::In(0x61) | 0x80));  // a keyboard acknowledge leaves the tone
     pc::Out(0x61, static_cast<uint8_t>(pc::In(0x61) & 0x7F));
@@ -49,16 +55,24 @@ TEST(Speaker, ToneLogHasEveryChangeOnTheVirtualClock) {
     EXPECT_EQ(log[2].second, 0);
 }
 
-TEST(Speaker, HalfWrittenDivisorDoesNotChangeTheTone) {
+TEST(Speaker, ControlWordStopsTheCounterUntilTheWholeCount) {
     TestMachine m;
     Program(1000);
     Gate(3);
-    const double before = pc::SpeakerHz();
     pc::Out(0x43, 0xB6);
+    EXPECT_EQ(pc::SpeakerHz(), 0) << "the counter waits for its new count";
     pc::Out(0x42, 0x10);
-    EXPECT_EQ(pc::SpeakerHz(), before);
+    EXPECT_EQ(pc::SpeakerHz(), 0) << "half a count is not a count";
     pc::Out(0x42, 0x00);
     EXPECT_NEAR(pc::SpeakerHz(), 1193182.0 / 16, 0.01);
+    pc::Out(0x43, 0x80);  // a latch command leaves the counter running
+    EXPECT_NEAR(pc::SpeakerHz(), 1193182.0 / 16, 0.01);
+    // With the gate closed first, a new control word and the gate opened again sound nothing
+    // until the count: the old divisor is never heard.
+    Gate(0);
+    pc::Out(0x43, 0xB6);
+    Gate(3);
+    EXPECT_EQ(pc::SpeakerHz(), 0);
 }
 
 TEST(Speaker, KitPlaysTonesAndSilenceAndEndsSilent) {

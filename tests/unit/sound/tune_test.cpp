@@ -100,6 +100,9 @@ const TimingCase kTimings[] = {
     {"A", 440, 438, 500},        // octave 3 runs from C up to B
     {"C4.", 262, 656, 750},      // a dotted quarter
     {"C8..", 262, 493, 563},     // each dot adds half of what the time base is then
+    {"T48C80", 262, 55, 63},     // 62.5 ms: halves round upward, then 55.125 on
+    {"T64C", 262, 821, 938},     // 937.5 ms, and 820.75 on
+    {"T132C8.......", 262, 3398, 3883},  // 3882.5 ms after seven dots
     {"MLC", 262, 500, 500},      // legato: no silence
     {"MSC", 262, 375, 500},
     {"mnmsc", 262, 375, 500},    // commands in lower case
