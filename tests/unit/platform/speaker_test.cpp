@@ -40,7 +40,7 @@ TEST(Speaker, ToneLogHasEveryChangeOnTheVirtualClock) {
     m.Advance(10);
     Count(361);
     m.Advance(10);
-    Count(361);  // the same tone again is no change
+    Program(361);  // the same tone again, control word and all, is no change
     m.Advance(15);
     pc::Out(0x61, static_cast<uint8_t>(pc::In(0x61) | 0x80));  // a keyboard acknowledge leaves the tone
     pc::Out(0x61, static_cast<uint8_t>(pc::In(0x61) & 0x7F));
