@@ -444,4 +444,33 @@ TEST_F(LoadTest, SavedCopyIsOfferedAndKeptWhenDeclined) {
     EXPECT_EQ(PieceCount, 25);
 }
 
+// A saved puzzle may hold coarser classes than a rebuild from the picture would give (a copy
+// saved when two pieces looked alike): it is resumed with exactly those classes.
+TEST_F(LoadTest, ResumedPuzzleKeepsItsStoredClasses) {
+    Write("PIC.PCX", testpcx::Encode(Distinct(350)));
+    ASSERT_TRUE(Load("PIC", 1));
+    host_.Press(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
+    ASSERT_TRUE(SavePuzzle());
+    std::ifstream in(Path("PIC.PZF"), std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(file.size(), 2052u);
+    // Piece 2 in the class of piece 1: its class word, and the expected grid's cell (2, 1).
+    auto word = [&file](size_t w, int16_t v) {
+        file[2 * w] = static_cast<uint8_t>(v & 0xFF);
+        file[2 * w + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+    };
+    word(2 + 1, 1);
+    word(2 + 256 + 16, 1);
+    Write("PIC.PZF", file);
+
+    host_.Press(0x15);               // Y: resume
+    host_.Press(modeltest::kEnter);  // "Puzzle loaded and cut"
+    ASSERT_TRUE(LoadPuzzle("PIC"));
+    EXPECT_FALSE(host_.KeysLeft());
+    EXPECT_EQ(ClassTable[1], 1);
+    EXPECT_EQ(ClassTable[2], 1) << "the stored class, not the picture's";
+    EXPECT_EQ(ClassTable[3], 3);
+    EXPECT_EQ(ExpectedGrid(2, 1), 1);
+}
+
 }  // namespace
