@@ -5,6 +5,8 @@
 #include "game/puzzle.h"
 #include "game/state.h"
 #include "input/keyboard.h"
+#include "input/mouse.h"
+#include "picture/font8x8.h"
 #include "picture/model_fixture.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
@@ -198,6 +200,65 @@ TEST_F(CutTest, BuildingTheTableLeavesScreenAndPaletteAsTheyWere) {
         for (int x = 0; x < 640; x += 2) after.push_back(GetPixel(x, y));
     EXPECT_TRUE(after == before) << "the progress window closes by itself";
     for (int i = 0; i < 16; ++i) EXPECT_EQ(pc::PaletteRegister(i), registers[i]);
+}
+
+// Watches the screen while the program works without waiting: at every call into the machine
+// it keeps the three text rows of the progress window, as long as the window covers them.
+class ProgressWatch : public modeltest::QuietHost {
+public:
+    static constexpr int kLeft = 182, kTop = 159, kWidth = 33 * 8;  // the window's first text row
+    static constexpr uint8_t kScreen = 4;                           // the colour around it
+    std::array<std::vector<uint8_t>, 3> rows;
+
+    bool NextEvent(pc::HostEvent& e) override {
+        std::array<std::vector<uint8_t>, 3> now;
+        for (size_t i = 0; i < 3; ++i)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const uint8_t c = At(kLeft + x, kTop + 10 * static_cast<int>(i) + y);
+                    if (c == kScreen) return QuietHost::NextEvent(e);
+                    now[i].push_back(c);
+                }
+        rows = now;
+        return QuietHost::NextEvent(e);
+    }
+    static uint8_t At(int x, int y) {
+        const size_t at = static_cast<size_t>(y) * 80 + static_cast<size_t>(x / 8);
+        uint8_t c = 0;
+        for (int k = 0; k < 4; ++k)
+            if (pc::Plane(k)[at] & (0x80 >> (x % 8))) c = static_cast<uint8_t>(c | (1 << k));
+        return c;
+    }
+    // What a row shows: the text in black from its left end on the window's light grey.
+    static std::vector<uint8_t> Row(const std::string& text) {
+        std::vector<uint8_t> v;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t i = static_cast<size_t>(x / 8);
+                const bool ink = i < text.size() &&
+                                 (Font8x8[static_cast<uint8_t>(text[i])][static_cast<size_t>(y)] & (0x80 >> (x % 8)));
+                v.push_back(ink ? 0 : 7);
+            }
+        return v;
+    }
+};
+
+TEST_F(CutTest, TheProgressWindowShowsItsThreeLinesBeforeItCloses) {
+    ProgressWatch watch;
+    pc::Boot(config_, watch);
+    StartMouse();  // its hide and show around each line are the moments the watch looks
+    EnterGraphics();
+    SetColourScheme(GraphDriver);
+    GetPalette(DialogPalette);
+    ResetGameState();
+    MakePuzzle(1, TiledMode, Distinct(350));
+    SetFillStyle(SolidFill, ProgressWatch::kScreen);
+    Bar(0, 0, GetMaxX(), GetMaxY());
+    watch.rows = {};
+    BuildMatchTable();
+    const char* lines[] = {"Building table of matching pieces", "Checksums generated.", "Table built."};
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(watch.rows[i] == ProgressWatch::Row(lines[i])) << lines[i];
+    EXPECT_EQ(ProgressWatch::At(ProgressWatch::kLeft, ProgressWatch::kTop), ProgressWatch::kScreen) << "closed again";
 }
 
 TEST_F(CutTest, ChirpIsFourRisingTones) {
