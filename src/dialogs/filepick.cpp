@@ -195,6 +195,8 @@ int16_t FilePickList::Run() {
     // A window that could not be built has no block to save the screen in: nothing to show.
     if (!HasStorage()) return 0;
     PushMousePos();
+    // A place kept from the 480-line screen may lie below the 350-line one.
+    KeepOnScreen();
     Relayout();
     FirstShown = 1;
     Result = 0;

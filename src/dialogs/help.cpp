@@ -149,6 +149,15 @@ void HelpWindow(const std::string& fileName) {
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, TopText);
 
+    // A place kept from the 480-line screen may lie below the 350-line one.
+    {
+        const int w = HelpRect.x2 - HelpRect.x1 + 1, h = HelpRect.y2 - HelpRect.y1 + 1;
+        int nx = HelpRect.x1, ny = HelpRect.y1;
+        ClampWindowCorner(nx, ny, w, h);
+        HelpRect = {static_cast<int16_t>(nx), static_cast<int16_t>(ny), static_cast<int16_t>(nx + w - 1),
+                    static_cast<int16_t>(ny + h - 1)};
+    }
+
     HelpText text;
     {
         GWin win(HelpRect.x1, HelpRect.y1, HelpRect.x2, HelpRect.y2, 1);

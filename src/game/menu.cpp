@@ -284,6 +284,9 @@ void BuildMainMenu() {
 void DrawMainMenu() {
     HideMouse();
     SetAllPalette(DialogPalette);
+    // A place kept from the 480-line screen may lie below the 350-line one.
+    MainDialog->KeepOnScreen();
+    PlaceMenuObjects();
     MainDialog->OpenTitled("Main Menu", kOwnColour);
     FileRegionFrame->DrawSunkenFrame();
     LoadButton->Draw();

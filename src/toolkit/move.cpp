@@ -5,6 +5,23 @@
 #include "platform/heap.h"
 #include "toolkit/objects.h"
 
+void ClampWindowCorner(int& nx, int& ny, int width, int height) {
+    if (nx < 0) nx = 0;
+    if (ny < 0) ny = 0;
+    if (nx + width - 1 > MaxX) nx = MaxX - width - 1;
+    if (ny + height - 1 > MaxY) ny = MaxY - height - 1;
+    // A window nearly as wide (high) as the screen must not be pushed off its left (top).
+    if (nx < 0) nx = 0;
+    if (ny < 0) ny = 0;
+}
+
+void GWin::KeepOnScreen() {
+    int nx = x, ny = y;
+    ClampWindowCorner(nx, ny, width, height);
+    x = static_cast<int16_t>(nx);
+    y = static_cast<int16_t>(ny);
+}
+
 void GWin::Move() {
     // Only a drawn window can be carried, and only a mouse can drop it again.
     if (!storageOk || !drawn || !MousePresent) return;
@@ -26,13 +43,7 @@ void GWin::Move() {
         ny += MouseY - oy;
         ox = MouseX;
         oy = MouseY;
-        if (nx < 0) nx = 0;
-        if (ny < 0) ny = 0;
-        if (nx + width - 1 > MaxX) nx = MaxX - width - 1;
-        if (ny + height - 1 > MaxY) ny = MaxY - height - 1;
-        // A window nearly as wide (high) as the screen must not be pushed off its left (top).
-        if (nx < 0) nx = 0;
-        if (ny < 0) ny = 0;
+        ClampWindowCorner(nx, ny, width, height);
         Rectangle(nx, ny, nx + width - 1, ny + height - 1);
     }
     WaitMouseRelease(2);

@@ -92,6 +92,10 @@ public:
 
 using HelpHandlerProc = void (*)();
 
+// Move's clamp: a window of that size at (nx, ny) stays on the screen, ending at most 2
+// pixels short of the right and bottom edges when pushed against them.
+void ClampWindowCorner(int& nx, int& ny, int width, int height);
+
 // A window given by two corners, with its own save-under block and an optional title bar.
 class GWin : public Panel {
 public:
@@ -122,6 +126,9 @@ public:
     bool AskYesNo(int16_t dx, int16_t dy, const std::string& message);
     // Lets the user carry the window's outline with the mouse and drop it elsewhere.
     void Move();
+    // Brings a corner kept from an earlier screen (say the 480-line one) back inside the
+    // screen in use, as Move would clamp it, so the window opens whole. Call before drawing.
+    void KeepOnScreen();
 
 protected:
     // Hides the window and gives its block back.

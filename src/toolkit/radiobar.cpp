@@ -82,6 +82,9 @@ void RadioBar::Deselect() {
 int16_t RadioBar::Run() {
     if (!HasStorage()) return selected;
     PushMousePos();
+    // A place kept from the 480-line screen may lie below the 350-line one.
+    KeepOnScreen();
+    PlaceSquares();
     const int16_t saved = selected;
     PushButton ok(static_cast<int16_t>(Right() - 34), static_cast<int16_t>(Bottom() - 15), "OK ");
 

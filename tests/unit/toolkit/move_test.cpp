@@ -7,6 +7,7 @@
 
 #include "input/mouse.h"
 #include "input/script_host.h"
+#include "picture/grstart.h"
 #include "platform/machine.h"
 #include "toolkit/objects.h"
 
@@ -105,6 +106,31 @@ TEST_F(MoveTest, TheImageMovesPixelForPixelAndTheOldPlaceComesBack) {
         pwin->Hide();
         EXPECT_EQ(Screen(), background);
     }
+}
+
+TEST(KeepOnScreen, ACornerFromATallerScreenComesBackAsAMoveWouldLeaveIt) {
+    // The 350-line screen: a 200 x 100 window kept at corners of the 480-line one.
+    struct Case {
+        int x, y, wantX, wantY;
+    } cases[] = {
+        {200, 100, 200, 100},  // inside: unchanged
+        {200, 378, 200, 349 - 100 - 1},
+        {439, 379, 439, 349 - 100 - 1},   // the last corner the tall screen allows
+        {500, 300, 639 - 200 - 1, 349 - 100 - 1},
+        {-5, -7, 0, 0},
+    };
+    MaxX = 639;
+    MaxY = 349;
+    for (const Case& c : cases) {
+        int nx = c.x, ny = c.y;
+        ClampWindowCorner(nx, ny, 200, 100);
+        EXPECT_EQ(nx, c.wantX) << c.x << "," << c.y;
+        EXPECT_EQ(ny, c.wantY) << c.x << "," << c.y;
+    }
+    int nx = 10, ny = 10;
+    ClampWindowCorner(nx, ny, 640, 351);  // larger than the screen: never off its left or top
+    EXPECT_EQ(nx, 0);
+    EXPECT_EQ(ny, 0);
 }
 
 TEST_F(MoveTest, NotDrawnOrWithoutAMouseNothingHappens) {
