@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "backends/sdl/sdl_quiet.h"
+
 namespace sdlhost {
 namespace {
 
@@ -84,8 +86,12 @@ void Speaker::Close() {
 }
 
 bool Speaker::Open() {
+    // Without a sound device the sound library reports each device it tried, several lines of
+    // them: the player needs one.
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "jigsaw16: no sound (%s)\n", SDL_GetError());
+        quiet.Text();
+        std::fputs(kNoSoundLine, stderr);
         return false;
     }
     subsystem_ = true;
@@ -98,8 +104,11 @@ bool Speaker::Open() {
     want.userdata = this;
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    quiet.Text();
     if (device_ == 0) {
-        std::fprintf(stderr, "jigsaw16: no sound (%s)\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+        std::fputs(kNoSoundLine, stderr);
         return false;
     }
     // The callback reads voice_ only once the device runs, and it starts paused.

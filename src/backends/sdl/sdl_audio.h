@@ -8,6 +8,9 @@
 
 namespace sdlhost {
 
+// What the player is told, once, when there is no sound device.
+inline constexpr const char* kNoSoundLine = "jigsaw16: no sound device: playing silently\n";
+
 // A square wave that starts and stops with a short ramp and changes its frequency only at an
 // edge of the wave, so that neither makes a click. Fill runs on the sound device's thread;
 // SetHz may be called from any thread.

@@ -14,6 +14,7 @@
 #include "backends/sdl/sdl_config.h"
 #include "backends/sdl/sdl_keymap.h"
 #include "backends/sdl/sdl_layout.h"
+#include "backends/sdl/sdl_quiet.h"
 #include "backends/sdl/sdl_screen.h"
 #include "platform/compose.h"
 #include "platform/hostqueue.h"
@@ -129,9 +130,16 @@ bool SdlHost::Open() {
     // Signals end the process as they always do; only the close box asks the program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // plain shared memory, no GL in between
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "jigsaw16: cannot open a window: %s\n", SDL_GetError());
-        return false;
+    {
+        // Display libraries tried on the way (one for a desktop that is not running) report
+        // their failures: worth showing only when no window opens at all.
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            const std::string said = quiet.Text();
+            std::fputs(said.c_str(), stderr);
+            std::fprintf(stderr, "jigsaw16: cannot open a window: %s\n", SDL_GetError());
+            return false;
+        }
     }
     videoUp_ = true;
     startCounter_ = SDL_GetPerformanceCounter();

@@ -372,25 +372,40 @@ TEST_F(SdlHostTest, ToneReachesTheSoundDeviceAtItsPitch) {
     EXPECT_LT(last + 1000, s.size());
 }
 
-TEST(SdlHostOpen, NoSoundDeviceStillGivesAWindowThatPlaysSilently) {
-    char pattern[] = "/tmp/sdlnosoundXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    setenv("XDG_CONFIG_HOME", pattern, 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    testing::internal::CaptureStderr();
-    auto host = MakeSdlHost(SdlOptions{});
-    const std::string said = testing::internal::GetCapturedStderr();
-    ASSERT_NE(host, nullptr);
-    EXPECT_NE(said.find("no sound"), std::string::npos) << said;
-    host->Tone(440.0);
-    host->Wait(host->NowUs() + 20000, false, true);
-    host->Tone(0.0);
-    host.reset();
-    // The window's state was kept in the folder given, not in the user's.
-    EXPECT_TRUE(fs::exists(fs::path(pattern) / "jigsaw16" / "window.conf"));
-    fs::remove_all(pattern);
+TEST(SdlHostOpen, NoSoundDeviceIsOneLineAndTheWindowPlaysSilently) {
+    // A driver that is not there, and a real driver whose library reports the device it could
+    // not open on lines of its own: the player is told once, in one line, either way.
+    struct Case {
+        const char* driver;
+        const char* device;  // AUDIODEV, or null
+    };
+    for (const Case& c : {Case{"no-such-driver", nullptr}, Case{"alsa", "jigsaw16-no-such-device"}}) {
+        SCOPED_TRACE(c.driver);
+        char pattern[] = "/tmp/sdlnosoundXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        setenv("XDG_CONFIG_HOME", pattern, 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        if (c.device != nullptr) setenv("AUDIODEV", c.device, 1);
+        testing::internal::CaptureStderr();
+        auto host = MakeSdlHost(SdlOptions{});
+        const std::string said = testing::internal::GetCapturedStderr();
+        unsetenv("AUDIODEV");
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(said, "jigsaw16: no sound device: playing silently\n");
+        host->Tone(440.0);
+        host->Wait(host->NowUs() + 20000, false, true);
+        host->Tone(0.0);
+        // What is written after the device was tried reaches standard error again.
+        testing::internal::CaptureStderr();
+        std::fputs("later\n", stderr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "later\n");
+        host.reset();
+        // The window's state was kept in the folder given, not in the user's.
+        EXPECT_TRUE(fs::exists(fs::path(pattern) / "jigsaw16" / "window.conf"));
+        fs::remove_all(pattern);
+    }
 }
 
 TEST(SdlHostOpen, NoWindowGivesNullAndAReason) {
