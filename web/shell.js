@@ -42,16 +42,50 @@
   // ------------------------------------------------------------ the screen
 
   let image = null;
+  const shown = document.getElementById('shown');
+  const shownContext = shown.getContext('2d');
+
+  // --scale in the address's args, as on the desktop: sharp (default), fit or integer.
+  const scaleArgs = (new URLSearchParams(location.search).get('args') || '').split(/\s+/);
+  const scaleAt = scaleArgs.indexOf('--scale');
+  const scaling = scaleAt >= 0 && ['fit', 'integer'].includes(scaleArgs[scaleAt + 1]) ? scaleArgs[scaleAt + 1] : 'sharp';
+  page.scaling = scaling;
+  if (scaling === 'sharp') {
+    shown.hidden = false;
+    document.getElementById('frame').classList.add('sharp');
+  }
+
+  // Sharp: the screen drawn at the largest whole multiple (each way) that the shown size in
+  // device pixels holds, nearest pixel; the browser smooths it the rest of the way.
+  function showSharp() {
+    if (scaling !== 'sharp') return;
+    const ratio = window.devicePixelRatio || 1;
+    const kx = Math.max(1, Math.floor(parseFloat(canvas.style.width) * ratio / canvas.width));
+    const ky = Math.max(1, Math.floor(parseFloat(canvas.style.height) * ratio / canvas.height));
+    if (shown.width !== canvas.width * kx || shown.height !== canvas.height * ky) {
+      shown.width = canvas.width * kx;
+      shown.height = canvas.height * ky;
+    }
+    shownContext.imageSmoothingEnabled = false;
+    shownContext.drawImage(canvas, 0, 0, shown.width, shown.height);
+  }
 
   // The screen is shown at 4:3 whatever its line count: 350 lines are stretched, as a monitor did.
   function fitScreen() {
     const stage = document.getElementById('stage');
-    const w = Math.max(1, Math.min(stage.clientWidth, stage.clientHeight * 4 / 3));
+    let w = Math.max(1, Math.min(stage.clientWidth, stage.clientHeight * 4 / 3));
+    if (scaling === 'integer') {
+      // The largest whole multiple of 640 x 480 in device pixels, when one fits.
+      const ratio = window.devicePixelRatio || 1;
+      const k = Math.floor(Math.min(stage.clientWidth * ratio / 640, stage.clientHeight * ratio / 480));
+      if (k >= 1) w = 640 * k / ratio;
+    }
     const cssWidth = Math.floor(w);
     const cssHeight = Math.floor(cssWidth * 3 / 4);
     canvas.style.width = cssWidth + 'px';
     canvas.style.height = cssHeight + 'px';
     textScreen.style.fontSize = Math.max(6, cssHeight / 25 / 1.15 * 0.95) + 'px';
+    showSharp();
   }
   // The stage shrinks when the bar grows (the file list opened), not only when the window does.
   if (window.ResizeObserver) new ResizeObserver(fitScreen).observe(document.getElementById('stage'));
@@ -67,6 +101,7 @@
     }
     image.data.set(bytes);
     context.putImageData(image, 0, 0);
+    showSharp();
     textScreen.hidden = true;
     page.textShown = false;
     page.frames++;

@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
     if (!opt.headless) {
         SdlOptions sdl;
         sdl.fullscreen = opt.fullscreen;
-        sdl.integerScale = opt.integerScale;
+        sdl.integerScale = opt.scale == Scaling::Integer;
+        sdl.smooth = opt.scale == Scaling::Sharp;
         sdl.aspect = opt.aspect;
         host = MakeSdlHost(sdl);
         if (!host) std::fprintf(stderr, "jigsaw16: no window could be opened; running headless\n");

@@ -106,10 +106,11 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
             o.diskSpace = static_cast<int64_t>(bytes);
         } else if (a == "--scale") {
             if (!value(v)) return false;
-            if (v == "fit") o.integerScale = false;
-            else if (v == "integer") o.integerScale = true;
+            if (v == "sharp") o.scale = Scaling::Sharp;
+            else if (v == "fit") o.scale = Scaling::Fit;
+            else if (v == "integer") o.scale = Scaling::Integer;
             else {
-                error = "--scale: expected fit or integer, got " + v;
+                error = "--scale: expected sharp, fit or integer, got " + v;
                 return false;
             }
         } else if (a == "--aspect") {
@@ -143,7 +144,8 @@ std::string HostUsage() {
            "  --time HH:MM:SS        the time of day at start (headless default 12:00:00)\n"
            "  --disk-space BYTES     writes fail as on a full disk once BYTES more are written\n"
            "  --fullscreen           start the window in full screen\n"
-           "  --scale fit|integer    scale the picture to fit, or by whole multiples\n"
+           "  --scale sharp|fit|integer  sharp (default): whole multiples, then smoothly to fit;\n"
+           "                         fit: nearest pixel to fit; integer: whole multiples only\n"
            "  --aspect on|off        show the 350-line mode stretched to 4:3 (default on)\n"
            "  --help, --version\n";
 }

@@ -7,6 +7,13 @@
 
 #include "platform/machine.h"
 
+// How the desktop and the browser scale the screen to their window.
+enum class Scaling {
+    Sharp,    // the largest whole multiple, then smoothly to the largest fit
+    Fit,      // the largest fit, nearest pixel
+    Integer,  // the largest whole multiple, nearest pixel, bars around
+};
+
 struct HostOptions {
     bool headless = false;
     bool help = false;
@@ -22,7 +29,7 @@ struct HostOptions {
     int64_t timeOfDayMs = -1;  // -1: not given
     int64_t diskSpace = -1;    // bytes the disk can still take; -1: no limit
     bool fullscreen = false;
-    bool integerScale = false;
+    Scaling scale = Scaling::Sharp;
     bool aspect = true;
     std::vector<std::string> programArgs;
 };

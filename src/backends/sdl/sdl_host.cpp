@@ -73,6 +73,7 @@ private:
     void RenderIfDue();
     void Render();
     void SourceSize(int& w, int& h) const;
+    bool Smooth() const { return options_.smooth && !options_.integerScale; }
 
     SdlOptions options_;
     std::string confPath_;
@@ -494,6 +495,11 @@ void SdlHost::Render() {
         }
         if (x1 < 0) return;  // nothing to show that is not shown already
         changed = Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+        if (Smooth()) {  // a blended edge shows the neighbours too
+            changed = Rect{std::max(0, x0 - 1), std::max(0, y0 - 1), 0, 0};
+            changed.w = std::min(srcW, x1 + 2) - changed.x;
+            changed.h = std::min(srcH, y1 + 2) - changed.y;
+        }
     }
     Rect part = all ? Rect{0, 0, r.w, r.h} : ChangedOutput(r.w, r.h, srcW, srcH, changed);
 
@@ -513,7 +519,11 @@ void SdlHost::Render() {
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
     auto* pixels = static_cast<uint32_t*>(target->pixels) + static_cast<size_t>(r.y) * static_cast<size_t>(target->pitch / 4) +
                    static_cast<size_t>(r.x);
-    ScaleNearestPart(colour_.data(), srcW, srcH, pixels, r.w, r.h, target->pitch / 4, part);
+    if (Smooth()) {
+        ScaleSharpPart(colour_.data(), srcW, srcH, pixels, r.w, r.h, target->pitch / 4, part);
+    } else {
+        ScaleNearestPart(colour_.data(), srcW, srcH, pixels, r.w, r.h, target->pitch / 4, part);
+    }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     SDL_Rect update = all ? SDL_Rect{0, 0, surface->w, surface->h} : SDL_Rect{r.x + part.x, r.y + part.y, part.w, part.h};
     if (!direct) SDL_BlitSurface(staging_, &update, surface, &update);

@@ -8,6 +8,9 @@
 struct SdlOptions {
     bool fullscreen = false;    // start in full screen (otherwise as the last run left it)
     bool integerScale = false;  // whole multiples of the picture instead of the largest fit
+    // The largest fit, reached by whole multiples with nearest sampling and the rest with
+    // linear filtering, so that every screen pixel is shown the same size.
+    bool smooth = true;
     bool aspect = true;         // show the 350-line mode (and text) stretched to 4:3
 };
 

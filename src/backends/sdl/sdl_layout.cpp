@@ -94,6 +94,87 @@ void ScaleNearestPart(const uint32_t* src, int srcW, int srcH, uint32_t* dst, in
     }
 }
 
+namespace {
+
+// One output column (or row) of sharp scaling: the two screen pixels it blends and the second
+// one's weight, 0..256.
+struct Tap {
+    int first = 0, second = 0;
+    uint32_t weight = 0;
+};
+
+Tap SharpTap(int o, int dst, int src) {
+    const int64_t k = std::max<int64_t>(1, dst / src);  // the whole factor
+    const int64_t big = k * src;                          // the size scaled up by it
+    // The centre of output pixel o in the scaled-up picture's pixels, less a half: between
+    // the centres of pixels i and i + 1, at i + f. In 1/256 of a pixel.
+    const int64_t u = FloorDiv((2 * static_cast<int64_t>(o) + 1) * big * 256, 2 * static_cast<int64_t>(dst)) - 128;
+    Tap t;
+    if (u <= 0) {
+        t.first = t.second = 0;
+        return t;
+    }
+    const int64_t i = u / 256;
+    if (i >= big - 1) {
+        t.first = t.second = src - 1;
+        return t;
+    }
+    t.first = static_cast<int>(i / k);
+    t.second = static_cast<int>((i + 1) / k);
+    t.weight = t.first == t.second ? 0 : static_cast<uint32_t>(u % 256);
+    return t;
+}
+
+// a and b mixed, b with weight w of 256. Alpha is kept opaque.
+uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
+    if (w == 0 || a == b) return a;
+    const uint32_t v = 256 - w;
+    const uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+    const uint32_t g = (((a & 0x00FF00u) * v + (b & 0x00FF00u) * w) >> 8) & 0x00FF00u;
+    return 0xFF000000u | rb | g;
+}
+
+}  // namespace
+
+void ScaleSharpPart(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch,
+                    const Rect& part) {
+    if (src == nullptr || dst == nullptr || srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || dstPitch < dstW) return;
+    const int x0 = std::max(part.x, 0), y0 = std::max(part.y, 0);
+    const int x1 = std::min(part.x + part.w, dstW), y1 = std::min(part.y + part.h, dstH);
+    if (x0 >= x1 || y0 >= y1) return;
+    const auto n = static_cast<size_t>(x1 - x0);
+    std::vector<Tap> column(n);
+    for (int x = x0; x < x1; ++x) column[static_cast<size_t>(x - x0)] = SharpTap(x, dstW, srcW);
+    // Screen rows blended across: two kept, since neighbouring output rows share them.
+    std::vector<uint32_t> across[2] = {std::vector<uint32_t>(n), std::vector<uint32_t>(n)};
+    int rowOf[2] = {-1, -1};
+    // Screen row sy blended across, made in the slot that does not hold row `keep`.
+    auto blendedRow = [&](int sy, int keep) -> const uint32_t* {
+        for (size_t k = 0; k < 2; ++k) {
+            if (rowOf[k] == sy) return across[k].data();
+        }
+        const size_t slot = rowOf[0] == keep ? 1 : 0;
+        const uint32_t* from = src + static_cast<size_t>(sy) * static_cast<size_t>(srcW);
+        for (size_t x = 0; x < n; ++x) {
+            const Tap& t = column[x];
+            across[slot][x] = Mix(from[t.first], from[t.second], t.weight);
+        }
+        rowOf[slot] = sy;
+        return across[slot].data();
+    };
+    for (int y = y0; y < y1; ++y) {
+        const Tap r = SharpTap(y, dstH, srcH);
+        uint32_t* line = dst + static_cast<size_t>(y) * static_cast<size_t>(dstPitch) + static_cast<size_t>(x0);
+        const uint32_t* top = blendedRow(r.first, -1);
+        if (r.weight == 0) {
+            std::memcpy(line, top, n * sizeof(uint32_t));
+            continue;
+        }
+        const uint32_t* bottom = blendedRow(r.second, r.first);
+        for (size_t x = 0; x < n; ++x) line[x] = Mix(top[x], bottom[x], r.weight);
+    }
+}
+
 void ScaleNearest(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch) {
     ScaleNearestPart(src, srcW, srcH, dst, dstW, dstH, dstPitch, Rect{0, 0, dstW, dstH});
 }

@@ -35,6 +35,15 @@ void ScaleNearest(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int ds
 void ScaleNearestPart(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch,
                       const Rect& part);
 
+// Sharp scaling: `src` is first scaled up by the largest whole factor that fits in dstW x
+// dstH (for each direction on its own, at least 1) with nearest sampling, then to dstW x dstH
+// with linear filtering. Every screen pixel is shown the same size; only its edges are
+// blended with the neighbour's. Same arguments as ScaleNearestPart; a screen pixel changes
+// the picture only within one pixel of where nearest sampling shows it, plus its blended edge
+// (ChangedOutput of the change grown by one screen pixel each side covers it).
+void ScaleSharpPart(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch,
+                    const Rect& part);
+
 // The part of a dstW x dstH picture that shows the screen pixels of `changed` (screen
 // coordinates): every picture pixel whose screen pixel lies in `changed` is inside it.
 Rect ChangedOutput(int dstW, int dstH, int srcW, int srcH, const Rect& changed);

@@ -281,6 +281,11 @@ TEST_F(SdlHostTest, DrawsOnlyWhenSomethingChanged) {
 TEST_F(SdlHostTest, WhatIsShownUnderThePointerIsWhatItClicks) {
     // Columns and rows striped through all sixteen colours: along a row and a column of the
     // window, each pixel must show the colour of the screen pixel a click there maps to.
+    host_.reset();
+    SdlOptions fit;
+    fit.smooth = false;
+    host_ = MakeSdlHost(fit);
+    ASSERT_NE(host_, nullptr);
     for (int y = 0; y < 350; ++y) {
         for (int x = 0; x < 640; ++x) pixels_[static_cast<size_t>(y * 640 + x)] = static_cast<uint8_t>(y == 200 ? x % 16 : y % 16);
     }
@@ -317,6 +322,39 @@ TEST_F(SdlHostTest, WhatIsShownUnderThePointerIsWhatItClicks) {
         const auto [sx, sy] = MoveTo(333, y);
         ASSERT_EQ(at(333, y), colourOf(sx, sy)) << "window y " << y << " maps to " << sy;
     }
+    SDL_FreeSurface(shot);
+}
+
+TEST_F(SdlHostTest, SharpScalingByDefaultBlendsOnlyEdgesAndAClickTakesTheLargerPart) {
+    // Black and white columns one screen pixel wide, 1.25 window pixels each: the default
+    // scaling softens their edges into greys, and a click takes the column that has the
+    // larger share of the pixel clicked.
+    for (int y = 0; y < 350; ++y) {
+        for (int x = 0; x < 640; ++x) pixels_[static_cast<size_t>(y * 640 + x)] = static_cast<uint8_t>(x % 2 == 0 ? 0 : 15);
+    }
+    frame_.rgb[0] = 0x000000u;
+    frame_.rgb[15] = 0xFFFFFFu;
+    frame_.generation = 7;
+    host_->Present(frame_);
+    Drain();
+    SDL_Surface* raw = SDL_LoadBMP(LatestFrame().c_str());
+    ASSERT_NE(raw, nullptr) << LatestFrame();
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_NE(shot, nullptr);
+    const int row = 300;
+    int greys = 0;
+    for (int x = 100; x < 900; ++x) {
+        const uint32_t shown = static_cast<const uint32_t*>(shot->pixels)[static_cast<size_t>(row) * static_cast<size_t>(shot->pitch / 4) +
+                                                                       static_cast<size_t>(x)] & 0xFFFFFFu;
+        const int level = static_cast<int>(shown & 0xFF);
+        ASSERT_EQ(shown, static_cast<uint32_t>(level) * 0x010101u) << x;  // a grey: both columns, nothing else
+        greys += level != 0 && level != 255 ? 1 : 0;
+        const auto [sx, sy] = MoveTo(x, row);
+        const int clicked = sx % 2 == 0 ? 0 : 255;
+        ASSERT_LE(std::abs(level - clicked), 128) << "window x " << x << " maps to " << sx;
+    }
+    EXPECT_GT(greys, 100);
     SDL_FreeSurface(shot);
 }
 

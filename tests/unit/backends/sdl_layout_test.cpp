@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -183,6 +185,106 @@ TEST(SdlLayout, PartialScaleTouchesOnlyItsPart) {
     std::vector<uint32_t> small(20 * 10, 0);
     sdlhost::ScaleNearestPart(src.data(), 64, 35, small.data(), 20, 10, 20, Rect{-5, -5, 100, 100});
     for (uint32_t v : small) ASSERT_LT(v, src.size());
+}
+
+// The ink (white = 1) along one output row or column, between output pixels from and to.
+double Ink(const std::vector<uint32_t>& out, int dw, bool alongRow, int line, int from, int to) {
+    double sum = 0;
+    for (int i = from; i < to; ++i) {
+        const size_t at = alongRow ? static_cast<size_t>(line) * static_cast<size_t>(dw) + static_cast<size_t>(i)
+                                   : static_cast<size_t>(i) * static_cast<size_t>(dw) + static_cast<size_t>(line);
+        sum += (out[at] & 0xFFu) / 255.0;
+    }
+    return sum;
+}
+
+TEST(SdlLayout, SharpScalingShowsEveryScreenPixelTheSameSize) {
+    // A white line one screen pixel wide on black, at each place along the screen: how much
+    // ink it leaves in the window is its width there. Nearest sampling at a factor like 1.77
+    // draws it one or two pixels wide; sharp scaling draws every line nearly alike.
+    struct Case {
+        int srcW, srcH, dstW, dstH;
+    };
+    const Case cases[] = {{640, 350, 1133, 850}, {640, 350, 1333, 1000}, {640, 480, 1000, 750}, {640, 400, 900, 675}};
+    for (const Case& c : cases) {
+        for (bool alongRow : {true, false}) {
+            const int src = alongRow ? c.srcW : c.srcH, dst = alongRow ? c.dstW : c.dstH;
+            SCOPED_TRACE(std::to_string(src) + " to " + std::to_string(dst));
+            double sharpMin = 1e9, sharpMax = 0, nearestMin = 1e9, nearestMax = 0;
+            for (int at = 40; at < src - 40; at += 3) {
+                std::vector<uint32_t> picture(static_cast<size_t>(c.srcW) * static_cast<size_t>(c.srcH), 0xFF000000u);
+                for (int i = 0; i < (alongRow ? c.srcH : c.srcW); ++i) {
+                    const int x = alongRow ? at : i, y = alongRow ? i : at;
+                    picture[static_cast<size_t>(y) * static_cast<size_t>(c.srcW) + static_cast<size_t>(x)] = 0xFFFFFFFFu;
+                }
+                std::vector<uint32_t> sharp(static_cast<size_t>(c.dstW) * static_cast<size_t>(c.dstH));
+                std::vector<uint32_t> nearest(sharp.size());
+                const Rect all{0, 0, c.dstW, c.dstH};
+                sdlhost::ScaleSharpPart(picture.data(), c.srcW, c.srcH, sharp.data(), c.dstW, c.dstH, c.dstW, all);
+                sdlhost::ScaleNearestPart(picture.data(), c.srcW, c.srcH, nearest.data(), c.dstW, c.dstH, c.dstW, all);
+                const int middle = (alongRow ? c.dstH : c.dstW) / 2;
+                const double s = Ink(sharp, c.dstW, alongRow, middle, 0, dst);
+                const double n = Ink(nearest, c.dstW, alongRow, middle, 0, dst);
+                sharpMin = std::min(sharpMin, s);
+                sharpMax = std::max(sharpMax, s);
+                nearestMin = std::min(nearestMin, n);
+                nearestMax = std::max(nearestMax, n);
+            }
+            const double width = static_cast<double>(dst) / src;
+            // Sampling the softened edge still varies a little (a tenth of a pixel or so).
+            EXPECT_LE(sharpMax - sharpMin, 0.3);
+            EXPECT_NEAR((sharpMax + sharpMin) / 2, width, 0.1);
+            // The fault it mends, where the factor is not whole.
+            if (dst % src != 0) {
+                EXPECT_GE(nearestMax - nearestMin, 0.99);
+            }
+        }
+    }
+}
+
+TEST(SdlLayout, SharpScalingKeepsFlatColoursAndWholeFactorsExact) {
+    // Inside a flat area nothing is blended, and at a whole factor sharp is plain nearest.
+    std::vector<uint32_t> src(64 * 35);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    for (const auto& [dw, dh] : {std::pair{128, 70}, std::pair{192, 105}, std::pair{64, 35}}) {
+        std::vector<uint32_t> sharp(static_cast<size_t>(dw * dh)), nearest(sharp.size());
+        sdlhost::ScaleSharpPart(src.data(), 64, 35, sharp.data(), dw, dh, dw, Rect{0, 0, dw, dh});
+        sdlhost::ScaleNearest(src.data(), 64, 35, nearest.data(), dw, dh, dw);
+        EXPECT_EQ(sharp, nearest) << dw << "x" << dh;
+    }
+    const std::vector<uint32_t> flat(64 * 35, 0xFF123456u);
+    std::vector<uint32_t> out(151 * 97);
+    sdlhost::ScaleSharpPart(flat.data(), 64, 35, out.data(), 151, 97, 151, Rect{0, 0, 151, 97});
+    for (uint32_t v : out) ASSERT_EQ(v, 0xFF123456u);
+}
+
+TEST(SdlLayout, SharpRedrawOfAChangeGrownByOnePixelCoversEverythingItAffects) {
+    // The host redraws ChangedOutput of the changed screen pixels grown by one each side: it
+    // must hold every window pixel whose blend the change altered, and a redraw of just that
+    // part must give the picture a full redraw gives.
+    const int sizes[][4] = {{640, 350, 1133, 850}, {640, 350, 1333, 1000}, {640, 480, 500, 375}, {64, 35, 150, 97}};
+    for (const auto& z : sizes) {
+        const int sw = z[0], sh = z[1], dw = z[2], dh = z[3];
+        std::vector<uint32_t> before(static_cast<size_t>(sw * sh));
+        for (size_t i = 0; i < before.size(); ++i) before[i] = 0xFF000000u | static_cast<uint32_t>(i * 40503u);
+        for (const Rect& c : {Rect{sw / 2, sh / 3, 5, 4}, Rect{0, 0, 1, 1}, Rect{sw - 1, sh - 1, 1, 1}}) {
+            SCOPED_TRACE(std::to_string(dw) + "x" + std::to_string(dh) + " change at " + std::to_string(c.x));
+            std::vector<uint32_t> after = before;
+            for (int y = c.y; y < c.y + c.h; ++y) {
+                for (int x = c.x; x < c.x + c.w; ++x) after[static_cast<size_t>(y * sw + x)] ^= 0x00FFFFFFu;
+            }
+            std::vector<uint32_t> old(static_cast<size_t>(dw * dh)), full(old.size());
+            sdlhost::ScaleSharpPart(before.data(), sw, sh, old.data(), dw, dh, dw, Rect{0, 0, dw, dh});
+            sdlhost::ScaleSharpPart(after.data(), sw, sh, full.data(), dw, dh, dw, Rect{0, 0, dw, dh});
+            Rect grown{std::max(0, c.x - 1), std::max(0, c.y - 1), 0, 0};
+            grown.w = std::min(sw, c.x + c.w + 1) - grown.x;
+            grown.h = std::min(sh, c.y + c.h + 1) - grown.y;
+            const Rect part = sdlhost::ChangedOutput(dw, dh, sw, sh, grown);
+            std::vector<uint32_t> patched = old;
+            sdlhost::ScaleSharpPart(after.data(), sw, sh, patched.data(), dw, dh, dw, part);
+            ASSERT_EQ(patched, full);
+        }
+    }
 }
 
 TEST(SdlLayout, ProgramSetPointerGoesToAWindowPixelThatMapsBack) {
