@@ -69,7 +69,7 @@ private:
     void ReleaseEverything();
     bool MapPointer(int wx, int wy, int& sx, int& sy);
     void ToggleFullscreen();
-    void FollowProgramPointer(const pc::PointerImage& before, const pc::PointerImage& now);
+    void FollowProgramPointer(const pc::PointerImage& now);
     void RenderIfDue();
     void Render();
     void SourceSize(int& w, int& h) const;
@@ -98,7 +98,7 @@ private:
     bool held_[SDL_NUM_SCANCODES] = {};
     SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // the Enter of an Alt+Enter, until released
     bool buttonDown_[2] = {};
-    bool movedSincePresent_ = false;  // a pointer move went to the program since the last frame
+    bool moveQueued_ = false;  // the last pointer move has not reached the program yet
     int reportedX_ = -1, reportedY_ = -1;  // the last position it was sent
     bool breakDown_ = false;
 
@@ -210,7 +210,13 @@ bool SdlHost::NextEvent(pc::HostEvent& event) {
         RenderIfDue();
         now = NowUs();
     }
-    return queue_.Take(event, now);
+    if (!queue_.Take(event, now)) return false;
+    // Moves are kept as their last position: once that one is taken, the program's pointer
+    // is where the host's was, unless the program moves it.
+    if (event.type == pc::HostEvent::Type::PointerMove && event.x == reportedX_ && event.y == reportedY_) {
+        moveQueued_ = false;
+    }
+    return true;
 }
 
 void SdlHost::Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) {
@@ -235,8 +241,7 @@ void SdlHost::Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) {
 void SdlHost::Present(const pc::Frame& frame) {
     const pc::KeptScreen::Change c = screen_.Take(frame, kMaxSide);
     if (c.text) LayOutText(screen_.text, textScreen_);
-    if (c.pointer && c.sameSize) FollowProgramPointer(c.pointerBefore, screen_.pointer);
-    if (c.graphics) movedSincePresent_ = false;
+    if (c.pointer && c.sameSize && !screen_.textMode) FollowProgramPointer(screen_.pointer);
     if (c.Any()) dirty_ = true;
     RenderIfDue();
 }
@@ -274,7 +279,7 @@ void SdlHost::Pump() {
 }
 
 void SdlHost::PushMove(int sx, int sy) {
-    movedSincePresent_ = true;
+    moveQueued_ = true;
     reportedX_ = sx;
     reportedY_ = sy;
     queue_.PushMove(sx, sy, NowUs());
@@ -430,14 +435,18 @@ void SdlHost::ToggleFullscreen() {
     dirty_ = redrawAll_ = true;
 }
 
-void SdlHost::FollowProgramPointer(const pc::PointerImage& before, const pc::PointerImage& now) {
-    // The program set the mouse position itself (a dialog puts the pointer on its default
-    // button): the host's pointer goes there too, or the next nudge of the mouse would make
-    // the pointer jump back. Moves the player made, and their clamping at the screen's
-    // edges, are not followed.
-    if (!now.visible || (now.x == before.x && now.y == before.y) || movedSincePresent_) return;
+void SdlHost::FollowProgramPointer(const pc::PointerImage& now) {
+    // The program set the mouse position itself (the menu after the titles, a question putting
+    // the pointer on Yes, the pointer put back after a list): the desktop's pointer goes there
+    // too, or the next nudge of the mouse would make the pointer jump back and a click land
+    // elsewhere. Not while a move of the player's is on its way to the program (the frame
+    // shows where the pointer was), and not where the program's pointer is already where the
+    // player's is (at the edge of the screen it stops there).
+    if (!now.visible || moveQueued_) return;
     const int w = screen_.width, h = screen_.height;
     if (now.x == std::clamp(reportedX_, 0, w - 1) && now.y == std::clamp(reportedY_, 0, h - 1)) return;
+    // Away from the window the desktop's pointer is the player's own: it stays, and where it
+    // comes back in is where the program's pointer goes (the move it makes on the way in).
     if (SDL_GetMouseFocus() != window_) return;
     int winW = 0, winH = 0, outW = 0, outH = 0;
     SDL_GetWindowSize(window_, &winW, &winH);
