@@ -3,8 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "batch.h"
 #include "convert.h"
 #include "pcxwrite.h"
 
@@ -13,6 +16,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: jigsaw16-convert [--tall] [--dither none|ordered|diffusion] [--fit whole|fill|stretch] IN OUT.PCX\n"
     "       jigsaw16-convert [--tall] [--fit whole|fill|stretch] --compare IN PICTURE.PCX\n"
+    "       jigsaw16-convert [--tall] --batch FOLDER\n"
     "Reads a PNG, JPEG, BMP or GIF picture and writes a 16-colour PCX picture for jigsaw16:\n"
     "640 x 350 (or 640 x 480 with --tall), 16 of the 64 colours the game shows.\n"
     "  --dither   diffusion (default) spreads the colour error; ordered uses a fixed pattern;\n"
@@ -21,7 +25,10 @@ constexpr const char* kUsage =
     "             fill: the whole screen, edges cut; stretch: the whole screen, shape changed.\n"
     "  --compare  prints the mean colour error of PICTURE.PCX against IN as the game shows it:\n"
     "             per pixel, and as seen (both slightly blurred, so dithering counts as the\n"
-    "             colour it stands for).\n";
+    "             colour it stands for).\n"
+    "  --batch    converts every PNG, JPEG, BMP or GIF photo in FOLDER that has no picture of\n"
+    "             its own yet into a PCX picture with an 8.3 name beside it, one line each;\n"
+    "             photos are left as they are, and converted again only when changed.\n";
 
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "jigsaw16-convert: %s\n", problem);
@@ -52,6 +59,7 @@ int main(int argc, char** argv) {
   art::Dither dither = art::Dither::Diffusion;
   art::Fit fit = art::Fit::Whole;
   bool compare = false;
+  bool batch = false;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -62,6 +70,8 @@ int main(int argc, char** argv) {
       lines = 480;
     } else if (a == "--compare") {
       compare = true;
+    } else if (a == "--batch") {
+      batch = true;
     } else if (a == "--dither" || a == "--fit") {
       if (i + 1 >= argc) return Usage((a + " needs a value").c_str());
       const std::string v = argv[++i];
@@ -81,6 +91,16 @@ int main(int argc, char** argv) {
     } else {
       files.push_back(a);
     }
+  }
+  if (batch) {
+    if (files.size() != 1 || compare) return Usage("--batch takes one folder");
+    std::error_code ec;
+    if (!std::filesystem::is_directory(files[0], ec)) return Fail(files[0] + ": not a folder");
+    const art::BatchCounts counts = art::ConvertFolder(files[0], lines, [](const std::string& line) {
+      std::printf("jigsaw16-convert: %s\n", line.c_str());
+      std::fflush(stdout);
+    });
+    return counts.failed > 0 ? 1 : 0;
   }
   if (files.size() != 2) return Usage("give one input picture and one output file");
 

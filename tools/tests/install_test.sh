@@ -45,5 +45,17 @@ rm "$folder/CITY.PCX"
 (cd / && HOME=$home XDG_DATA_HOME= "$work/bin/jigsaw16-launch")
 [ "$(cat "$folder/VALLEY.PCX")" = "the player's own" ] || fail "a second start overwrote the player's file"
 [ ! -e "$folder/CITY.PCX" ] || fail "a second start put back a picture the player removed"
+# Photos put in the folder become pictures before the game starts; a bad one is reported and
+# the game starts all the same.
+cp "$p/bin/jigsaw16-convert" "$work/bin/"
+cp "$source/docs/menu.png" "$folder/My photo.png"
+echo "not a picture" > "$folder/broken.jpg"
+rm -f "$work/started-in"
+said=$(cd / && HOME=$home XDG_DATA_HOME= "$work/bin/jigsaw16-launch")
+[ -s "$work/started-in" ] || fail "a bad photo kept the game from starting"
+grep -q '^jigsaw16-convert: \[1/2\] My photo.png -> MYPHOTO.PCX$' <<<"$said" || fail "no line for the photo: $said"
+grep -q '^jigsaw16-convert: \[2/2\] broken.jpg: .*; skipped$' <<<"$said" || fail "no line for the bad photo: $said"
+[ -s "$folder/MYPHOTO.PCX" ] || fail "the photo was not converted"
+cmp -s "$source/docs/menu.png" "$folder/My photo.png" || fail "the photo was changed"
 rm -rf "$work"
 echo "install test: ok"
