@@ -4,20 +4,25 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_config.h"
+#include "backends/sdl/sdl_font.h"
 #include "backends/sdl/sdl_keymap.h"
 #include "backends/sdl/sdl_layout.h"
 #include "backends/sdl/sdl_quiet.h"
 #include "backends/sdl/sdl_screen.h"
 #include "platform/compose.h"
 #include "platform/hostqueue.h"
+#include "batch.h"
 
 namespace sdlhost {
 namespace {
@@ -26,6 +31,8 @@ constexpr int kMaxSide = 1024;         // no mode of the machine is larger
 constexpr int kTextMouseHeight = 200;  // the mouse driver's text-mode screen is 640 x 200
 constexpr uint64_t kPumpIntervalUs = 2000;
 constexpr uint32_t kLongestSleepMs = 1000;  // a wait wakes at least this often to keep house
+constexpr uint64_t kBannerUs = 6000000;      // how long a note about a dropped picture stays
+constexpr uint32_t kConvertPollMs = 50;      // how often a wait looks whether a conversion is done
 
 int FloorDivide(int64_t n, int64_t d) {
     int64_t q = n / d;
@@ -73,6 +80,9 @@ private:
     void RenderIfDue();
     void Render();
     void SourceSize(int& w, int& h) const;
+    void Dropped(const char* path);
+    void DropHousekeeping();
+    void DrawBanner(uint32_t* pixels, int w, int h) const;
     bool Smooth() const { return options_.smooth && !options_.integerScale; }
 
     SdlOptions options_;
@@ -112,6 +122,19 @@ private:
     uint64_t frameUs_ = 16667;
 
     Speaker speaker_;
+
+    // Pictures dropped on the window, converted into the play folder one at a time beside the
+    // program, and the note that says what became of the last one.
+    struct DropResult {
+        bool ok = false;
+        std::string line;  // for the banner and standard output
+        std::string pcx;
+    };
+    std::deque<std::string> drops_;
+    std::future<DropResult> converting_;
+    std::string banner_;
+    uint64_t bannerUntilUs_ = 0;
+    std::string added_;  // the pictures added this run, for the window's title
 };
 
 SdlHost::~SdlHost() {
@@ -225,6 +248,7 @@ void SdlHost::Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) {
         Pump();
         const uint64_t readyAt = queue_.ReadyAt();
         if (wakeOnInput && readyAt <= NowUs()) return;
+        DropHousekeeping();
         RenderIfDue();
         speaker_.Housekeep();
         const uint64_t now = NowUs();
@@ -232,7 +256,10 @@ void SdlHost::Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) {
         uint64_t wakeUs = deadlineUs;
         if (dirty_) wakeUs = std::min(wakeUs, std::max(nextPresentUs_, now + 1));
         if (wakeOnInput) wakeUs = std::min(wakeUs, std::max(readyAt, now + 1));
-        const uint64_t ms = std::min<uint64_t>((wakeUs - now + 999) / 1000, kLongestSleepMs);
+        if (bannerUntilUs_ != 0) wakeUs = std::min(wakeUs, std::max(bannerUntilUs_, now + 1));
+        uint64_t longest = kLongestSleepMs;
+        if (converting_.valid()) longest = kConvertPollMs;
+        const uint64_t ms = std::min<uint64_t>((wakeUs - now + 999) / 1000, longest);
         SDL_Event ev;
         if (SDL_WaitEventTimeout(&ev, static_cast<int>(ms)) != 0) Translate(ev);
     }
@@ -319,6 +346,10 @@ void SdlHost::Translate(const SDL_Event& ev) {
             buttonDown_[b] = down;
             break;
         }
+        case SDL_DROPFILE:
+            if (ev.drop.file != nullptr) Dropped(ev.drop.file);
+            SDL_free(ev.drop.file);
+            break;
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -461,6 +492,83 @@ void SdlHost::FollowProgramPointer(const pc::PointerImage& now) {
     reportedY_ = now.y;
 }
 
+void SdlHost::Dropped(const char* path) {
+    drops_.emplace_back(path);
+    DropHousekeeping();
+}
+
+void SdlHost::DropHousekeeping() {
+    const uint64_t now = NowUs();
+    if (bannerUntilUs_ != 0 && now >= bannerUntilUs_) {
+        bannerUntilUs_ = 0;
+        dirty_ = true;
+    }
+    if (converting_.valid()) {
+        if (converting_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        const DropResult r = converting_.get();
+        std::printf("jigsaw16: %s\n", r.line.c_str());
+        std::fflush(stdout);
+        banner_ = r.line;
+        bannerUntilUs_ = NowUs() + kBannerUs;
+        dirty_ = true;
+        if (r.ok) {
+            added_ += (added_.empty() ? "" : ", ") + r.pcx;
+            // The note goes, the title stays: the picture is not in the game's list until then.
+            const std::string title = "jigsaw16 (" + added_ + " listed at the next start)";
+            SDL_SetWindowTitle(window_, title.c_str());
+        }
+    }
+    if (drops_.empty()) return;
+    const std::string path = drops_.front();
+    drops_.pop_front();
+    // The conversion takes a second or so; the program runs on meanwhile. The folder is the
+    // program's current directory, the play folder; the photo itself is only read.
+    converting_ = std::async(std::launch::async, [path] {
+        DropResult r;
+        const size_t slash = path.find_last_of('/');
+        const std::string shown = slash == std::string::npos ? path : path.substr(slash + 1);
+        std::string error;
+        if (!art::IsPhotoName(shown)) {
+            r.line = shown + ": only PNG, JPEG, BMP and GIF pictures can be added";
+        } else if (art::ConvertInto(path, ".", 350, r.pcx, error)) {
+            r.ok = true;
+            r.line = shown + " added as " + r.pcx + ": listed at the next start";
+        } else {
+            r.line = shown + ": " + error;
+        }
+        return r;
+    });
+    const size_t slash = path.find_last_of('/');
+    banner_ = "adding " + (slash == std::string::npos ? path : path.substr(slash + 1)) + "...";
+    bannerUntilUs_ = NowUs() + kBannerUs;
+    dirty_ = true;
+}
+
+void SdlHost::DrawBanner(uint32_t* pixels, int w, int h) const {
+    // A bar along the bottom of the screen, in the window only: the program never sees it.
+    constexpr int kBar = 12;
+    if (w < 16 || h < kBar) return;
+    const uint32_t paper = 0xFF000080u, ink = 0xFFFFFF55u;
+    for (int y = h - kBar; y < h; ++y) {
+        std::fill(pixels + static_cast<size_t>(y) * static_cast<size_t>(w),
+                  pixels + static_cast<size_t>(y + 1) * static_cast<size_t>(w), paper);
+    }
+    const size_t room = static_cast<size_t>((w - 8) / 8);
+    std::string text = banner_;
+    if (text.size() > room) text = text.substr(0, room - 3) + "...";
+    const int left = (w - static_cast<int>(text.size()) * 8) / 2, top = h - kBar + 2;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t* glyph = Glyph(static_cast<unsigned char>(text[i]));
+        for (int y = 0; y < 8; ++y) {
+            uint32_t* line = pixels + static_cast<size_t>(top + y) * static_cast<size_t>(w) +
+                             static_cast<size_t>(left) + i * 8;
+            for (int x = 0; x < 8; ++x) {
+                if ((glyph[y] & (0x80 >> x)) != 0) line[x] = ink;
+            }
+        }
+    }
+}
+
 void SdlHost::RenderIfDue() {
     if (!dirty_) return;
     const uint64_t now = NowUs();
@@ -479,6 +587,7 @@ void SdlHost::Render() {
     } else {
         ComposeGraphics(screen_.Picture(), colour_.data());
     }
+    if (bannerUntilUs_ != 0) DrawBanner(colour_.data(), srcW, srcH);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
     if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
     const Rect r = PictureRect(surface->w, surface->h, srcW, srcH, options_.aspect, options_.integerScale);

@@ -410,6 +410,73 @@ TEST_F(SdlHostTest, ToneReachesTheSoundDeviceAtItsPitch) {
     EXPECT_LT(last + 1000, s.size());
 }
 
+void Drop(const std::string& path) {
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.file = SDL_strdup(path.c_str());  // the host frees it, as SDL's own drops
+    SDL_PushEvent(&e);
+}
+
+TEST_F(SdlHostTest, APictureDroppedOnTheWindowIsConvertedIntoTheFolderAndSaysSo) {
+    frame_.generation = 9;
+    host_->Present(frame_);
+    Drain();
+    // A photo from elsewhere (a BMP is as good as any), and a file that is no picture.
+    fs::create_directories(dir_ / "photos");
+    SDL_Surface* photo = SDL_CreateRGBSurfaceWithFormat(0, 80, 60, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(photo, nullptr);
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            static_cast<uint32_t*>(photo->pixels)[y * photo->pitch / 4 + x] =
+                0xFF000000u | static_cast<uint32_t>(x * 3) << 16 | static_cast<uint32_t>(y * 4) << 8 | 0x40u;
+        }
+    }
+    ASSERT_EQ(SDL_SaveBMP(photo, (dir_ / "photos" / "My beach; rm -rf.bmp").c_str()), 0);
+    SDL_FreeSurface(photo);
+    std::ofstream(dir_ / "photos" / "notes.txt") << "hello";
+    std::ofstream(dir_ / "MYBEACHR.PCX") << "already here";  // the name is taken: another one
+
+    testing::internal::CaptureStdout();
+    const int framesBefore = SavedFrames();
+    Drop((dir_ / "photos" / "My beach; rm -rf.bmp").string());
+    std::vector<std::string> seen;
+    const uint64_t end = host_->NowUs() + 20000000;
+    while (!fs::exists(dir_ / "MYBEAC~1.PCX") && host_->NowUs() < end) {
+        for (const std::string& e : Drain()) seen.push_back(e);
+    }
+    for (const std::string& e : Drain()) seen.push_back(e);
+    Drop((dir_ / "photos" / "notes.txt").string());
+    for (int i = 0; i < 5; ++i) {
+        for (const std::string& e : Drain()) seen.push_back(e);
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(seen.empty()) << "the program was sent " << seen.size() << " events";
+    ASSERT_TRUE(fs::exists(dir_ / "MYBEAC~1.PCX"));
+    std::ifstream taken(dir_ / "MYBEACHR.PCX");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "already here");
+    EXPECT_NE(said.find("jigsaw16: My beach; rm -rf.bmp added as MYBEAC~1.PCX: listed at the next start\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("jigsaw16: notes.txt: only PNG, JPEG, BMP and GIF pictures can be added\n"), std::string::npos)
+        << said;
+    // The window says so: a note over the bottom of the picture, the title until the next start.
+    EXPECT_GT(SavedFrames(), framesBefore);
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "jigsaw16 (MYBEAC~1.PCX listed at the next start)");
+    SDL_Surface* raw = SDL_LoadBMP(LatestFrame().c_str());
+    ASSERT_NE(raw, nullptr);
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_NE(shot, nullptr);
+    const auto* px = static_cast<const uint32_t*>(shot->pixels);
+    int note = 0;
+    for (int x = 100; x < 900; ++x) note += (px[static_cast<size_t>(595 * shot->pitch / 4 + x)] & 0xFFFFFFu) == 0x000080u ? 1 : 0;
+    EXPECT_GT(note, 400) << "no note along the bottom";
+    EXPECT_EQ(px[static_cast<size_t>(300 * shot->pitch / 4 + 500)] & 0xFFFFFFu, 0x111111u);  // the picture above it
+    SDL_FreeSurface(shot);
+}
+
 TEST(SdlHostOpen, NoSoundDeviceIsOneLineAndTheWindowPlaysSilently) {
     // A driver that is not there, and a real driver whose library reports the device it could
     // not open on lines of its own: the player is told once, in one line, either way.
