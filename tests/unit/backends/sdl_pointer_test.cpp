@@ -21,6 +21,10 @@
 
 extern char** environ;
 
+// On a real X server SDL opens a session bus connection that the bus library keeps for the
+// life of the process; the leak checker is told it is theirs, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 namespace fs = std::filesystem;
