@@ -29,7 +29,7 @@ void DrawTitle(Canvas& canvas, bool prompt) {
   enum { Black, Navy, DeepBlue, Slate, PaleYellow, Yellow, Orange, DarkRed, White, Grey, DarkGrey, Teal, Salmon, Sky, Blue, Brown };
   const JigsawCut cut{80, 8, 6, prompt ? 7u : 3u};
   // The board: a patchwork of dark blue pieces, their cuts drawn in slate.
-  const std::pair<int, int> hole = prompt ? std::pair{6, 4} : std::pair{1, 4};
+  const std::pair<int, int> hole = prompt ? std::pair{6, 3} : std::pair{1, 4};
   canvas.Layer([&](double x, double y) {
     const auto p = cut.PieceAt(x, y);
     if (p == hole) return static_cast<int>(Black);
@@ -105,7 +105,7 @@ Palette TitlePalette() {
 // ---------------------------------------------------------------- a valley under a plain sky
 
 void DrawValley(Canvas& canvas) {
-  enum { Sky, Snow, Sun, FarRange, MidRange, Shadow, Lake, Meadow, Green, Forest, Wheat, Brown, Roof, Wall, Black, Olive };
+  enum { Black, Olive, Sun, FarRange, MidRange, Shadow, Lake, Meadow, Green, Forest, Wheat, Brown, Roof, Wall, Sky, Snow };
   canvas.Layer([](double, double) { return static_cast<int>(Sky); });
   canvas.Layer([](double x, double y) {
     const double dx = x - 112, dy = y - 84;
@@ -204,8 +204,8 @@ void DrawValley(Canvas& canvas) {
 }
 
 Palette ValleyPalette() {
-  return {Ega(1, 2, 3), Ega(3, 3, 3), Ega(3, 3, 1), Ega(2, 2, 3), Ega(1, 1, 2), Ega(0, 1, 2), Ega(0, 2, 3), Ega(1, 3, 1),
-          Ega(0, 2, 0), Ega(0, 1, 0), Ega(2, 2, 0), Ega(2, 1, 0), Ega(3, 0, 0), Ega(3, 3, 2), Ega(0, 0, 0), Ega(1, 2, 0)};
+  return {Ega(0, 0, 0), Ega(1, 2, 0), Ega(3, 3, 1), Ega(2, 2, 3), Ega(1, 1, 2), Ega(0, 1, 2), Ega(0, 2, 3), Ega(1, 3, 1),
+          Ega(0, 2, 0), Ega(0, 1, 0), Ega(2, 2, 0), Ega(2, 1, 0), Ega(3, 0, 0), Ega(3, 3, 2), Ega(1, 2, 3), Ega(3, 3, 3)};
 }
 
 // ---------------------------------------------------------------- the Mandelbrot set
@@ -233,22 +233,21 @@ void DrawFractal(Canvas& canvas) {
       n = m < n ? m : n;
     }
     if (n == 500) return 0;
-    return 1 + (n / 2) % 15;
+    return 1 + (n / 2 + 9) % 15;
   });
 }
 
 Palette FractalPalette() {
-  // Colour 0 is the set itself; 1..15 a cycle from deep blue through white and gold to purple
-  // and back. 15 is not black like 0: a chosen piece is shown inverted (0 becomes 15), and a
-  // piece of the set alone would look the same chosen or not.
-  return {Ega(0, 0, 0), Ega(0, 0, 1), Ega(0, 0, 2), Ega(0, 1, 3), Ega(0, 2, 3), Ega(1, 3, 3), Ega(3, 3, 3), Ega(3, 3, 1),
-          Ega(3, 3, 0), Ega(3, 2, 0), Ega(3, 1, 0), Ega(2, 0, 0), Ega(2, 0, 1), Ega(1, 0, 1), Ega(1, 0, 2), Ega(0, 0, 1)};
+  // Colour 0 is the set itself; 1..15 a cycle from gold through purple, deep blue and white and
+  // back to gold, started so that 15 is the white: the pointer is drawn in 15 outlined in 0.
+  return {Ega(0, 0, 0), Ega(3, 3, 1), Ega(3, 3, 0), Ega(3, 2, 0), Ega(3, 1, 0), Ega(2, 0, 0), Ega(2, 0, 1), Ega(1, 0, 1),
+          Ega(1, 0, 2), Ega(0, 1, 2), Ega(0, 0, 1), Ega(0, 0, 2), Ega(0, 1, 3), Ega(0, 2, 3), Ega(1, 3, 3), Ega(3, 3, 3)};
 }
 
 // ---------------------------------------------------------------- a stained-glass window
 
 void DrawWindow(Canvas& canvas) {
-  enum { Lead, Stone, LightStone, Red, DarkRed, Blue, DarkBlue, Green, LightGreen, Yellow, Amber, Purple, SkyBlue, Cyan, Pale, Magenta };
+  enum { Lead, Stone, LightStone, Red, DarkRed, Blue, DarkBlue, Green, LightGreen, Yellow, Amber, Purple, SkyBlue, Cyan, Magenta, Pale };
   // A wall of staggered stone blocks.
   canvas.Layer([](double x, double y) {
     const int row = static_cast<int>(std::floor(y / 40));
@@ -327,13 +326,13 @@ void DrawWindow(Canvas& canvas) {
 
 Palette WindowPalette() {
   return {Ega(0, 0, 0), Ega(1, 1, 1), Ega(2, 2, 2), Ega(3, 0, 0), Ega(2, 0, 0), Ega(0, 0, 3), Ega(0, 0, 2), Ega(0, 2, 0),
-          Ega(1, 3, 1), Ega(3, 3, 0), Ega(3, 2, 0), Ega(2, 0, 2), Ega(0, 2, 3), Ega(1, 3, 3), Ega(3, 3, 2), Ega(3, 1, 3)};
+          Ega(1, 3, 1), Ega(3, 3, 0), Ega(3, 2, 0), Ega(2, 0, 2), Ega(0, 2, 3), Ega(1, 3, 3), Ega(3, 1, 3), Ega(3, 3, 2)};
 }
 
 // ---------------------------------------------------------------- a draughts board
 
 void DrawBoard(Canvas& canvas) {
-  enum { Black, Light, Dark, Frame, FrameEdge, Wood, Unused, Red, DarkRed, Piece, PieceRing, Gold, Label, Shadow, White, Felt };
+  enum { Black, Light, Dark, Frame, FrameEdge, Wood, Unused, Red, DarkRed, Piece, PieceRing, Gold, Label, Shadow, Felt, White };
   // The table: plain planks, so that the margins give many pieces that look alike.
   canvas.Layer([](double, double y) { return std::fmod(y, 96) < 2 ? static_cast<int>(Shadow) : static_cast<int>(Wood); });
   const double square = 52, bx = 320 - 4 * square, by = 240 - 4 * square, rim = 24;
@@ -385,13 +384,13 @@ void DrawBoard(Canvas& canvas) {
 
 Palette BoardPalette() {
   return {Ega(0, 0, 0), Ega(3, 3, 2), Ega(0, 2, 1), Ega(1, 0, 0), Ega(3, 2, 1), Ega(2, 1, 0), Ega(1, 1, 0), Ega(3, 0, 0),
-          Ega(2, 0, 0), Ega(1, 1, 1), Ega(2, 2, 2), Ega(3, 3, 0), Ega(3, 3, 1), Ega(1, 0, 0), Ega(3, 3, 3), Ega(0, 1, 0)};
+          Ega(2, 0, 0), Ega(1, 1, 1), Ega(2, 2, 2), Ega(3, 3, 0), Ega(3, 3, 1), Ega(1, 0, 0), Ega(0, 1, 0), Ega(3, 3, 3)};
 }
 
 // ---------------------------------------------------------------- a city at night
 
 void DrawCity(Canvas& canvas) {
-  enum { Night, Glow, Haze, Star, Moon, FarBlock, NearBlock, Window, WarmWindow, DarkWindow, Water, Ripple, Beacon, Bridge, Lamp, Black };
+  enum { Black, Glow, Haze, Night, Moon, FarBlock, NearBlock, Window, WarmWindow, DarkWindow, Water, Ripple, Beacon, Bridge, Lamp, Star };
   canvas.Layer([](double, double y) {
     if (y > 300) return static_cast<int>(Haze);
     if (y > 240) return static_cast<int>(Glow);
@@ -482,14 +481,14 @@ void DrawCity(Canvas& canvas) {
 }
 
 Palette CityPalette() {
-  return {Ega(0, 0, 1), Ega(1, 0, 2), Ega(1, 1, 2), Ega(3, 3, 3), Ega(3, 3, 2), Ega(0, 0, 0), Ega(1, 1, 1), Ega(3, 3, 1),
-          Ega(3, 2, 0), Ega(0, 0, 1), Ega(0, 0, 2), Ega(3, 3, 0), Ega(3, 0, 0), Ega(1, 0, 1), Ega(3, 3, 0), Ega(0, 0, 0)};
+  return {Ega(0, 0, 0), Ega(1, 0, 2), Ega(1, 1, 2), Ega(0, 0, 1), Ega(3, 3, 2), Ega(0, 0, 0), Ega(1, 1, 1), Ega(3, 3, 1),
+          Ega(3, 2, 0), Ega(0, 0, 1), Ega(0, 0, 2), Ega(3, 3, 0), Ega(3, 0, 0), Ega(1, 0, 1), Ega(3, 3, 0), Ega(3, 3, 3)};
 }
 
 // ---------------------------------------------------------------- a map of an island
 
 void DrawIsland(Canvas& canvas) {
-  enum { Sea, Shallows, Sand, Lowland, Forest, Hills, Rock, Snow, Ink, Parchment, Route, GridLine, Town, Lagoon, White, Deep };
+  enum { Ink, Shallows, Sand, Lowland, Forest, Hills, Rock, Snow, Sea, Parchment, Route, GridLine, Town, Lagoon, Deep, White };
   auto height = [](double x, double y) {
     const double dx = (x - 350) / 250, dy = (y - 250) / 190;
     const double falloff = dx * dx + dy * dy;
@@ -584,8 +583,8 @@ void DrawIsland(Canvas& canvas) {
 }
 
 Palette IslandPalette() {
-  return {Ega(0, 1, 2), Ega(1, 2, 3), Ega(3, 3, 1), Ega(1, 3, 1), Ega(0, 2, 0), Ega(2, 2, 0), Ega(2, 1, 1), Ega(3, 3, 3),
-          Ega(0, 0, 0), Ega(3, 3, 2), Ega(3, 0, 0), Ega(0, 1, 3), Ega(3, 2, 0), Ega(0, 2, 3), Ega(3, 3, 3), Ega(0, 0, 2)};
+  return {Ega(0, 0, 0), Ega(1, 2, 3), Ega(3, 3, 1), Ega(1, 3, 1), Ega(0, 2, 0), Ega(2, 2, 0), Ega(2, 1, 1), Ega(3, 3, 3),
+          Ega(0, 1, 2), Ega(3, 3, 2), Ega(3, 0, 0), Ega(0, 1, 3), Ega(3, 2, 0), Ega(0, 2, 3), Ega(0, 0, 2), Ega(3, 3, 3)};
 }
 
 // ---------------------------------------------------------------- the desktop icon
@@ -625,6 +624,69 @@ std::vector<uint8_t> DrawIcon() {
   return rgba;
 }
 
+// ---------------------------------------------------------------- pieces that nearly match
+
+// Pieces of the game's grids, level 1 to 5, for each screen height.
+struct Grid {
+  int cols, rows;
+};
+constexpr Grid kGrids350[] = {{5, 5}, {8, 7}, {10, 10}, {16, 10}, {16, 14}};
+constexpr Grid kGrids480[] = {{5, 5}, {8, 8}, {10, 10}, {16, 10}, {16, 16}};
+constexpr int kClearlyApart = 32;  // pixels; pieces closer than this look alike to a player
+
+// Two pieces that differ in a few pixels look alike to a player but do not count as alike, so a
+// board that looks finished would not be. Where two pieces of some level are that close, the few
+// pixels are settled: a pixel that is its piece's main colour wins (a speck on a plain sky is
+// wiped, not copied), otherwise the plainer piece's pixel wins; until no level has such a pair.
+// Returns the pixels changed.
+int SettleNearLookAlikes(Canvas& canvas, const Palette& palette) {
+  int changed = 0;
+  // Colour numbers that show the same colour become one, or their pieces would look alike and
+  // still not count as alike.
+  for (int y = 0; y < canvas.Height(); ++y)
+    for (int x = 0; x < canvas.Width(); ++x) {
+      const int c = canvas.Get(x, y);
+      int first = 0;
+      while (!(palette[static_cast<size_t>(first)] == palette[static_cast<size_t>(c)])) ++first;
+      canvas.Set(x, y, first);
+    }
+  const auto& grids = canvas.Height() == 350 ? kGrids350 : kGrids480;
+  for (int round = 0; round < 50; ++round) {
+    bool settled = true;
+    for (const Grid& g : grids) {
+      const int pw = canvas.Width() / g.cols, ph = canvas.Height() / g.rows, pieces = g.cols * g.rows;
+      auto pixel = [&](int piece, int i) { return canvas.Get(piece % g.cols * pw + i % pw, piece / g.cols * ph + i / pw); };
+      // Each piece's main colour and how many of its pixels have it.
+      std::vector<int> main(static_cast<size_t>(pieces)), plain(static_cast<size_t>(pieces));
+      for (int k = 0; k < pieces; ++k) {
+        int count[16] = {};
+        for (int i = 0; i < pw * ph; ++i) ++count[pixel(k, i)];
+        main[static_cast<size_t>(k)] = static_cast<int>(std::max_element(count, count + 16) - count);
+        plain[static_cast<size_t>(k)] = count[main[static_cast<size_t>(k)]];
+      }
+      for (int k = 0; k < pieces; ++k)
+        for (int m = k + 1; m < pieces; ++m) {
+          std::vector<int> apart;
+          for (int i = 0; i < pw * ph && static_cast<int>(apart.size()) < kClearlyApart; ++i)
+            if (pixel(k, i) != pixel(m, i)) apart.push_back(i);
+          if (apart.empty() || static_cast<int>(apart.size()) >= kClearlyApart) continue;
+          settled = false;
+          const bool kPlainer = plain[static_cast<size_t>(k)] >= plain[static_cast<size_t>(m)];
+          for (int i : apart) {
+            const int a = pixel(k, i), b = pixel(m, i);
+            const bool aMain = a == main[static_cast<size_t>(k)], bMain = b == main[static_cast<size_t>(m)];
+            const int value = aMain ? a : bMain ? b : kPlainer ? a : b;
+            canvas.Set(k % g.cols * pw + i % pw, k / g.cols * ph + i / pw, value);
+            canvas.Set(m % g.cols * pw + i % pw, m / g.cols * ph + i / pw, value);
+            ++changed;
+          }
+        }
+    }
+    if (settled) return changed;
+  }
+  return changed;
+}
+
 // ---------------------------------------------------------------- the list of files
 
 struct Artwork {
@@ -633,20 +695,21 @@ struct Artwork {
   int height;
   void (*draw)(Canvas&);
   Palette (*palette)();
+  bool settle;  // a puzzle picture, whose pieces must match or clearly differ
 };
 
 void DrawFirstTitle(Canvas& c) { DrawTitle(c, false); }
 void DrawSecondTitle(Canvas& c) { DrawTitle(c, true); }
 
 const Artwork kArtworks[] = {
-    {"data", "QUINEL.CPX", 350, DrawFirstTitle, TitlePalette},
-    {"data", "QUIPUZ.CPX", 350, DrawSecondTitle, TitlePalette},
-    {"pictures", "VALLEY.PCX", 350, DrawValley, ValleyPalette},
-    {"pictures", "FRACTAL.PCX", 480, DrawFractal, FractalPalette},
-    {"pictures", "WINDOW.PCX", 350, DrawWindow, WindowPalette},
-    {"pictures", "DRAUGHTS.PCX", 480, DrawBoard, BoardPalette},
-    {"pictures", "CITY.PCX", 350, DrawCity, CityPalette},
-    {"pictures", "ISLAND.PCX", 480, DrawIsland, IslandPalette},
+    {"data", "QUINEL.CPX", 350, DrawFirstTitle, TitlePalette, false},
+    {"data", "QUIPUZ.CPX", 350, DrawSecondTitle, TitlePalette, false},
+    {"pictures", "VALLEY.PCX", 350, DrawValley, ValleyPalette, true},
+    {"pictures", "FRACTAL.PCX", 480, DrawFractal, FractalPalette, true},
+    {"pictures", "WINDOW.PCX", 350, DrawWindow, WindowPalette, true},
+    {"pictures", "DRAUGHTS.PCX", 480, DrawBoard, BoardPalette, true},
+    {"pictures", "CITY.PCX", 350, DrawCity, CityPalette, true},
+    {"pictures", "ISLAND.PCX", 480, DrawIsland, IslandPalette, true},
 };
 
 }  // namespace
@@ -663,6 +726,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out / a.folder, ec);
     art::Canvas canvas(a.height, a.palette());
     a.draw(canvas);
+    if (a.settle) {
+      const int changed = art::SettleNearLookAlikes(canvas, a.palette());
+      if (changed > 0) std::printf("%s: %d pixels settled\n", a.name, changed);
+    }
     std::string error;
     if (!art::WriteFileAtomically((out / a.folder / a.name).string(), art::EncodePcx(canvas.Image()), error)) {
       std::fprintf(stderr, "makeart: %s\n", error.c_str());

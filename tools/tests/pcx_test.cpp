@@ -1,6 +1,8 @@
 // pcx_test.cpp: the PCX writer and reader, and the pictures that come with the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -315,6 +317,49 @@ TEST(ShippedPictures, SamplesHaveLookAlikesButMostlyDistinctPiecesAtEveryLevel) 
       }
     }
   }
+}
+
+// The game's pointer is colour 15 outlined in colour 0, over every puzzle picture: 15 must be
+// light and 0 dark, or the pointer is lost on the picture (contrast as the web's accessibility
+// guidelines measure it, at least 7 to 1).
+TEST(ShippedPictures, SamplesKeepALightColourFifteenAndADarkColourZeroForThePointer) {
+  auto luminance = [](Rgb c) {
+    auto linear = [](int v) { return std::pow((v / 255.0 + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+  };
+  for (const fs::path& p : ShippedPictures()) {
+    if (p.extension() != ".PCX") continue;  // the title screens are shown without the pointer
+    SCOPED_TRACE(p.filename().string());
+    IndexedImage image;
+    std::string error;
+    ASSERT_TRUE(DecodePcx(ReadAll(p), image, error)) << error;
+    const double light = luminance(AsShown(image.palette[15])), dark = luminance(AsShown(image.palette[0]));
+    EXPECT_GE((light + 0.05) / (dark + 0.05), 7.0) << "colour 15 against colour 0";
+    EXPECT_GT(light, dark);
+  }
+}
+
+// The second title's "Press a key or click" box lies clear of the lifted puzzle piece.
+TEST(ShippedPictures, SecondTitlesPromptLiesClearOfThePiece) {
+  IndexedImage image;
+  std::string error;
+  ASSERT_TRUE(DecodePcx(ReadAll(fs::path(JIGSAW_SOURCE_DIR) / "data" / "QUIPUZ.CPX"), image, error)) << error;
+  // The box is grey, the piece's rim orange; both below the name and the tagline.
+  int boxX0 = 640, boxX1 = -1, boxY0 = 350, boxY1 = -1, pieceX0 = 640, pieceX1 = -1, pieceY0 = 350, pieceY1 = -1;
+  for (int y = 170; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const Rgb c = image.palette[image.at(x, y)];
+      if (c == Rgb{170, 170, 170})
+        boxX0 = std::min(boxX0, x), boxX1 = std::max(boxX1, x), boxY0 = std::min(boxY0, y), boxY1 = std::max(boxY1, y);
+      if (c == Rgb{255, 170, 0})
+        pieceX0 = std::min(pieceX0, x), pieceX1 = std::max(pieceX1, x), pieceY0 = std::min(pieceY0, y), pieceY1 = std::max(pieceY1, y);
+    }
+  ASSERT_GE(boxX1, 0) << "no prompt box";
+  ASSERT_GE(pieceX1, 0) << "no piece";
+  constexpr int kMargin = 8;  // the box's shadow, and some air
+  const bool apart = pieceX1 + kMargin < boxX0 || boxX1 + kMargin < pieceX0 || pieceY1 + kMargin < boxY0 || boxY1 + kMargin < pieceY0;
+  EXPECT_TRUE(apart) << "box " << boxX0 << "," << boxY0 << " - " << boxX1 << "," << boxY1 << ", piece " << pieceX0 << "," << pieceY0
+                     << " - " << pieceX1 << "," << pieceY1;
 }
 
 }  // namespace
