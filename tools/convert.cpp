@@ -172,6 +172,24 @@ constexpr int kGrid = 64;
 
 Rgb GridColour(int i) { return Ega(i >> 4, (i >> 2) & 3, i & 3); }
 
+// Relative luminance of a colour as a screen shows it, 0 to 1, and the contrast of two colours,
+// 1 to 21 (the measures of the web's accessibility guidelines).
+double Luminance(Rgb c) {
+  auto linear = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+double Contrast(Rgb a, Rgb b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+// Colour 0 at most this light: black, the darkest blues, reds and purples.
+constexpr double kDarkest = 0.03;
+// Colour 15 against colour 0: the pointer's fill against its outline.
+constexpr double kPointerContrast = 7.0;
+
 float Distance2(const float* p, Rgb c) {
   const float dr = p[0] - c.r, dg = p[1] - c.g, db = p[2] - c.b;
   return dr * dr + dg * dg + db * db;
@@ -285,12 +303,39 @@ std::array<Rgb, 16> ChoosePalette(const ColourImage& image) {
     chosen[static_cast<size_t>(bestSlot)] = bestColour;
   }
 
-  // Darkest first, for a palette that reads well in a list.
-  std::sort(chosen.begin(), chosen.end(), [](int a, int b) {
-    const Rgb ca = GridColour(a), cb = GridColour(b);
-    const int la = 30 * ca.r + 59 * ca.g + 11 * ca.b, lb = 30 * cb.r + 59 * cb.g + 11 * cb.b;
-    return la != lb ? la < lb : a < b;
-  });
+  // Darkest first: the game clears the Drag 'n click board to colour 0, and its pointer is
+  // colour 15 outlined in colour 0.
+  auto sortByLightness = [&] {
+    std::sort(chosen.begin(), chosen.end(), [](int a, int b) {
+      const double la = Luminance(GridColour(a)), lb = Luminance(GridColour(b));
+      return la != lb ? la < lb : a < b;
+    });
+  };
+  sortByLightness();
+  // A picture without a dark colour or a light one gets black or white in place of the colour
+  // it misses least, so the board is dark and the pointer stands out on any part of the picture.
+  auto putIn = [&](int colour, size_t keep) {
+    if (std::find(chosen.begin(), chosen.end(), colour) != chosen.end()) return;
+    double bestTotal = std::numeric_limits<double>::max();
+    size_t bestSlot = 0;
+    for (size_t s = 0; s < 16; ++s) {
+      if (s == keep) continue;
+      std::vector<int> trial = chosen;
+      trial[s] = colour;
+      double total = 0;
+      for (size_t b = 0; b < bins.size(); ++b) {
+        float nearest = std::numeric_limits<float>::max();
+        for (int c : trial) nearest = std::min(nearest, cost[b * kGrid + static_cast<size_t>(c)]);
+        total += nearest;
+      }
+      if (total < bestTotal) bestTotal = total, bestSlot = s;
+    }
+    chosen[bestSlot] = colour;
+    sortByLightness();
+  };
+  constexpr int kBlack = 0, kWhite = kGrid - 1;
+  if (Luminance(GridColour(chosen.front())) > kDarkest) putIn(kBlack, 16);
+  if (Contrast(GridColour(chosen.back()), GridColour(chosen.front())) < kPointerContrast) putIn(kWhite, 0);
   std::array<Rgb, 16> palette{};
   for (size_t i = 0; i < 16; ++i) palette[i] = GridColour(chosen[i]);
   return palette;
@@ -321,6 +366,12 @@ constexpr int kPlainRadius = 16;
 constexpr float kPlainTilt = 2.0f;      // levels from one side of the square to the other
 constexpr float kPlainNoise = 3.0f;     // root mean square levels off the plane
 constexpr float kPlainOutlier = 10.0f;  // a pixel further off than this is a detail, not noise
+// Noise that is flat to the eye is fine grain. Blotches many pixels wide are not, though each
+// square of them fits a plane closely: a small photo enlarged to the screen comes out that way,
+// its noise smoothed into soft lumps. So the square's inner part, smoothed over 9 x 9 pixels
+// (which leaves blotches and takes fine grain away), must keep close to a plane as well.
+constexpr int kBlotchRadius = 4;
+constexpr float kPlainBlotches = 0.3f;  // root mean square levels off the plane, smoothed
 
 // Least-squares planes over every (2r+1)-square wholly inside the picture, from summed-area
 // tables; `plane` holds per centre and channel the mean and the slopes along x and y.
@@ -330,7 +381,7 @@ struct Planes {
   std::vector<float> score;  // per centre: summed noise variance, or infinity when not plain
 };
 
-Planes FitPlanes(const ColourImage& image, int r) {
+Planes FitPlanes(const ColourImage& image, int r, float maxNoise) {
   const int w = image.width, h = image.height;
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h), sw = static_cast<size_t>(w) + 1;
   Planes p;
@@ -365,12 +416,36 @@ Planes FitPlanes(const ColourImage& image, int r) {
         q[0] = static_cast<float>(mean), q[1] = static_cast<float>(slopeX), q[2] = static_cast<float>(slopeY);
         variance[i] += noise;
         if (c == 0) plain[i] = 1;
-        if ((std::abs(slopeX) + std::abs(slopeY)) * 2 * r > kPlainTilt || noise > kPlainNoise * kPlainNoise) plain[i] = 0;
+        if ((std::abs(slopeX) + std::abs(slopeY)) * 2 * r > kPlainTilt || noise > maxNoise * maxNoise) plain[i] = 0;
       }
   }
   for (size_t i = 0; i < n; ++i)
     if (plain[i]) p.score[i] = static_cast<float>(variance[i]);
   return p;
+}
+
+// The mean over a (2r+1)-square around each pixel, the square cut at the picture's edges.
+ColourImage BoxMean(const ColourImage& image, int r) {
+  const int w = image.width, h = image.height;
+  auto pass = [r](const ColourImage& in, bool across) {
+    ColourImage out(in.width, in.height);
+    const int n = across ? in.width : in.height, lines = across ? in.height : in.width;
+    for (int line = 0; line < lines; ++line)
+      for (int c = 0; c < 3; ++c) {
+        auto at = [&](int i) -> const float& { return across ? in.at(i, line)[c] : in.at(line, i)[c]; };
+        double sum = 0;
+        int count = 0;
+        for (int i = 0; i < std::min(r, n); ++i) sum += at(i), ++count;
+        for (int i = 0; i < n; ++i) {
+          if (i + r < n) sum += at(i + r), ++count;
+          if (i - r - 1 >= 0) sum -= at(i - r - 1), --count;
+          (across ? out.at(i, line) : out.at(line, i))[c] = static_cast<float>(sum / count);
+        }
+      }
+    return out;
+  };
+  (void)w, (void)h;
+  return pass(pass(image, true), false);
 }
 
 // For each pixel the palette colour it takes without dithering, or kNotPlain. Besides plain
@@ -387,7 +462,12 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
 
   const int r = std::min(kPlainRadius, (std::min(w, h) - 1) / 2);
   if (r >= 2) {
-    const Planes planes = FitPlanes(image, r);
+    Planes planes = FitPlanes(image, r, kPlainNoise);
+    if (r > kBlotchRadius + 1) {
+      const Planes smooth = FitPlanes(BoxMean(image, kBlotchRadius), r - kBlotchRadius, kPlainBlotches);
+      for (size_t i = 0; i < n; ++i)
+        if (!std::isfinite(smooth.score[i])) planes.score[i] = std::numeric_limits<float>::infinity();
+    }
     // The best plain square holding each pixel: the least noisy centre within r across, then down.
     std::vector<float> rowScore(n, std::numeric_limits<float>::infinity());
     std::vector<int> rowCentre(n, -1);

@@ -1,6 +1,7 @@
 // convert_test.cpp: jigsaw16-convert as a player runs it, and the palette and dithering inside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -467,6 +468,108 @@ TEST(Palette, SmoothPictureOfFewColoursGetsColoursItsDitheringCanMix) {
     SCOPED_TRACE(c.name);
     const IndexedImage out = MapToPalette(c.image, ChoosePalette(c.image), Dither::Diffusion);
     EXPECT_LT(BlockError(c.image, out, 12), 6.0);
+  }
+}
+
+// Flat areas only where the photo is flat to the eye. Small photos are enlarged, and
+// enlarging smooths their noise away; a blotchy background must still be dithered, not broken
+// into flat patches that are not in the photo. A plain sky stays plain.
+TEST_F(ConverterTest, FlatPatchesOnlyWhereThePhotoIsFlat) {
+  struct Case {
+    const char* name;
+    ColourImage photo;
+    double flatAtLeast;  // share of the photo that must come out flat
+  };
+  // Blotches of a few levels over a slow drift, the way a blurred background comes out of a camera.
+  const auto olive = [](int x, int y, float* p) { Set(p, 100 + 0.15f * x, 95 + 0.1f * y, 80 + 0.1f * (x - y)); };
+  const auto greyBlue = [](int x, int y, float* p) { Set(p, 120 - 0.1f * y, 125 - 0.05f * x, 150 + 0.1f * y); };
+  const auto sky = [](int, int, float* p) { Set(p, 110, 150, 225); };
+  const Case cases[] = {
+      {"a dark olive background", Painted(80, 60, 3, olive), 0},
+      {"a grey-blue wall in soft light", Painted(96, 72, 4, greyBlue), 0},
+      {"a plain sky", Painted(80, 60, 0.5f, sky), 0.9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WritePng("photo.png", c.photo);
+    const Run run = Convert("--fit stretch photo.png PHOTO.PCX");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const IndexedImage out = Output("PHOTO.PCX");
+    ASSERT_EQ(out.height, 350);
+    // The photo's own variation around each screen pixel: the largest standard deviation of a
+    // channel over the 3 x 3 photo pixels around the one it comes from.
+    auto variation = [&](int x, int y) {
+      const int px = x * c.photo.width / out.width, py = y * c.photo.height / out.height;
+      double most = 0;
+      for (int ch = 0; ch < 3; ++ch) {
+        double sum = 0, sum2 = 0;
+        int n = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const double v = c.photo.at(std::clamp(px + dx, 0, c.photo.width - 1), std::clamp(py + dy, 0, c.photo.height - 1))[ch];
+            sum += v, sum2 += v * v, ++n;
+          }
+        most = std::max(most, std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n))));
+      }
+      return most;
+    };
+    // Flat: a pixel whose 9 x 9 neighbourhood is one colour, which dithering never gives.
+    auto flat = [&](int x, int y) {
+      for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+          if (out.at(x + dx, y + dy) != out.at(x, y)) return false;
+      return true;
+    };
+    int varied = 0, flatThere = 0, flatAll = 0, all = 0;
+    for (int y = 4; y < out.height - 4; ++y)
+      for (int x = 4; x < out.width - 4; ++x) {
+        const bool f = flat(x, y);
+        ++all, flatAll += f;
+        if (variation(x, y) > 1.5) ++varied, flatThere += f;
+      }
+    if (varied > 0) {
+      EXPECT_LT(flatThere, varied / 50) << "of " << varied << " pixels where the photo varies";
+    }
+    EXPECT_GE(flatAll, c.flatAtLeast * all);
+  }
+}
+
+// The game clears the Drag 'n click board to colour 0 and draws its pointer in colour 15
+// outlined in colour 0: whatever the photo, 0 is dark (black when the palette has black) and 15
+// light enough to stand out against it.
+TEST(Palette, ColourZeroIsDarkAndFifteenStandsOutAgainstIt) {
+  auto luminance = [](Rgb c) {
+    auto linear = [](int v) { return std::pow((v / 255.0 + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+  };
+  struct Case {
+    const char* name;
+    ColourImage image;
+  };
+  const Case cases[] = {
+      {"a rose on olive, no black in it",
+       Painted(240, 180, 3, [](int x, int y, float* p) {
+         const float dx = static_cast<float>(x - 120), dy = static_cast<float>(y - 90);
+         if (dx * dx + dy * dy < 3000) Set(p, 230, 60 + 0.2f * x, 70);
+         else Set(p, 95 + 0.2f * x, 90 + 0.1f * y, 40);
+       })},
+      {"pastels, nothing dark", Painted(240, 180, 2, [](int x, int y, float* p) { Set(p, 170 + 0.3f * x, 200 - 0.2f * y, 220); })},
+      {"a night scene, nothing light", Painted(240, 180, 2, [](int x, int y, float* p) { Set(p, 10 + 0.1f * x, 20 + 0.1f * y, 60 + 0.2f * x); })},
+      {"a photo with black in it", Painted(240, 180, 0, [](int x, int, float* p) {
+         if (x < 60) Set(p, 0, 0, 0);
+         else Set(p, 60 + 0.6f * x, 120, 90);
+       })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::array<Rgb, 16> palette = ChoosePalette(c.image);
+    for (const Rgb& k : palette) EXPECT_LE(luminance(palette[0]), luminance(k)) << "colour 0 is the darkest";
+    EXPECT_LE(luminance(palette[0]), 0.03) << "colour 0 is dark";
+    const double contrast = (luminance(palette[15]) + 0.05) / (luminance(palette[0]) + 0.05);
+    EXPECT_GE(contrast, 7.0) << "colour 15 against colour 0";
+    if (std::find(palette.begin(), palette.end(), Rgb{0, 0, 0}) != palette.end()) {
+      EXPECT_EQ(palette[0], (Rgb{0, 0, 0}));
+    }
   }
 }
 
