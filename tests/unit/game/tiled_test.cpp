@@ -22,6 +22,7 @@
 #include "picture/graph.h"
 #include "picture/grstart.h"
 #include "picture/pcx.h"
+#include "picture/pcx_writer.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
 #include "test_machine.h"
@@ -63,8 +64,19 @@ int16_t Home(int cell, int& c, int& r) {
     return static_cast<int16_t>(cell);
 }
 
+// The screen as the program left it, kept before the exit chain goes back to text mode.
+std::vector<uint8_t> lastScreen;
+pc::ExitHandler exitBefore = nullptr;
+void KeepScreen() {
+    pc::ExitProc = exitBefore;
+    const pc::Frame& f = pc::CurrentFrame();
+    lastScreen.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+}
+
 void PlayCase() {
     StartGame();
+    exitBefore = pc::ExitProc;
+    pc::ExitProc = KeepScreen;
     DrawPicture();
     ASSERT_TRUE(BuildPuzzle(1, TiledMode, nullptr));
     for (int r = 1; r <= 5; ++r)
@@ -84,20 +96,29 @@ struct Played {
     Grid box;
     int chirps = 0;
     bool tune = false;
+    int tuneGs = 0;  // notes of 784 Hz: five in each completion tune
+    std::vector<uint8_t> screen;
+    int At(int x, int y) const { return screen.at(static_cast<size_t>(y) * 640 + static_cast<size_t>(x)); }
 };
 
 // Plays the script over the case and counts the chirps (each starts at 2200 Hz).
-Played Play(const std::string& script, bool mouse = true) {
+Played Play(const std::string& script, bool mouse = true, const std::vector<uint8_t>& file = {}) {
     pc::Config config;
     config.mouseDriver = mouse;
     TestMachine m(config);
+    if (!file.empty()) m.WriteFile("TEST.PCX", std::string(file.begin(), file.end()));
     EXPECT_TRUE(m.Script(script));
+    lastScreen.clear();
     m.Run(PlayCase);
     Played p;
     p.box = BoxGrid;
+    p.screen = lastScreen;
     for (auto [ms, hz] : m.Host().Tones()) {
         if (hz > 2199 && hz < 2210) ++p.chirps;
-        if (hz > 783 && hz < 790) p.tune = true;
+        if (hz > 783 && hz < 790) {
+            p.tune = true;
+            ++p.tuneGs;
+        }
     }
     return p;
 }
@@ -155,6 +176,44 @@ TEST(TiledPlay, TheLastExchangePlaysTheTune) {
     Played p = Play("click 320 175\nclick 448 245\nkey Enter\n");
     EXPECT_EQ(p.box, Solution());
     EXPECT_TRUE(p.tune);
+}
+
+// A finished puzzle can still be played: an exchange of two look-alikes leaves it complete and
+// announces it again, tune and message.
+TEST(TiledPlay, AFinishedPuzzleIsAnnouncedAgainOnTheNextExchange) {
+    flatTopRow = true;
+    swapped = {{1, 2}};
+    Played once = Play("click 64 35\nclick 192 35\nkey Enter\n");
+    EXPECT_EQ(once.tuneGs, 5);
+    Played twice = Play("click 64 35\nclick 192 35\nkey Enter\nclick 320 35\nclick 448 35\nkey Enter\n");
+    EXPECT_EQ(twice.tuneGs, 2 * once.tuneGs);
+}
+
+// The colour of the pixel (x, y) of cell 3, 3 (home piece 13) in DrawPicture, off its line.
+constexpr int kProbeX = 256 + 100, kProbeY = 140 + 60;
+int Cell13Colour() { return (3 + 5 * 3) % 15 + 1; }
+
+// The piece chosen before a run of the menu is shown inverted after it, also after F10, which
+// redraws the whole grid; a load in the menu starts the new puzzle with nothing chosen.
+TEST(TiledPlay, TheChosenPieceStaysInvertedAfterTheMenuUntilALoad) {
+    flatTopRow = false;
+    swapped = {{24, 25}};
+    Played chosen = Play("click 320 175\nkey F10\nkey o\nsleep 50\n");
+    EXPECT_EQ(chosen.At(kProbeX, kProbeY), 15 - Cell13Colour()) << "inverted again after F10";
+    EXPECT_EQ(chosen.box(4, 5), 25);
+
+    // The same picture as a file of flat cells: whatever piece the shuffle puts in cell 3, 3
+    // shows its own colour, not inverted.
+    testpcx::Picture pic(640, 350);
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x)
+            pic.pixels[static_cast<size_t>(y * 640 + x)] = static_cast<uint8_t>((x / 128 + 1 + 5 * (y / 70 + 1)) % 15 + 1);
+    // Load: No to saving first, the list's first name, level 1, the mode kept, the message, OK.
+    Played loaded = Play("click 320 175\nkey F10\nkey l\nkey n\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey o\nsleep 50\n",
+                         true, testpcx::Encode(pic));
+    const int piece = loaded.box(3, 3) - 1;
+    const int home = (piece % 5 + 1 + 5 * (piece / 5 + 1)) % 15 + 1;
+    EXPECT_EQ(loaded.At(kProbeX, kProbeY), home) << "piece " << piece + 1 << " drawn as it is";
 }
 
 TEST(TiledPlay, WithoutAMouseTheFrameStartsTopLeftAndWraps) {
