@@ -21,6 +21,7 @@
 #include "picture/graph.h"
 #include "picture/grstart.h"
 #include "picture/pcx.h"
+#include "picture/pcx_writer.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
 #include "test_machine.h"
@@ -98,13 +99,31 @@ void PlayCase() {
     handler();  // until the script runs out
 }
 
-void Play(const std::string& script, void (*how)() = nullptr, bool mouse = true) {
+int chirps = 0;  // of the last Play, each starting at 2200 Hz
+
+// The case's picture as a file, for a load in the menu: flat cells as PlayCase draws them.
+std::vector<uint8_t> PictureFile() {
+    testpcx::Picture pic(640, 350);
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x)
+            pic.pixels[static_cast<size_t>(y * 640 + x)] = static_cast<uint8_t>((x / 128 + 1 + 5 * (y / 70 + 1)) % 15 + 1);
+    return testpcx::Encode(pic);
+}
+
+void Play(const std::string& script, void (*how)() = nullptr, bool mouse = true, bool withFile = false) {
     pc::Config config;
     config.mouseDriver = mouse;
     TestMachine m(config);
+    if (withFile) {
+        const std::vector<uint8_t> file = PictureFile();
+        m.WriteFile("TEST.PCX", std::string(file.begin(), file.end()));
+    }
     arrange = how;
     ASSERT_TRUE(m.Script(script));
     EXPECT_EQ(m.Run(PlayCase), 125) << "the play goes on until the script is used up";
+    chirps = 0;
+    for (auto [ms, hz] : m.Host().Tones())
+        if (hz > 2199 && hz < 2210) ++chirps;
 }
 
 // Every piece once, on the board or in the box.
@@ -157,6 +176,14 @@ TEST(DragPlay, AClickOnAnEmptyCellHoldsNothing) {
     EXPECT_EQ(HeldPiece, 0);
     EXPECT_EQ(BoardGrid(4, 4), 0);
     EXPECT_EQ(BoardGrid(5, 5), 0);
+    EXPECT_TRUE(EveryPieceOnce());
+    // The click that ends a hold of nothing does not pick up the piece it lands on: piece 1
+    // stays on (1, 1) when the pointer then moves to an empty cell.
+    Play("click 448 245\nclick 64 35\nmove 448 245\nsleep 50\n", TwoOnTheBoard);
+    EXPECT_EQ(HeldPiece, 0);
+    EXPECT_EQ(BoardGrid(1, 1), 1);
+    EXPECT_EQ(BoardGrid(4, 4), 0);
+    EXPECT_EQ(chirps, 0);
     EXPECT_TRUE(EveryPieceOnce());
 }
 
@@ -226,6 +253,38 @@ TEST(DragPlay, KeysCarryAPieceTakenFromTheBox) {
     EXPECT_EQ(BoardGrid(3, 1), 0);
     EXPECT_EQ(HeldPiece, 0);
     EXPECT_TRUE(EveryPieceOnce());
+    handler = PlayDragMouse;
+}
+
+TEST(DragPlay, EnterOnAHomeCellChirpsEachTime) {
+    // Without a mouse the cursor starts on (1, 1), where piece 1 lies at home.
+    handler = PlayDragKeys;
+    Play("key Enter\nkey Enter\n", TwoOnTheBoard, false);
+    EXPECT_EQ(chirps, 2);
+    EXPECT_EQ(BoardGrid(1, 1), 1);
+    handler = PlayDragMouse;
+}
+
+TEST(DragPlay, AfterALoadTheKeysStartAgainFromTheFirstCell) {
+    // A piece put down on (4, 1); then a load (No to saving first, the list's first name,
+    // level 1, Drag 'n click, the message) and Get in the same run of the menu: the new piece
+    // lands on the empty new board after (1, 1), not after the old cursor.
+    static int16_t second = 0;
+    handler = PlayDragKeys;
+    Play("key F10\ntype g\nkey Enter\nkey Tab\nkey Enter\n"
+         "key F10\ntype l\ntype n\nkey Enter\nkey Enter\nkey Down\nkey Enter\nkey Enter\ntype g\nkey Enter\n"
+         "sleep 50\n",
+         TwoOnTheBoard, false, true);
+    int onBoard = 0;
+    for (int c = 1; c <= 5; ++c)
+        for (int r = 1; r <= 5; ++r)
+            if (BoardGrid(c, r) != 0) {
+                ++onBoard;
+                second = BoardGrid(c, r);
+            }
+    EXPECT_EQ(onBoard, 1) << "the new puzzle's board holds only the piece taken";
+    EXPECT_NE(BoardGrid(2, 1), 0);
+    EXPECT_EQ(HeldPiece, second) << "still held";
     handler = PlayDragMouse;
 }
 
