@@ -182,4 +182,36 @@ TEST(MenuPicture, DocsShowTheMenuAsThePlayerSeesIt) {
     EXPECT_EQ(docs, read(JIGSAW_SOURCE_DIR "/tests/e2e/play-menu-esc-asks/expected/menu.png"));
 }
 
+// The menu at start-up, one key, and what the screen shows a moment later; "" when the
+// screenshot could not be read.
+std::string MenuAfterKey(const std::string& key) {
+    pc::Config config;
+    config.args = {"/N"};
+    TestMachine m(config);
+    m.Host().SetCaptureDir(m.Dir());
+    std::string script = "sleep 100\n";
+    if (!key.empty()) script += "key " + key + "\nsleep 200\n";
+    EXPECT_TRUE(m.Script(script + "screenshot after\n"));
+    EXPECT_EQ(m.Run(GameMain), 125);
+    std::ifstream in(m.Dir() + "/after.png", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(MenuKeys, SpaceEnterAndOAreOkAndKeysWithoutACommandDoNothing) {
+    const std::string menu = MenuAfterKey("");
+    ASSERT_FALSE(menu.empty());
+    const std::string closed = MenuAfterKey("Space");
+    EXPECT_NE(closed, menu) << "Space closes the menu";
+    struct Case {
+        const char* key;
+        bool closes;
+    } cases[] = {{"Enter", true}, {"o", true}, {"O", true}, {"Up", false}, {"Down", false},
+                 {"PgDn", false}, {"PgUp", false}, {"Delete", false}, {"Insert", false}, {"Home", false},
+                 {"Tab", false}, {"x", false}, {"F10", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(MenuAfterKey(c.key), c.closes ? closed : menu);
+    }
+}
+
 }  // namespace
