@@ -201,7 +201,7 @@ TEST(MenuKeys, SpaceEnterAndOAreOkAndKeysWithoutACommandDoNothing) {
     const std::string menu = MenuAfterKey("");
     ASSERT_FALSE(menu.empty());
     const std::string closed = MenuAfterKey("Space");
-    EXPECT_NE(closed, menu) << "Space closes the menu";
+    EXPECT_TRUE(closed != menu) << "Space closes the menu";
     struct Case {
         const char* key;
         bool closes;
@@ -210,7 +210,8 @@ TEST(MenuKeys, SpaceEnterAndOAreOkAndKeysWithoutACommandDoNothing) {
                  {"Tab", false}, {"x", false}, {"F10", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(MenuAfterKey(c.key), c.closes ? closed : menu);
+        const bool same = MenuAfterKey(c.key) == (c.closes ? closed : menu);
+        EXPECT_TRUE(same) << (c.closes ? "the menu stays open" : "the menu changed");
     }
 }
 
