@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "dialogs/fatal.h"
 #include "dosutil/dosutil.h"
@@ -9,6 +10,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/script_host.h"
+#include "picture/font8x8.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
 #include "test_machine.h"
@@ -140,6 +142,101 @@ TEST(RadioBar, F1CallsTheHelpHandlerAndTheBarGoesOn) {
     Outcome o = Play("key F1\nkey Down\nkey Enter\n", 1, true);
     EXPECT_EQ(helpCalls, 1);
     EXPECT_EQ(o.result, 2);
+}
+
+// Keeps every frame the machine shows, with its time: the looks that last only for a pause.
+class FrameLog : public toolkittest::ScriptHost {
+public:
+    struct Shot {
+        uint64_t ms;
+        std::vector<uint8_t> pixels;
+        int At(int x, int y) const { return pixels[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)]; }
+    };
+    std::vector<Shot> shots;
+    void Present(const pc::Frame& f) override {
+        ScriptHost::Present(f);
+        if (f.textMode) return;
+        shots.push_back({NowUs() / 1000, std::vector<uint8_t>(f.pixels, f.pixels + 640 * 350)});
+    }
+};
+
+// A raised button is lit on its left edge; pressed, that edge is in shadow.
+bool Pressed(const FrameLog::Shot& s, int left, int top) { return s.At(left, top + 3) == 8; }
+
+// The text drawn from (x, y) in black on the window's face, nothing else in its cells.
+bool TextAt(const FrameLog::Shot& s, int x, int y, const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i)
+        for (int r = 0; r < 8; ++r)
+            for (int b = 0; b < 8; ++b) {
+                const bool ink = Font8x8[static_cast<uint8_t>(text[i])][static_cast<size_t>(r)] & (0x80 >> b);
+                if (s.At(x + 8 * static_cast<int>(i) + b, y + r) != (ink ? 0 : 7)) return false;
+            }
+    return true;
+}
+
+int16_t flashResult = 0;
+
+void RunBarOnly() {
+    RadioBar bar(320, 100, 2, "Play Mode", PlayModeText);
+    flashResult = bar.Run();
+    pc::DelayMs(10);  // the screen without the bar is shown
+}
+
+// The bar at (320, 100): squares at (326, 117) and (326, 133), 14 x 12; texts at x 348; the
+// groove under the squares at y 149; OK at (424, 153), 30 x 12; the title's flanks in colour 13.
+TEST(RadioBar, DrawnInItsPlacesWithTheLooksThatLastAPause) {
+    FrameLog log;
+    struct Case {
+        const char* what;
+        void (*steps)(FrameLog&);
+        int16_t result;
+    } cases[] = {
+        {"Enter", [](FrameLog& h) { h.SleepMs(50); h.Key(0x50); h.SleepMs(50); h.Key(toolkittest::kEnter); }, 2},
+        {"a click outside", [](FrameLog& h) { h.SleepMs(50); h.Key(0x50); h.SleepMs(50); h.ClickAt(100, 300); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.shots.clear();
+        pc::Config config;
+        pc::Boot(config, log);
+        StartInputModules();
+        toolkittest::StartToolkitScreen();
+        c.steps(log);
+        log.SleepMs(200);
+        ASSERT_EQ(pc::RunProgram(RunBarOnly), 0);
+        EXPECT_EQ(flashResult, c.result);
+        ASSERT_GE(log.shots.size(), 3u);
+
+        // The first frame: the bar as Run draws it, option 1 chosen.
+        const FrameLog::Shot& first = log.shots.front();
+        EXPECT_EQ(first.At(335, 106), 13) << "title bar colour";
+        EXPECT_EQ(first.At(440, 106), 13);
+        EXPECT_TRUE(Pressed(first, 326, 117)) << "option 1 chosen";
+        EXPECT_FALSE(Pressed(first, 326, 133));
+        EXPECT_TRUE(TextAt(first, 348, 119, "Tiled"));
+        EXPECT_TRUE(TextAt(first, 348, 135, "Drag 'n click"));
+        EXPECT_EQ(first.At(330, 149), 8) << "groove shadow";
+        EXPECT_EQ(first.At(330, 150), 15) << "groove highlight";
+        EXPECT_EQ(first.At(321, 149), 8);
+        EXPECT_EQ(first.At(457, 149), 8);
+        EXPECT_FALSE(Pressed(first, 424, 153)) << "OK raised";
+        EXPECT_EQ(first.At(423, 158), 0) << "OK's outline";
+        EXPECT_EQ(first.At(454, 158), 0);
+
+        // The last frame with the bar still up: Enter shows OK pressed with option 2 chosen; a
+        // click outside shows option 1 chosen again. Either look lasts 100 ms.
+        size_t last = log.shots.size();
+        while (last > 0 && log.shots[last - 1].At(335, 106) != 13) --last;
+        ASSERT_GT(last, 0u);
+        const FrameLog::Shot& shown = log.shots[last - 1];
+        const bool enter = c.result == 2;
+        EXPECT_EQ(Pressed(shown, 424, 153), enter) << "OK";
+        EXPECT_EQ(Pressed(shown, 326, 117), !enter) << "option 1";
+        EXPECT_EQ(Pressed(shown, 326, 133), enter) << "option 2";
+        ASSERT_LT(last, log.shots.size()) << "the bar closes";
+        EXPECT_GE(log.shots[last].ms - shown.ms, 100u) << "the look stays for the pause";
+        EXPECT_LT(log.shots[last].ms - shown.ms, 110u);
+    }
 }
 
 }  // namespace
