@@ -372,6 +372,7 @@ constexpr float kPlainOutlier = 10.0f;  // a pixel further off than this is a de
 // (which leaves blotches and takes fine grain away), must keep close to a plane as well.
 constexpr int kBlotchRadius = 4;
 constexpr float kPlainBlotches = 0.3f;  // root mean square levels off the plane, smoothed
+constexpr size_t kSmallestPlainPatch = 128 * 70;  // pixels: a piece of the coarsest level
 
 // Least-squares planes over every (2r+1)-square wholly inside the picture, from summed-area
 // tables; `plane` holds per centre and channel the mean and the slopes along x and y.
@@ -462,6 +463,7 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
 
   const int r = std::min(kPlainRadius, (std::min(w, h) - 1) / 2);
   if (r >= 2) {
+    std::vector<uint8_t> far(n, 0);  // plain, and far from its palette colour
     Planes planes = FitPlanes(image, r, kPlainNoise);
     if (r > kBlotchRadius + 1) {
       const Planes smooth = FitPlanes(BoxMean(image, kBlotchRadius), r - kBlotchRadius, kPlainBlotches);
@@ -490,8 +492,31 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
           value[c] = q[3 * c] + q[3 * c + 1] * static_cast<float>(x - bx) + q[3 * c + 2] * static_cast<float>(y - by);
           near = near && std::abs(p[c] - value[c]) <= kPlainOutlier;
         }
-        if (near) colour[index(x, y)] = static_cast<uint8_t>(Nearest(value, palette));
+        if (!near) continue;
+        const int k = Nearest(value, palette);
+        colour[index(x, y)] = static_cast<uint8_t>(k);
+        far[index(x, y)] = Distance2(value, palette[static_cast<size_t>(k)]) > kCloseEnough * kCloseEnough;
       }
+    // A small plain patch whose colour is far from its palette colour stands out as a block among
+    // the dithering around it, and is too small to give pieces that look alike: it is dithered too.
+    std::vector<size_t> patch;
+    std::vector<uint8_t> seen(n, 0);
+    for (size_t start = 0; start < n; ++start) {
+      if (!far[start] || seen[start]) continue;
+      patch.assign(1, start);
+      seen[start] = 1;
+      for (size_t i = 0; i < patch.size(); ++i) {
+        const int x = static_cast<int>(patch[i] % static_cast<size_t>(w)), y = static_cast<int>(patch[i] / static_cast<size_t>(w));
+        const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& q : next) {
+          if (q[0] < 0 || q[1] < 0 || q[0] >= w || q[1] >= h) continue;
+          const size_t j = index(q[0], q[1]);
+          if (far[j] && !seen[j] && colour[j] == colour[start]) seen[j] = 1, patch.push_back(j);
+        }
+      }
+      if (patch.size() < kSmallestPlainPatch)
+        for (size_t i : patch) colour[i] = kNotPlain;
+    }
   }
 
   // The rest: smooth over 3 x 3 (every channel within kSmoothRange) and close to a palette colour.

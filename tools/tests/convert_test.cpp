@@ -478,16 +478,22 @@ TEST_F(ConverterTest, FlatPatchesOnlyWhereThePhotoIsFlat) {
   struct Case {
     const char* name;
     ColourImage photo;
-    double flatAtLeast;  // share of the photo that must come out flat
+    double flatAtLeast, flatAtMost;  // shares of the picture that may come out flat
   };
   // Blotches of a few levels over a slow drift, the way a blurred background comes out of a camera.
   const auto olive = [](int x, int y, float* p) { Set(p, 100 + 0.15f * x, 95 + 0.1f * y, 80 + 0.1f * (x - y)); };
   const auto greyBlue = [](int x, int y, float* p) { Set(p, 120 - 0.1f * y, 125 - 0.05f * x, 150 + 0.1f * y); };
   const auto sky = [](int, int, float* p) { Set(p, 110, 150, 225); };
+  // A corner of it flat, as a photo's compression leaves a dark corner: flat in the photo, but too
+  // small to matter for the puzzle, and a block of another colour among the dithering around it.
+  ColourImage corner = Painted(80, 60, 3, olive);
+  for (int y = 50; y < 60; ++y)
+    for (int x = 0; x < 10; ++x) Set(corner.at(x, y), 104, 101, 86);
   const Case cases[] = {
-      {"a dark olive background", Painted(80, 60, 3, olive), 0},
-      {"a grey-blue wall in soft light", Painted(96, 72, 4, greyBlue), 0},
-      {"a plain sky", Painted(80, 60, 0.5f, sky), 0.9},
+      {"a dark olive background", Painted(80, 60, 3, olive), 0, 1},
+      {"a grey-blue wall in soft light", Painted(96, 72, 4, greyBlue), 0, 1},
+      {"a small flat corner in a blotchy background", corner, 0, 0.005},
+      {"a plain sky", Painted(80, 60, 0.5f, sky), 0.9, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -531,6 +537,7 @@ TEST_F(ConverterTest, FlatPatchesOnlyWhereThePhotoIsFlat) {
       EXPECT_LT(flatThere, varied / 50) << "of " << varied << " pixels where the photo varies";
     }
     EXPECT_GE(flatAll, c.flatAtLeast * all);
+    EXPECT_LE(flatAll, c.flatAtMost * all);
   }
 }
 
