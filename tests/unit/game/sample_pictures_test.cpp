@@ -86,9 +86,7 @@ TEST_P(SamplePictures, PiecesEitherMatchOrClearlyDiffer) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, SamplePictures, ::testing::ValuesIn(Samples()), [](const auto& info) {
-    std::string name = info.param.substr(0, info.param.find('.'));
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Shipped, SamplePictures, ::testing::ValuesIn(Samples()),
+                         [](const auto& sample) { return sample.param.substr(0, sample.param.find('.')); });
 
 }  // namespace
