@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # test.sh: set up, build and run the whole test suite: a plain build, a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers for a bounded time, and the
-# browser version in headless Chromium.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the Debian package built, validated and played
+# from its unpacked files, the fuzzers for a bounded time, and the browser version in headless Chromium.
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc)
 
 # Everything the suite needs is installed in one go (one apt-get update on a new machine).
-extra=(clang libclang-rt-14-dev)
+extra=(clang libclang-rt-14-dev lintian desktop-file-utils appstream dpkg-dev file)
 command -v em++ >/dev/null || extra+=(emscripten)
 [ -x /usr/bin/chromium ] || extra+=(chromium)
 command -v node >/dev/null || extra+=(nodejs)
@@ -16,6 +16,8 @@ export JIGSAW_EXTRA_PACKAGES="${extra[*]}"
 
 "$top/scripts/setup.sh" "$top/build"
 (cd "$top/build" && ctest --output-on-failure -j"$jobs")
+
+"$top/scripts/test-package.sh" "$top/build-package"
 
 "$top/scripts/setup.sh" "$top/build-sanitize" -DJIGSAW_SANITIZE=ON -DJIGSAW_BENCH=OFF
 (cd "$top/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # setup.sh: installs what the build needs (Debian 12), then configures and builds.
 # Usage: scripts/setup.sh [build-dir] [extra cmake options...]
+# Environment: JIGSAW_TARGETS builds only those targets ("none": configure only);
+# JIGSAW_EXTRA_PACKAGES adds Debian packages to install.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$top/build"}
@@ -28,4 +30,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$top" -B "$build" -G Ninja "$@"
-cmake --build "$build" -j"$(nproc)"
+targets=()
+if [ -n "${JIGSAW_TARGETS:-}" ]; then
+  [ "$JIGSAW_TARGETS" = none ] && exit 0
+  read -r -a names <<<"$JIGSAW_TARGETS"
+  targets=(--target "${names[@]}")
+fi
+cmake --build "$build" -j"$(nproc)" "${targets[@]}"

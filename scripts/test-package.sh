@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# test-package.sh: builds the Debian package, validates it (lintian, the desktop entry, the
+# AppStream metainfo), unpacks it into a temporary root and plays the game from there: its
+# version, a headless game through the launcher's first start in a temporary home.
+# Usage: scripts/test-package.sh [build-dir]   (default: build-package/ in the source tree)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$top/build-package"}
+fail() { echo "test-package: $*" >&2; exit 1; }
+
+tools=(lintian desktop-file-utils appstream)
+missing=()
+for p in "${tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+export JIGSAW_EXTRA_PACKAGES="${JIGSAW_EXTRA_PACKAGES:-} ${missing[*]}"
+
+started=$(date +%s)
+deb=$("$top/scripts/build-package.sh" "$build")
+[ -f "$deb" ] || fail "no package at $deb"
+version=$(dpkg-deb -f "$deb" Version)
+echo "test-package: $(basename "$deb"), $(stat -c %s "$deb") bytes; Depends: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the dependencies were not computed from the binaries"
+
+# Errors fail the test; warnings and the rest are shown (lintian warns about running as root).
+report=$(lintian --fail-on error --display-info --pedantic "$deb" 2>&1) || { echo "$report" >&2; fail "lintian found errors"; }
+grep -v 'running with root privileges' <<<"$report" || true
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/jigsaw16.desktop" || fail "the desktop entry is not valid"
+appstreamcli validate --no-net --explain "$root/usr/share/metainfo/io.github.jigsaw16.metainfo.xml" \
+  || fail "the metainfo is not valid"
+for page in man6/jigsaw16.6.gz man6/jigsaw16-launch.6.gz man1/jigsaw16-convert.1.gz; do
+  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/$page" 2>&1 >/dev/null) || fail "man $page failed"
+  [ -z "$out" ] || fail "man $page: $out"
+done
+for size in 16 32 48 64 128 256; do
+  icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/jigsaw16.png
+  file "$icon" | grep -q "PNG image data, $size x $size" || fail "no $size x $size icon"
+done
+
+# The installed game, nothing of the source tree or build on its path.
+game=$root/usr/games/jigsaw16
+[ "$("$game" --version)" = "jigsaw16 $version" ] || fail "jigsaw16 --version says '$("$game" --version)'"
+"$root/usr/games/jigsaw16-convert" "$top/tests/e2e/docs-screenshots/expected/menu.png" "$work/MENU.PCX" \
+  || fail "the converter failed"
+
+# The launcher's first start fills a new home with the samples, and a short game is saved there.
+home=$work/home
+cat >"$work/play.txt" <<'SCRIPT'
+sleep 200
+screenshot title
+key Space
+key Space
+type l
+key Enter
+key Enter
+key Enter
+key Enter
+type s
+key Enter
+key Enter
+screenshot saved
+SCRIPT
+status=0
+(cd / && env -i PATH=/usr/bin:/bin HOME="$home" "$root/usr/games/jigsaw16-launch" \
+  --script "$work/play.txt" --capture "$work/shots") || status=$?
+[ "$status" -eq 125 ] || fail "the headless game ended with status $status, not 125 (script used up)"
+folder=$home/.local/share/jigsaw16/pictures
+for f in "$top"/pictures/*.PCX; do
+  cmp -s "$f" "$folder/$(basename "$f")" || fail "the first start did not copy $(basename "$f")"
+done
+[ "$(stat -c %s "$folder/CITY.PZF" 2>/dev/null)" = 2052 ] || fail "the game saved no CITY.PZF in $folder"
+# The title screen comes from the unpacked root's data, and looks as the end-to-end test has it.
+cmp -s "$work/shots/title.png" "$top/tests/e2e/docs-screenshots/expected/title.png" \
+  || fail "the title screen differs from tests/e2e/docs-screenshots/expected/title.png"
+[ -s "$work/shots/saved.png" ] || fail "no screenshot of the saved game"
+
+echo "test-package: ok ($(( $(date +%s) - started )) s)"
