@@ -38,6 +38,11 @@ fi
 rm -rf "$dist"
 mkdir -p "$dist"
 cp "$out.js" "$out.wasm" "$out.data" "$dist/"
-cp "$src/web/index.html" "$src/web/shell.js" "$src/web/style.css" "$dist/"
+cp "$src/web/index.html" "$src/web/shell.js" "$src/web/style.css" "$src/web/sw.js" "$src/web/manifest.webmanifest" "$dist/"
+cp -r "$src/web/icons" "$dist/"
+# The build's name, a digest of its files: the service worker and the page carry it, and a new
+# name is what makes browsers that keep the page for offline play fetch the new build.
+build_id="$(cd "$dist" && find . -type f | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)"
+sed -i "s/@JIGSAW_BUILD@/$build_id/" "$dist/sw.js" "$dist/index.html"
 echo "build-web: $dist"
 ls -l "$dist"

@@ -26,6 +26,9 @@ dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the dependencies were not 
 report=$(lintian --fail-on error --display-info --pedantic "$deb" 2>&1) || { echo "$report" >&2; fail "lintian found errors"; }
 grep -v 'running with root privileges' <<<"$report" || true
 
+# apt can install it here: every dependency is known to the system's package lists.
+apt-get install -s "$deb" >/dev/null || fail "apt-get cannot install $(basename "$deb")"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/root

@@ -377,15 +377,45 @@
 
   // Closing or reloading the page would lose a changed puzzle that is not saved: the browser
   // asks first (in its own words), as the game's Quit asks "Save this puzzle?".
-  window.addEventListener('beforeunload', (e) => {
+  function puzzleUnsaved() {
     const unsaved = window.Module && window.Module._web_puzzle_unsaved;
-    if (!page.ready || page.exitCode !== null || !unsaved || !unsaved()) return;
+    return page.ready && page.exitCode === null && !!unsaved && !!unsaved();
+  }
+  window.addEventListener('beforeunload', (e) => {
+    if (!puzzleUnsaved()) return;
     e.preventDefault();
     e.returnValue = '';
   });
 
   document.getElementById('again').addEventListener('click', () => location.reload());
   relist.addEventListener('click', () => flush().then(() => location.reload()));
+
+  // ------------------------------------------------------------ playing with no network
+
+  // A service worker keeps the page's files (sw.js); it is registered once the program runs, so
+  // its fetches come after the page's own and the server can answer them "not modified".
+  page.build = (document.querySelector('meta[name="jigsaw16-build"]') || {}).content || '';
+  page.offlineReady = false;  // every file of this build is kept for playing with no network
+  page.updateWaiting = false; // a newer build has taken over, and this page waits to reload into it
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    const updating = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      page.offlineReady = true;
+      if (!updating) return;  // the first visit: this page is the build the worker keeps
+      // A new build took over: reload into it, unless that would lose a changed puzzle.
+      if (puzzleUnsaved()) {
+        page.updateWaiting = true;
+        say('A new version of the game is ready: save your puzzle, then reload the page.');
+        relist.hidden = false;
+      } else {
+        flush().then(() => location.reload());
+      }
+    });
+    navigator.serviceWorker.register('sw.js').then((registration) => {
+      if (registration.active && navigator.serviceWorker.controller) page.offlineReady = true;
+    }, (e) => console.warn('no offline play: ' + e));
+  }
 
   // ------------------------------------------------------------ the program
 
@@ -399,6 +429,7 @@
       page.ready = true;
       say('');
       listFiles();
+      keepForOffline();
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),

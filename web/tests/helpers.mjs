@@ -2,6 +2,8 @@
 // player's hands and eyes on the game's screen (clicks and pixels in the screen's own 640-wide pixels).
 import http from 'node:http';
 import fs from 'node:fs';
+import crypto from 'node:crypto';
+import zlib from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
@@ -14,24 +16,51 @@ export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
 
-// Serves web/dist as any static server would (only GET of files inside it).
-export async function startServer() {
+// Serves web/dist (or `dir`) as a static server does: only GET of files inside it, with a
+// validator (ETag) so the browser can ask "modified?" and get 304. With `gzip`, text and the
+// program go compressed when the browser accepts it, as a server set up for it sends them.
+// `sent` counts the body bytes put on the wire, by path; `dir` can be changed to serve another
+// build; `stop()` ends every connection and serves nothing more (the network is gone).
+export async function startServer({ dir = distDir, gzip = false } = {}) {
+  const sent = {};
+  const state = { dir, sent, stopped: false };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
-    const file = path.join(distDir, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ''));
-    if (!file.startsWith(distDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    const root = state.dir;
+    const file = path.join(root, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ''));
+    if (state.stopped || !file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404);
       res.end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+    const body = fs.readFileSync(file);
+    const etag = '"' + crypto.createHash('sha1').update(body).digest('hex') + '"';
+    const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', ETag: etag };
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, headers);
+      res.end();
+      return;
+    }
+    let out = body;
+    if (gzip && path.extname(file) !== '.png' && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      out = zlib.gzipSync(body);
+      headers['Content-Encoding'] = 'gzip';
+    }
+    sent[url.pathname] = (sent[url.pathname] || 0) + out.length;
+    headers['Content-Length'] = out.length;
+    res.writeHead(200, headers);
+    res.end(out);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();
-  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) };
+  return Object.assign(state, {
+    url: `http://127.0.0.1:${port}/`,
+    close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }),
+    stop: () => { state.stopped = true; server.closeAllConnections(); },
+  });
 }
 
 export async function launch() {
