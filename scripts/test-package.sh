@@ -82,4 +82,14 @@ cmp -s "$work/shots/title.png" "$top/tests/e2e/docs-screenshots/expected/title.p
   || fail "the title screen differs from tests/e2e/docs-screenshots/expected/title.png"
 [ -s "$work/shots/saved.png" ] || fail "no screenshot of the saved game"
 
+# A photo put in the folder becomes a picture at the next start, by the packaged converter.
+cp "$top/tests/e2e/docs-screenshots/expected/menu.png" "$folder/photo.png"
+: >"$work/empty.txt"
+status=0
+(cd / && env -i PATH=/usr/bin:/bin HOME="$home" "$root/usr/games/jigsaw16-launch" --script "$work/empty.txt" /N \
+  >/dev/null) || status=$?
+[ "$status" -eq 125 ] || fail "the second start ended with status $status"
+[ -f "$folder/PHOTO.PCX" ] || fail "the launcher did not convert a photo put in the folder"
+[ -f "$folder/CITY.PZF" ] || fail "the second start lost the save"
+
 echo "test-package: ok ($(( $(date +%s) - started )) s)"
