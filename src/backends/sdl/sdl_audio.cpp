@@ -76,25 +76,24 @@ void SquareVoice::Fill(int16_t* out, int count) {
 Speaker::~Speaker() { Close(); }
 
 void Speaker::Close() {
+    CloseDevice();
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystem_ = false;
+    usable_ = false;
+}
+
+void Speaker::CloseDevice() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);  // waits for the callback to finish
     device_ = 0;
     delete voice_;
     voice_ = nullptr;
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystem_ = false;
     paused_ = true;
 }
 
-bool Speaker::Open() {
+bool Speaker::OpenDevice() {
     // Without a sound device the sound library reports each device it tried, several lines of
-    // them: the player needs one.
+    // them: the player needs one, and that only once.
     QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        quiet.Text();
-        std::fputs(kNoSoundLine, stderr);
-        return false;
-    }
-    subsystem_ = true;
     SDL_AudioSpec want{};
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
@@ -104,15 +103,30 @@ bool Speaker::Open() {
     want.userdata = this;
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    quiet.Text();
-    if (device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        subsystem_ = false;
+    if (device_ == 0) return false;
+    // The callback reads voice_ only once the device runs, and it starts paused.
+    voice_ = new SquareVoice(have.freq);
+    paused_ = true;
+    return true;
+}
+
+bool Speaker::Open() {
+    bool ok = false;
+    {
+        QuietStderr quiet;
+        ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    if (ok) {
+        subsystem_ = true;
+        ok = OpenDevice();
+    }
+    if (!ok) {
+        Close();
         std::fputs(kNoSoundLine, stderr);
         return false;
     }
-    // The callback reads voice_ only once the device runs, and it starts paused.
-    voice_ = new SquareVoice(have.freq);
+    usable_ = true;
+    silentSinceMs_ = SDL_GetTicks64();
     return true;
 }
 
@@ -122,7 +136,16 @@ void Speaker::Callback(void* self, Uint8* stream, int len) {
 }
 
 void Speaker::Tone(double hz) {
-    if (device_ == 0) return;
+    if (!usable_) return;
+    if (device_ == 0) {
+        if (!(hz > 0.0)) return;
+        // Closed after a long silence: open again (a new wave starts on its ramp, so no click).
+        if (!OpenDevice()) {
+            Close();
+            std::fputs(kNoSoundLine, stderr);
+            return;
+        }
+    }
     voice_->SetHz(hz);
     if (hz > 0.0 && paused_) {
         SDL_PauseAudioDevice(device_, 0);
@@ -131,9 +154,20 @@ void Speaker::Tone(double hz) {
 }
 
 void Speaker::Housekeep() {
-    if (device_ == 0 || paused_ || !voice_->Silent()) return;
-    SDL_PauseAudioDevice(device_, 1);
-    paused_ = true;
+    if (device_ == 0) return;
+    if (!voice_->Silent()) {
+        silentSinceMs_ = 0;
+        return;
+    }
+    if (!paused_) {
+        SDL_PauseAudioDevice(device_, 1);
+        paused_ = true;
+    }
+    // A paused device still wakes its thread a hundred times a second to play silence: after
+    // a while without a tone it is closed, and opened again by the next one.
+    const uint64_t now = SDL_GetTicks64();
+    if (silentSinceMs_ == 0) silentSinceMs_ = now;
+    if (now - silentSinceMs_ >= kCloseAfterSilenceMs) CloseDevice();
 }
 
 }  // namespace sdlhost

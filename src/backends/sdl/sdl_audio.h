@@ -44,17 +44,26 @@ public:
     Speaker& operator=(const Speaker&) = delete;
     ~Speaker();
 
+    // How long the device stays open after the last tone has died away.
+    static constexpr uint64_t kCloseAfterSilenceMs = 2000;
+
     bool Open();  // false (and silent from then on) when there is no sound device
     void Close();
     void Tone(double hz);
-    void Housekeep();  // pauses the device once the wave has died away
+    // Pauses the device once the wave has died away, and closes it after a longer silence
+    // (the next tone opens it again).
+    void Housekeep();
     bool IsOpen() const { return device_ != 0; }
 
 private:
     static void Callback(void* self, Uint8* stream, int len);
+    bool OpenDevice();
+    void CloseDevice();
     SDL_AudioDeviceID device_ = 0;
     bool subsystem_ = false;
+    bool usable_ = false;  // a device could be opened: tones open it again when closed
     bool paused_ = true;
+    uint64_t silentSinceMs_ = 0;  // when the wave last died away; 0 while it plays
     SquareVoice* voice_ = nullptr;
 };
 

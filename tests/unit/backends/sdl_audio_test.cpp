@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -120,6 +127,63 @@ TEST(SdlSquareVoice, ANewToneAfterSilenceStartsAfresh) {
     EXPECT_GT(s[0], 0);
     EXPECT_LT(s[0], kAmp / 20);
     EXPECT_NEAR(RisingEdges(Play(v, kRate)), 300, 1);
+}
+
+int Threads() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+TEST(SdlSpeaker, ClosesTheDeviceAfterASilenceAndTheNextToneOpensItCleanly) {
+    // A paused device's thread still wakes to play silence: after a silence the device and its
+    // thread go, and the next tone brings them back, starting on its ramp (no click).
+    char pattern[] = "/tmp/sdlspeakerXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string file = std::string(pattern) + "/sound.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    const int before = Threads();
+    sdlhost::Speaker speaker;
+    ASSERT_TRUE(speaker.Open());
+    auto waitHousekeeping = [&](uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += 20) {
+            speaker.Housekeep();
+            SDL_Delay(20);
+        }
+    };
+    speaker.Tone(1000.0);
+    waitHousekeeping(200);
+    EXPECT_TRUE(speaker.IsOpen());
+    EXPECT_GT(Threads(), before);
+    speaker.Tone(0.0);
+    waitHousekeeping(static_cast<uint32_t>(sdlhost::Speaker::kCloseAfterSilenceMs) - 800);
+    EXPECT_TRUE(speaker.IsOpen()) << "closed before the silence was long";
+    waitHousekeeping(1200);
+    EXPECT_FALSE(speaker.IsOpen());
+    EXPECT_EQ(Threads(), before);
+    speaker.Tone(0.0);  // silence asked for again opens nothing
+    EXPECT_FALSE(speaker.IsOpen());
+
+    speaker.Tone(500.0);
+    EXPECT_TRUE(speaker.IsOpen());
+    waitHousekeeping(300);
+    speaker.Tone(0.0);
+    waitHousekeeping(100);
+    speaker.Close();
+    // The disk driver starts its file afresh when the device opens: what it holds is the tone
+    // after the reopening.
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<int16_t> wave(bytes.size() / 2);
+    std::memcpy(wave.data(), bytes.data(), wave.size() * 2);
+    size_t first = 0;
+    while (first < wave.size() && wave[first] == 0) ++first;
+    ASSERT_LT(first + 4800, wave.size()) << "no tone after the device opened again";
+    EXPECT_LT(std::abs(wave[first]), kAmp / 20) << "the tone starts at full level: a click";
+    std::vector<int16_t> tone(wave.begin() + static_cast<long>(first), wave.begin() + static_cast<long>(first + 4800));
+    EXPECT_NEAR(RisingEdges(tone), 50, 1);  // 500 Hz over 0.1 s
+    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
