@@ -11,7 +11,9 @@
 # (5460 timer ticks, about 300 s, after the last input); its CPU is then measured the same
 # way. SKIP_BLANKER=1 leaves that out (the run then takes about a minute instead of five).
 # The X server's own CPU over the same span is shown beside each figure, since the program's
-# redraws cost the server too. OUT_DIR=folder keeps a shot of each place. Prints e.g.
+# redraws cost the server too. OUT_DIR=folder keeps a shot of each place. SDL_AUDIODRIVER=dummy
+# (or disk) gives the program a sound device to keep open, as a desktop has one; the figures
+# count every thread of the process. Prints e.g.
 #   idle main menu:    0.30 % of one core (X server 0.00 %) over 10 s
 set -euo pipefail
 
