@@ -65,7 +65,10 @@ public:
     bool NextEvent(pc::HostEvent& event) override;
     void Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) override;
     void Present(const pc::Frame& frame) override;
-    void Tone(double hz) override { speaker_.Tone(hz); }
+    void Tone(double hz) override {
+        if (hz > 0.0) OpenSoundOnce();
+        speaker_.Tone(hz);
+    }
     void ProgramEnded(int exitCode) override;
 
 private:
@@ -80,6 +83,11 @@ private:
     void RenderIfDue();
     void Render();
     void SourceSize(int& w, int& h) const;
+    void OpenSoundOnce() {
+        if (soundTried_) return;
+        soundTried_ = true;
+        speaker_.Open();
+    }
     void Dropped(const char* path);
     void DropHousekeeping();
     void DrawBanner(uint32_t* pixels, int w, int h) const;
@@ -122,6 +130,8 @@ private:
     uint64_t frameUs_ = 16667;
 
     Speaker speaker_;
+    bool soundTried_ = false;
+    bool programDrew_ = false;  // what waits to be drawn came from the program, not the window
 
     // Pictures dropped on the window, converted into the play folder one at a time beside the
     // program, and the note that says what became of the last one.
@@ -213,7 +223,9 @@ bool SdlHost::Open() {
     SDL_ShowCursor(SDL_DISABLE);  // the mouse driver's own pointer is drawn instead
     SDL_StopTextInput();          // keys only: no text events, no input method
     SDL_EnableScreenSaver();      // an idle puzzle should not keep the desktop awake
-    speaker_.Open();
+    // The sound device is opened once the first picture is on the window: looking for one
+    // can take a tenth of a second (a sound server that is not running), and the player
+    // sees the title meanwhile.
     LayOutText(screen_.text, textScreen_);
     Render();
     opened_ = true;
@@ -269,8 +281,9 @@ void SdlHost::Present(const pc::Frame& frame) {
     const pc::KeptScreen::Change c = screen_.Take(frame, kMaxSide);
     if (c.text) LayOutText(screen_.text, textScreen_);
     if (c.pointer && c.sameSize && !screen_.textMode) FollowProgramPointer(screen_.pointer);
-    if (c.Any()) dirty_ = true;
+    if (c.Any()) dirty_ = programDrew_ = true;
     RenderIfDue();
+    if (screen_.have && !screen_.textMode && !dirty_) OpenSoundOnce();
 }
 
 void SdlHost::ProgramEnded(int exitCode) {
@@ -574,7 +587,10 @@ void SdlHost::RenderIfDue() {
     const uint64_t now = NowUs();
     if (now < nextPresentUs_) return;
     Render();
-    nextPresentUs_ = now + frameUs_;
+    // Presents of the program's pictures are spaced a display frame apart; a redraw the
+    // window asked for (shown, exposed) holds back none of them, such as the first picture.
+    if (programDrew_) nextPresentUs_ = now + frameUs_;
+    programDrew_ = false;
 }
 
 void SdlHost::Render() {

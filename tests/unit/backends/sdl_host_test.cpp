@@ -493,15 +493,23 @@ TEST(SdlHostOpen, NoSoundDeviceIsOneLineAndTheWindowPlaysSilently) {
         unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
         setenv("SDL_AUDIODRIVER", c.driver, 1);
         if (c.device != nullptr) setenv("AUDIODEV", c.device, 1);
+        // The device is looked for once the first picture is shown (or the first tone sounds).
         testing::internal::CaptureStderr();
         auto host = MakeSdlHost(SdlOptions{});
-        const std::string said = testing::internal::GetCapturedStderr();
-        unsetenv("AUDIODEV");
         ASSERT_NE(host, nullptr);
-        EXPECT_EQ(said, "jigsaw16: no sound device: playing silently\n");
+        std::vector<uint8_t> pixels(640 * 350, 1);
+        pc::Frame frame;
+        frame.textMode = false;
+        frame.pixels = pixels.data();
+        frame.generation = 1;
+        host->Present(frame);
+        host->Wait(host->NowUs() + 50000, false, true);
         host->Tone(440.0);
         host->Wait(host->NowUs() + 20000, false, true);
         host->Tone(0.0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        unsetenv("AUDIODEV");
+        EXPECT_EQ(said, "jigsaw16: no sound device: playing silently\n");
         // What is written after the device was tried reaches standard error again.
         testing::internal::CaptureStderr();
         std::fputs("later\n", stderr);
