@@ -10,6 +10,7 @@
 #include "input/script_host.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
+#include "toolkit/radiobar.h"
 
 namespace {
 
@@ -396,13 +397,56 @@ void BuildTooManyWindows() {
     (void)w;
 }
 
-TEST_F(ObjectsTest, AFailedSaveUnderEndsTheProgramWithItsReport) {
-    const int code = pc::RunProgram(&BuildTooManyWindows);
-    EXPECT_EQ(code, 2);
-    const pc::Frame& f = pc::CurrentFrame();
-    EXPECT_TRUE(f.textMode);
-    ASSERT_NE(f.text, nullptr);
-    EXPECT_EQ(*f.text, "Error allocating memory for graphical object: GWIN|STORAGE\n");
+// Takes heap blocks until at most `left` bytes remain.
+void SpendHeapDownTo(uint32_t left) {
+    while (pc::MemAvail() > left) {
+        uint32_t n = pc::MaxAvail() < 8192 ? pc::MaxAvail() : 8192;
+        if (pc::MemAvail() - n < left) n = pc::MemAvail() - left;
+        if (n == 0 || pc::GetMem(n) == nullptr) break;
+    }
+}
+
+// A drawn window picked up with no memory left for the image it carries.
+void MoveWithNoRoomForTheImage() {
+    GWin w(10, 10, 110, 60, 2);
+    w.OpenTitled("Carried", kOwnColour);
+    SpendHeapDownTo(0);
+    w.Move();
+}
+
+void OptionText(std::string& text, int16_t) { text = "Option"; }
+
+// A radio bar that gets its window's storage and nothing more for its squares.
+void BarWithNoRoomForItsSquares() {
+    uint32_t storage = pc::MemAvail();
+    {
+        GWin window(100, 100, 194, 168, 11);  // the bar's own window: 34 + 60 by 36 + 2 x 16
+        storage -= pc::MemAvail();
+    }
+    SpendHeapDownTo(storage);
+    RadioBar bar(100, 100, 2, "Title", OptionText);
+    (void)bar;
+}
+
+TEST_F(ObjectsTest, AFailedAllocationEndsTheProgramWithItsReport) {
+    struct Case {
+        void (*program)();
+        const char* name;
+    } cases[] = {
+        {BuildTooManyWindows, "GWIN|STORAGE"},
+        {MoveWithNoRoomForTheImage, "GWIN|MOVE"},
+        {BarWithNoRoomForItsSquares, "RADIOBAR|BUTTONS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();  // a fresh machine with its whole heap
+        const int code = pc::RunProgram(c.program);
+        EXPECT_EQ(code, 2);
+        const pc::Frame& f = pc::CurrentFrame();
+        EXPECT_TRUE(f.textMode);
+        ASSERT_NE(f.text, nullptr);
+        EXPECT_EQ(*f.text, std::string("Error allocating memory for graphical object: ") + c.name + "\n");
+    }
 }
 
 // Two closes reach the machine while a window is drawn: the first call that takes them is the
