@@ -377,6 +377,12 @@ TEST_F(HelpWindowTest, AMissingFileShowsTheErrorAndAnOkButton) {
     HelpWindow("NONE.HLP");
     EXPECT_EQ(Screen(), before);
     EXPECT_TRUE(pc::CurrentFrame().pointer.visible);
+    // The pointer is free of the window again.
+    SetMousePos(MaxX, MaxY);
+    int16_t x = 0, y = 0;
+    GetMousePos(x, y);
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 349);
     EXPECT_EQ(okEdge_, 15);
     EXPECT_EQ(seen_, Rendered(message, 8 * static_cast<int>(message.size()), 8));
 }

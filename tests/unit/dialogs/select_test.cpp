@@ -30,6 +30,7 @@ void LevelText(int16_t index, std::string& text) {
 
 int16_t count = 5, initial = 1, result = 0;
 int16_t pointerX = 0, pointerY = 0;
+int16_t freeX = 0, freeY = 0;  // where the pointer goes when sent to the far corner afterwards
 bool screenUntouched = false;
 
 void RunSelect() {
@@ -39,6 +40,8 @@ void RunSelect() {
     Bar(0, 0, MaxX, MaxY);
     result = SelectWindow(count, initial, "Level : Pieces", 18, LevelText);
     GetMousePos(pointerX, pointerY);
+    SetMousePos(MaxX, MaxY);
+    GetMousePos(freeX, freeY);
     screenUntouched = true;
     for (int x = 0; x <= MaxX; x += 5)
         for (int y = 0; y <= MaxY; y += 5)
@@ -100,6 +103,9 @@ TEST(SelectWindow, PointerStaysInsideWhileOpen) {
     EXPECT_EQ(Play("click 5 5\nkey Enter\n", 5, 2), 2);
     EXPECT_EQ(pointerX, 289);
     EXPECT_EQ(pointerY, 119);
+    // Closed, the window lets the pointer go anywhere again.
+    EXPECT_EQ(freeX, 639);
+    EXPECT_EQ(freeY, 349);
 }
 
 TEST(SelectWindow, EdgesOfTheItems) {

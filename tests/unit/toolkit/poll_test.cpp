@@ -200,15 +200,22 @@ TEST_F(PollTest, TheBlackScreenWakesOnKeysButtonsAndShiftsAndSwallowsThem) {
         host.SleepMs(500);
         host.MoveTo(400, 200);
         host.SleepMs(500);
+        bool pointerMeanwhile = true;
         host.Then([&] {
             blackMeanwhile = true;
             for (int i = 0; i < 16; ++i) blackMeanwhile = blackMeanwhile && pc::PaletteRegister(i) == 0;
+            pointerMeanwhile = pc::CurrentFrame().pointer.visible;
         });
         c.wake(host);
         bool left = true, right = true, key = true;
         const uint64_t start = pc::Millis();
+        ShowMouse();
+        ASSERT_TRUE(pc::CurrentFrame().pointer.visible);
         PollEvent(left, right, key, false);
         EXPECT_TRUE(blackMeanwhile);
+        EXPECT_FALSE(pointerMeanwhile) << "no pointer on the black screen";
+        EXPECT_TRUE(pc::CurrentFrame().pointer.visible) << "the pointer back with the picture";
+        HideMouse();
         EXPECT_GT(host.blackFrames, 0);
         EXPECT_GE(pc::Millis() - start, 1000u);
         EXPECT_FALSE(left);
