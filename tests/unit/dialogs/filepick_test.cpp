@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -478,6 +479,81 @@ TEST_F(FilePickTest, NoFilesDialog) {
         EXPECT_EQ(Screen(), before);
         EXPECT_EQ(list.CancelButton.caption, "Cancel  ");
         EXPECT_FALSE(list.CancelButton.drawn);
+        for (int i = 0; i < 10; ++i) pc::Idle();
+    }
+}
+
+// The right button inside the name box: the box gives the move back to the list, the window
+// is carried, and the box opens again at its new place with the text typed so far.
+TEST_F(FilePickTest, TheNameBoxHandsTheRightButtonToAMove) {
+    MakePictures(5);
+    FilePickList list;
+    list.Init(100, 80, "*.PCX");
+    Scenery();
+    const std::vector<uint8_t> before = Screen();
+    const int nx = list.NameBox.Left() + 20, ny = list.NameBox.Top() + 5;
+    const int16_t left = list.Left(), top = list.Top(), boxLeft = list.NameBox.Left();
+    host.ClickAt(nx, ny);
+    Type("ab");
+    host.ClickAt(nx, ny, 1);
+    host.MoveTo(nx + 100, ny - 30);
+    host.Click(1);
+    Type("<End>c<Enter>");
+    EXPECT_EQ(list.Run(), -1);
+    EXPECT_EQ(list.TypedName, "abc");
+    EXPECT_EQ(list.Left(), left + 100);
+    EXPECT_EQ(list.Top(), top - 30);
+    EXPECT_EQ(list.NameBox.Left(), boxLeft + 100);
+    EXPECT_EQ(Screen(), before);
+}
+
+TEST_F(FilePickTest, NoFilesDialogMovesAndOpensTheNameBox) {
+    FilePickList list;
+    list.Init(100, 80, "*.PCX");
+    ASSERT_FALSE(list.Dir.Listed());
+    Scenery();
+    const std::vector<uint8_t> before = Screen();
+    struct Case {
+        const char* what;
+        std::function<void(ScriptHost&, FilePickList&)> steps;
+        int16_t result;
+        const char* typed;
+        int dx, dy;  // where the window went
+    };
+    const Case cases[] = {
+        {"carried with the right button, then a key",
+         [this](ScriptHost& h, FilePickList& l) {
+             h.ClickAt(l.Left() + 60, l.Top() + 40, 1);
+             h.MoveTo(l.Left() + 120, l.Top() + 80);
+             h.Click(1);
+             Type("A");
+         },
+         0, "", 60, 40},
+        {"a click on the name box, Esc there, and the dialog waits on for OK",
+         [this](ScriptHost& h, FilePickList& l) {
+             h.ClickAt(l.NameBox.Left() + 20, l.NameBox.Top() + 5);
+             Type("zz<Esc>");
+             h.Then([&l] { EXPECT_TRUE(l.CancelButton.drawn) << "still waiting"; });
+             h.ClickAt(l.CancelButton.Left() + 5, l.CancelButton.Top() + 5);
+         },
+         0, "", 0, 0},
+        {"a key with the pointer on the name box opens the box",
+         [this](ScriptHost& h, FilePickList& l) {
+             h.MoveTo(l.NameBox.Left() + 20, l.NameBox.Top() + 5);
+             Type("xq<Enter>");
+         },
+         -1, "q", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.TypedName.clear();
+        const int16_t left = list.Left(), top = list.Top();
+        c.steps(host, list);
+        EXPECT_EQ(list.Run(), c.result);
+        EXPECT_EQ(list.TypedName, c.typed);
+        EXPECT_EQ(list.Left(), left + c.dx);
+        EXPECT_EQ(list.Top(), top + c.dy);
+        EXPECT_EQ(Screen(), before);
         for (int i = 0; i < 10; ++i) pc::Idle();
     }
 }
