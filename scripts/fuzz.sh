@@ -3,6 +3,8 @@
 # every target at once for FUZZ_SECONDS seconds each (default 60); fails on any finding.
 #   FUZZ_SECONDS=N   time per target       FUZZ_JOBS=N   processes per target (default 1)
 #   FUZZ_TARGETS="pcx tune"   a subset     FUZZ_BUILD=DIR   build folder (default build-fuzz)
+#   FUZZ_BUILD_JOBS=N   compile jobs (default: every core)
+# A target with tests/fuzz/<target>.dict gets that dictionary.
 # A finding is kept in build-fuzz/fuzz-findings/; copy it to tests/fuzz/regressions/<target>/
 # once the fault is mended, so that every build replays it.
 set -euo pipefail
@@ -10,7 +12,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-"$top/build-fuzz"}
 seconds=${FUZZ_SECONDS:-60}
 jobs=${FUZZ_JOBS:-1}
-targets=(${FUZZ_TARGETS:-pcx picture_size savefile help tune dirlist})
+targets=(${FUZZ_TARGETS:-pcx picture_size savefile help tune dirlist game})
 
 packages=(clang libclang-rt-14-dev cmake ninja-build pkg-config libpng-dev libgtest-dev libgmock-dev)
 missing=()
@@ -27,7 +29,7 @@ fi
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DJIGSAW_FUZZ=ON -DJIGSAW_SANITIZE=ON -DJIGSAW_DESKTOP=OFF -DJIGSAW_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build "$build" -j"${FUZZ_BUILD_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -44,9 +46,11 @@ for t in "${targets[@]}"; do
   run=$build/fuzz-run/$t
   rm -rf "$run"
   mkdir -p "$run"
+  dict=()
+  [ -f "$top/tests/fuzz/$t.dict" ] && dict=(-dict="$top/tests/fuzz/$t.dict")
   # Each target in a folder of its own: with FUZZ_JOBS the jobs write fuzz-N.log there.
   (cd "$run" && "$build/tests/fuzz/fuzz_$t" "$work" -max_total_time="$seconds" -timeout=20 \
-     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/$t-" \
+     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/$t-" "${dict[@]}" \
      $( [ "$jobs" -gt 1 ] && echo "-jobs=$jobs -workers=$jobs" ) >"$run/fuzz.log" 2>&1) &
   pids+=($!)
 done

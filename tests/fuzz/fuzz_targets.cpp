@@ -410,6 +410,7 @@ int DirListing(const uint8_t* data, size_t size) { return Run(DirListProgram, da
 const Target kTargets[] = {
     {"pcx", Pcx},           {"picture_size", PictureSize}, {"savefile", SavedPuzzle},
     {"help", HelpFile},     {"tune", Tune},                {"dirlist", DirListing},
+    {"game", Game},  // last: it boots the machine on a host of its own
 };
 const size_t kTargetCount = sizeof(kTargets) / sizeof(kTargets[0]);
 

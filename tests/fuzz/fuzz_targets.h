@@ -23,6 +23,10 @@ int Tune(const uint8_t* data, size_t size);
 // Directory listing: line 1 the mask, every further line a host file name (a trailing "/"
 // makes a folder), created in an empty folder.
 int DirListing(const uint8_t* data, size_t size);
+// The whole game: byte 0 chooses the machine (bit 0 EGA, bit 1 no mouse driver, bit 2 /M,
+// bit 3 /N, bits 4 to 6 the heap budget); the rest is a script of player actions, one step a
+// line, in the test runs' script language.
+int Game(const uint8_t* data, size_t size);
 
 struct Target {
     const char* name;

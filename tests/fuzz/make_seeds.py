@@ -103,3 +103,31 @@ put('tune', 'rests', b'P64P0P99.P1...')
 put('dirlist', 'pictures', b'*.PCX\nCITY.PCX\nvalley.pcx\nA Long Picture Name.pcx\nREADME.TXT\nSUB/\n')
 put('dirlist', 'several-masks', b'*.PCX~*.PZF~SUB\\*.*\nA.PCX\nA.PZF\nB.pzf\nSUB/\n.hidden\nno extension\n')
 put('dirlist', 'odd-names', 'Z:*.*\nname with spaces.tar.gz\n\u00e9t\u00e9.pcx\nx.y.z.pcx\n   .pcx\n~1.PCX\nLONGNA~1.PCX\n'.encode())
+
+# The whole game: a header byte (bit 0 EGA, bit 1 no mouse driver, bit 2 /M, bit 3 /N, bits 4
+# to 6 the heap budget), then a script. Every end-to-end scenario's script is a seed, so the
+# fuzzer starts inside real play; its comments and screenshots are left out.
+e2e = os.path.join(here, '..', 'e2e')
+for name in sorted(os.listdir(e2e)):
+    script = os.path.join(e2e, name, 'script.txt')
+    if not os.path.isfile(script):
+        continue
+    args = open(os.path.join(e2e, name, 'args')).read().split() if os.path.isfile(os.path.join(e2e, name, 'args')) else []
+    if '--demo' in args:
+        continue
+    header = 0
+    if 'ega' in args:
+        header |= 1
+    if '--no-mouse' in args:
+        header |= 2
+    if any(a[:1] in '-/' and a[1:2] in 'Mm' for a in args if len(a) >= 2 and a[:2] != '--'):
+        header |= 4
+    if any(a[:1] in '-/' and a[1:2] in 'Nn' for a in args if len(a) >= 2 and a[:2] != '--'):
+        header |= 8
+    lines = [l.strip() for l in open(script).read().splitlines()]
+    body = ''.join(l + '\n' for l in lines if l and not l.startswith('#') and not l.startswith('screenshot'))
+    put('game', name, bytes([header]) + body.encode())
+# Budgets too small for the game, on the way to a puzzle.
+play = b'type l\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nclick 64 35\nclick 576 35\nclose\nclose\n'
+for budget in range(1, 8):
+    put('game', 'heap-budget-%d' % budget, bytes([8 | budget << 4]) + play)

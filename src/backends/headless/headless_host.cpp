@@ -1,6 +1,7 @@
 // headless_host.cpp: the virtual clock, script delivery, the tone log and the ends of a test run.
 #include "backends/headless/headless_host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -35,8 +36,10 @@ void HeadlessHost::End(int code, const char* why) {
     if (endCode_ == 0) {
         endCode_ = code;
         endedAtUs_ = now_;
-        std::fprintf(stderr, "%s\n", why);
-        std::fflush(stderr);
+        if (!quiet_) {
+            std::fprintf(stderr, "%s\n", why);
+            std::fflush(stderr);
+        }
         pc::Halt(code);
     }
     // The exit handlers run after the end; one that waits for ever is cut short.
@@ -58,7 +61,10 @@ void HeadlessHost::Wait(uint64_t deadlineUs, bool /*wakeOnInput*/, bool idle) {
         } else if (scripted_ && StepScript()) {
             return;
         }
-        now_ += kIdleStepUs;
+        if (coarseSleeps_ && sleeping_ && deadlineUs > now_ + kIdleStepUs)
+            now_ = std::min(deadlineUs, sleepUntil_);
+        else
+            now_ += kIdleStepUs;
     } else if (deadlineUs > now_) {
         now_ = deadlineUs;
     }

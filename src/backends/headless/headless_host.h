@@ -52,6 +52,12 @@ public:
     // 0 while running; 125 when the script was used up, 126 after the virtual time limit.
     int EndCode() const { return endCode_; }
     void SetTimeLimitMs(uint64_t ms) { limitUs_ = ms * 1000; }
+    // No line on standard error when the run ends (a fuzzer runs thousands of them).
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
+    // While the script sleeps, a poll that finds nothing moves the clock to the program's next
+    // tick instead of by one millisecond: long sleeps cost few polls (and time-outs still fall
+    // on their tick). Off for e2e runs, whose screenshots depend on the fine steps.
+    void SetCoarseSleeps(bool coarse) { coarseSleeps_ = coarse; }
     // Steps of the script not yet begun (the program ended before it waited for them).
     size_t StepsLeft() const { return steps_.size() - stepIndex_; }
 
@@ -90,6 +96,8 @@ private:
     uint8_t seen_ = 0;
     int waitedPolls_ = 0;
 
+    bool quiet_ = false;
+    bool coarseSleeps_ = false;
     int endCode_ = 0;
     uint64_t endedAtUs_ = 0;
     int screenshots_ = 0;

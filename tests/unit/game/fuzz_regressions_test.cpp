@@ -11,6 +11,7 @@
 
 // The targets themselves, compiled into this test (the fuzz build links them to libFuzzer).
 #include "../../fuzz/fuzz_targets.cpp"
+#include "../../fuzz/fuzz_game.cpp"
 
 namespace {
 
