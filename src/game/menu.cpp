@@ -170,11 +170,15 @@ void QuitCommand() {
 bool ShowingHiddenPage = false;
 
 // The window's close box asks the Quit command's questions, wherever the player is, in the
-// dialogs' colours; a close asked for while they are up is not asked twice. The questions are
-// drawn on page 0, so that page is shown while they are asked.
+// dialogs' colours; a close asked for while they are up is the player insisting, and ends the
+// program as a second unanswered close does. The questions are drawn on page 0, so that page
+// is shown while they are asked.
 void QuitOnWindowClose() {
     static bool asking = false;
-    if (asking) return;
+    if (asking) {
+        asking = false;
+        QuitProgram();
+    }
     asking = true;
     PaletteRecord shown;
     GetPalette(shown);

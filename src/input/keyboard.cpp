@@ -97,6 +97,8 @@ void WaitKeyOrClick(uint16_t seconds) {
             break;
         }
         if (left || right) break;
+        // The close box cuts the wait short; whoever polls next asks about it.
+        if (pc::CloseRequestPending()) break;
         // The tick count starts again at 0 at midnight; the wait still ends on time.
         int32_t elapsed = BiosTicks() - start;
         if (elapsed < 0) elapsed += 0x1800B0;

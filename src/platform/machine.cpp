@@ -293,6 +293,11 @@ bool TakeCloseRequest() {
     return r;
 }
 
+bool CloseRequestPending() {
+    Service();
+    return S().closeRequested;
+}
+
 // ---------------------------------------------------------------- ports
 
 uint8_t In(uint16_t port) {

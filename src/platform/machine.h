@@ -58,6 +58,8 @@ void Idle();
 // A second request that arrives while the first is still untaken ends the program (Halt 0)
 // at the next wait or TakeCloseRequest, never while an exception is already unwinding.
 bool TakeCloseRequest();
+// True while a close request waits to be taken; it stays there (a wait may end early for it).
+bool CloseRequestPending();
 
 // For back ends: the mouse buttons (bit 0 left, bit 1 right) that the driver has reported
 // down to the program since the last call; the call clears them. A scripted click lets go

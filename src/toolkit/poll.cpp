@@ -35,7 +35,8 @@ void RestartCountdown() {
 }
 
 // Waits, with the screen black, for a button, a key or any change of the shift state; the
-// waking event is consumed so the caller never sees it.
+// waking event is consumed so the caller never sees it. The close box wakes it too, and its
+// question is then asked on the screen it woke to.
 void WaitForWakeUp() {
     const uint8_t shift = pc::PeekB(0x40, 0x17);
     bool left = false, right = false, key = false;
@@ -43,6 +44,7 @@ void WaitForWakeUp() {
         GetMouseButtons(left, right);
         key = KeyReady();
         if (left || right || key || pc::PeekB(0x40, 0x17) != shift) break;
+        if (pc::CloseRequestPending()) break;
     }
     if (key) {
         GetKeyToLast();
