@@ -195,9 +195,9 @@ int Game(const uint8_t* data, size_t size) {
     std::string error;
     Require(host.LoadScript(script, error), "the decoded script parses");
     pc::Boot(config, host);
-    // A new process starts with no pieces; a fresh machine has a fresh heap, so the table of
-    // the input before would only point into the old one.
-    PieceImages.fill(nullptr);
+    // As a new process would: no puzzle, and no piece table pointing into the heap of the
+    // input before.
+    ResetGameState();
     int code = -1;
     try {
         code = pc::RunProgram(&GameMain);
