@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,24 @@ pid_t Start(const fs::path& dir, const std::string& script) {
         _exit(121);
     }
     return pid;
+}
+
+// The save's temporary files beside VALLEY.PCX: VALLEY.$$$, or VALLEY.$01 to VALLEY.$99 when
+// a file of the first name is already there.
+std::vector<std::string> Temporaries(const fs::path& dir) {
+    static const std::regex temp(R"(VALLEY\.\$(\$\$|[0-9]{2}))");
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (std::regex_match(e.path().filename().string(), temp)) found.push_back(e.path().filename().string());
+    return found;
+}
+
+// Runs of the kill loop: 60 in the ordinary suite (and no more than about 20 seconds of them);
+// JIGSAW_KILL_RUNS=N asks for N, however long they take (a campaign).
+int KillRuns(bool& campaign) {
+    const char* asked = std::getenv("JIGSAW_KILL_RUNS");
+    campaign = asked != nullptr && std::atoi(asked) > 0;
+    return campaign ? std::atoi(asked) : 60;
 }
 
 int Finish(pid_t pid) {
@@ -125,14 +144,23 @@ TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {
     // Runs killed at random moments of a run's length (and a little past it).
     std::mt19937 random(20261222);
     std::uniform_int_distribution<long> when(0, runUs + runUs / 5);
-    // At most 60 runs, and no more than about 20 seconds of them (a sanitizer build is slower).
+    // A sanitizer build is slower: the ordinary suite stops after about 20 seconds of runs.
+    bool campaign = false;
+    const int wanted = KillRuns(campaign);
     const auto loopStart = Clock::now();
     int runs = 0;
     int killedBeforeAnySave = 0, killedMidway = 0, finished = 0, tempLeft = 0;
-    for (int i = 0; i < 60 && (i < 20 || Clock::now() - loopStart < std::chrono::seconds(20)); ++i, ++runs) {
+    size_t mostTemporaries = 0;
+    for (int i = 0;
+         i < wanted && (campaign || i < 20 || Clock::now() - loopStart < std::chrono::seconds(20));
+         ++i, ++runs) {
         WriteBytes(dir_ / "VALLEY.PZF", old);
-        std::error_code ec;
-        fs::remove(dir_ / "VALLEY.$$$", ec);
+        // The temporary files of killed saves stay, as they would on a player's disk, until
+        // there are many: each save makes a new one under a free name beside them.
+        const std::vector<std::string> before = Temporaries(dir_);
+        mostTemporaries = std::max(mostTemporaries, before.size());
+        if (before.size() >= 50)
+            for (const std::string& t : before) fs::remove(dir_ / t);
         const pid_t pid = Start(dir_, script);
         std::this_thread::sleep_for(std::chrono::microseconds(when(random)));
         kill(pid, SIGKILL);
@@ -144,15 +172,31 @@ TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {
             if (now == records[k]) index = k;
         ASSERT_LT(index, records.size()) << "run " << i << " left a .PZF of " << now.size()
                                          << " bytes that is no record the program wrote";
-        if (fs::exists(dir_ / "VALLEY.$$$")) ++tempLeft;
+        if (Temporaries(dir_).size() > std::min<size_t>(before.size(), 49)) ++tempLeft;
+        // Nothing else is left beside the picture: the run's own files and the save's.
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            const std::string name = e.path().filename().string();
+            const bool known = name == "VALLEY.PCX" || name == "VALLEY.PZF" || name == "script.txt" ||
+                               name == "capture" || std::regex_match(name, std::regex(R"(VALLEY\.\$(\$\$|[0-9]{2}))"));
+            EXPECT_TRUE(known) << "run " << i << " left " << name;
+        }
         if (code == 0) ++finished;
         else if (index == 0) ++killedBeforeAnySave;
         else ++killedMidway;
     }
     std::printf("%d runs of %ld us each: %d killed before the first save, %d killed between saves, "
-                "%d finished; %d left a temporary file (killed inside a save)\n",
-                runs, static_cast<long>(runUs), killedBeforeAnySave, killedMidway, finished, tempLeft);
+                "%d finished; %d left a temporary file (killed inside a save), at most %zu at once\n",
+                runs, static_cast<long>(runUs), killedBeforeAnySave, killedMidway, finished, tempLeft,
+                mostTemporaries);
     EXPECT_GT(killedMidway, 0) << "no kill fell among the saves: the test would prove nothing";
+
+    // With the leftovers of killed saves beside it, a run that is not killed still saves every
+    // time and ends with the last record.
+    WriteBytes(dir_ / "VALLEY.PZF", old);
+    const size_t leftovers = Temporaries(dir_).size();
+    ASSERT_EQ(Finish(Start(dir_, script)), 0);
+    EXPECT_EQ(ReadBytes(dir_ / "VALLEY.PZF"), records.back());
+    EXPECT_EQ(Temporaries(dir_).size(), leftovers) << "a save left its temporary file or took another's";
 }
 
 }  // namespace
