@@ -7,13 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,13 +53,18 @@ pid_t Start(const fs::path& dir, const std::string& script) {
     return pid;
 }
 
-// The save's temporary files beside VALLEY.PCX: VALLEY.$$$, or VALLEY.$01 to VALLEY.$99 when
-// a file of the first name is already there.
+// A name the save gives its temporary file beside VALLEY.PCX: VALLEY.$$$, or VALLEY.$01 to
+// VALLEY.$99 when a file of the first name is already there.
+bool IsTemporary(const std::string& name) {
+    if (name.size() != 10 || name.compare(0, 8, "VALLEY.$") != 0) return false;
+    const char a = name[8], b = name[9];
+    return (a == '$' && b == '$') || (std::isdigit(static_cast<unsigned char>(a)) && std::isdigit(static_cast<unsigned char>(b)));
+}
+
 std::vector<std::string> Temporaries(const fs::path& dir) {
-    static const std::regex temp(R"(VALLEY\.\$(\$\$|[0-9]{2}))");
     std::vector<std::string> found;
     for (const auto& e : fs::directory_iterator(dir))
-        if (std::regex_match(e.path().filename().string(), temp)) found.push_back(e.path().filename().string());
+        if (IsTemporary(e.path().filename().string())) found.push_back(e.path().filename().string());
     return found;
 }
 
@@ -177,7 +182,7 @@ TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {
         for (const auto& e : fs::directory_iterator(dir_)) {
             const std::string name = e.path().filename().string();
             const bool known = name == "VALLEY.PCX" || name == "VALLEY.PZF" || name == "script.txt" ||
-                               name == "capture" || std::regex_match(name, std::regex(R"(VALLEY\.\$(\$\$|[0-9]{2}))"));
+                               name == "capture" || IsTemporary(name);
             EXPECT_TRUE(known) << "run " << i << " left " << name;
         }
         if (code == 0) ++finished;
