@@ -20,8 +20,8 @@
 #include "backends/sdl/sdl_layout.h"
 #include "backends/sdl/sdl_quiet.h"
 #include "backends/sdl/sdl_screen.h"
-#include "platform/compose.h"
-#include "platform/hostqueue.h"
+#include "backends/common/compose.h"
+#include "backends/common/hostqueue.h"
 #include "batch.h"
 
 namespace sdlhost {

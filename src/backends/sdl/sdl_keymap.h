@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/hostqueue.h"
+#include "backends/common/hostqueue.h"
 
 namespace sdlhost {
 

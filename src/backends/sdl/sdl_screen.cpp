@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "backends/sdl/sdl_font.h"
-#include "platform/compose.h"
+#include "backends/common/compose.h"
 
 namespace sdlhost {
 namespace {

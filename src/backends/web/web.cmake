@@ -24,7 +24,8 @@ target_include_directories(jigsaw16 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tools
   SYSTEM ${CMAKE_CURRENT_BINARY_DIR}/stb-include)
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/tools/convert.cpp PROPERTIES
   COMPILE_OPTIONS "-Wno-sign-compare;-Wno-unused-function")
-target_link_libraries(jigsaw16 PRIVATE game)
+jigsaw_library(backend_common backends/common platform)
+target_link_libraries(jigsaw16 PRIVATE backend_common game)
 target_link_options(jigsaw16 PRIVATE
   -fexceptions
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144

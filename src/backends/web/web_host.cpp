@@ -14,8 +14,8 @@
 
 #include "backends/web/web_keymap.h"
 #include "backends/web/web_screen.h"
-#include "platform/compose.h"
-#include "platform/hostqueue.h"
+#include "backends/common/compose.h"
+#include "backends/common/hostqueue.h"
 
 // The page's side (web/shell.js) does the drawing and the sound.
 EM_JS(void, web_draw, (const uint32_t* rgba, int width, int height), {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/hostqueue.h"
+#include "backends/common/hostqueue.h"
 
 namespace webhost {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/compose.h"
+#include "backends/common/compose.h"
 
 namespace webhost {
 namespace {

@@ -1,5 +1,5 @@
 // compose.cpp: the frame through a colour table, with the driver's pointer drawn over it.
-#include "platform/compose.h"
+#include "backends/common/compose.h"
 
 #include <cstring>
 

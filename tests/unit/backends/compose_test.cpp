@@ -1,6 +1,6 @@
 // compose_test.cpp: the screen a drawing back end keeps between the program's presents and its
 // own redraws (the composition itself is tested through the desktop's, sdl_screen_test).
-#include "platform/compose.h"
+#include "backends/common/compose.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // hostqueue_test.cpp: a back end's input on its way to the program: moves run together, a
 // release held back until its press has been down for a click's shortest length.
-#include "platform/hostqueue.h"
+#include "backends/common/hostqueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // hostqueue.cpp: a back end's input on its way to the program.
-#include "platform/hostqueue.h"
+#include "backends/common/hostqueue.h"
 
 namespace pc {
 

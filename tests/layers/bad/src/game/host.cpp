@@ -1,0 +1,3 @@
+// the game reaching into a back end
+#include "backends/sdl/sdl_host.h"
+#include <emscripten.h>

@@ -1,0 +1,1 @@
+// the header the toolkit file names

@@ -1,0 +1,2 @@
+// a machine file that draws through SDL
+#include <SDL.h>
