@@ -14,7 +14,8 @@ command -v node >/dev/null || extra+=(nodejs)
 command -v npm >/dev/null || extra+=(npm)
 export JIGSAW_EXTRA_PACKAGES="${extra[*]}"
 
-"$top/scripts/setup.sh" "$top/build"
+# The plain build takes a compiler warning as a failure.
+"$top/scripts/setup.sh" "$top/build" -DJIGSAW_WERROR=ON
 (cd "$top/build" && ctest --output-on-failure -j"$jobs")
 
 "$top/scripts/test-package.sh" "$top/build-package"

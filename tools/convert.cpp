@@ -564,7 +564,7 @@ IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& p
         const float* p = image.at(x, y);
         float q[3] = {p[0], p[1], p[2]};
         if (dither == Dither::Ordered) {
-          const float offset = (kBayer[y & 7][x & 7] + 0.5f) / 64.0f - 0.5f;
+          const float offset = (static_cast<float>(kBayer[y & 7][x & 7]) + 0.5f) / 64.0f - 0.5f;
           for (float& v : q) v += offset * 85.0f;
         }
         out.at(x, y) = static_cast<uint8_t>(Nearest(q, palette));

@@ -54,10 +54,10 @@ std::vector<uint8_t> EncodePcx(const IndexedImage& image) {
   PutWord(out, 10, image.height - 1);
   PutWord(out, 12, image.width);  // resolution: the screen's own
   PutWord(out, 14, image.height);
-  for (int i = 0; i < 16; ++i) {
-    out[16 + 3 * i] = image.palette[static_cast<size_t>(i)].r;
-    out[17 + 3 * i] = image.palette[static_cast<size_t>(i)].g;
-    out[18 + 3 * i] = image.palette[static_cast<size_t>(i)].b;
+  for (size_t i = 0; i < 16; ++i) {
+    out[16 + 3 * i] = image.palette[i].r;
+    out[17 + 3 * i] = image.palette[i].g;
+    out[18 + 3 * i] = image.palette[i].b;
   }
   out[65] = 4;  // planes
   const int bytesPerLine = PcxBytesPerLine(image.width);

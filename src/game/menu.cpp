@@ -264,13 +264,13 @@ bool AskInWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::stri
 void BuildMainMenu() {
     WindowCloseHandler = QuitOnWindowClose;
     ShowingHiddenPage = false;
-    MainDialog.emplace(150, 60, 485, 150, 9);
+    MainDialog.emplace(int16_t{150}, int16_t{60}, int16_t{485}, int16_t{150}, int16_t{9});
     if (!MainDialog->HasStorage()) FatalError("Can't create dialog box");
     const int16_t mx = MainDialog->Left(), my = MainDialog->Top();
     LoadButton.emplace(static_cast<int16_t>(mx + 10), static_cast<int16_t>(my + 20), "[L]oad  ");
     SaveButton.emplace(LoadButton->Left(), LoadButton->NextBelow(), "[S]ave  ");
     FileRegionFrame.emplace(static_cast<int16_t>(LoadButton->Left() - 5), static_cast<int16_t>(LoadButton->Top() - 5),
-                            static_cast<int16_t>(SaveButton->Right() + 5), static_cast<int16_t>(SaveButton->Bottom() + 5), 7);
+                            static_cast<int16_t>(SaveButton->Right() + 5), static_cast<int16_t>(SaveButton->Bottom() + 5), int16_t{7});
     if (!FileRegionFrame->HasStorage()) FatalError("Can't create file region boundary");
     PutButton.emplace(static_cast<int16_t>(FileRegionFrame->Right() + 9), LoadButton->Top(), "[P]ut piece back in box     ");
     GetButton.emplace(PutButton->Left(), PutButton->NextBelow(), "[G]et a piece from the box  ");
@@ -280,7 +280,7 @@ void BuildMainMenu() {
     HelpButton.emplace(OkButton->NextLeft(), static_cast<int16_t>(MainDialog->Bottom() - 16), "[H]elp  ");
     FilePick.emplace();
     FilePick->Init(100, 80, "*.PCX");
-    PlayModeBar.emplace(320, 100, 2, "Play Mode", PlayModeText);
+    PlayModeBar.emplace(int16_t{320}, int16_t{100}, int16_t{2}, "Play Mode", PlayModeText);
     PlayModeBar->SetHelpHandler(PlayModeHelp);
     if (!FilePick->HasStorage()) FatalError("Can't create file pick list window");
 }

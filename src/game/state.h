@@ -16,8 +16,12 @@ constexpr int kMaxPieces = 256;
 struct Grid {
     std::array<std::array<int16_t, kGridSize>, kGridSize> cells{};  // [column - 1][row - 1]
 
-    int16_t& operator()(int column, int row) { return cells[column - 1][row - 1]; }
-    int16_t operator()(int column, int row) const { return cells[column - 1][row - 1]; }
+    int16_t& operator()(int column, int row) {
+        return cells[static_cast<size_t>(column - 1)][static_cast<size_t>(row - 1)];
+    }
+    int16_t operator()(int column, int row) const {
+        return cells[static_cast<size_t>(column - 1)][static_cast<size_t>(row - 1)];
+    }
     void Clear() { cells = {}; }
     bool operator==(const Grid&) const = default;
 };

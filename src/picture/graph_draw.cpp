@@ -410,14 +410,15 @@ void OutTextXY(int x, int y, const std::string& s) {
         for (int r = 0; r < 8; ++r) {
             const int top = static_cast<int>(top0) + r * n;
             if (top >= g.height) break;
-            if (top + n <= 0 || glyph[r] == 0) continue;
+            const uint8_t& row = glyph[static_cast<size_t>(r)];
+            if (top + n <= 0 || row == 0) continue;
             if (n == 1) {  // the common size: the glyph row is the bit string
-                StampBits(t, cx, top, &glyph[r], 8, g.colour);
+                StampBits(t, cx, top, &row, 8, g.colour);
                 continue;
             }
             std::memset(scaled, 0, sizeof scaled);
             for (int b = 0; b < 8; ++b) {
-                if (!(glyph[r] & (0x80 >> b))) continue;
+                if (!(row & (0x80 >> b))) continue;
                 for (int i = b * n; i < (b + 1) * n; ++i)
                     scaled[i >> 3] = static_cast<uint8_t>(scaled[i >> 3] | (0x80 >> (i & 7)));
             }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cassert>
+#include <concepts>
 #include <cstdint>
 #include <new>
 #include <type_traits>
@@ -87,15 +88,18 @@ public:
     explicit operator bool() const { return static_cast<bool>(block_); }
     uint32_t Count() const { return count_; }
     T* Data() const { return block_.As<T>(); }
-    T& operator[](uint32_t i) const {
-        assert(i >= first_ && i < end_);
-        return Data()[i];
+    // Object i of those built; any integer type, as the callers count in the spec's widths.
+    template <std::integral I>
+    T& operator[](I i) const {
+        assert(Built(Index(i)));
+        return Data()[Index(i)];
     }
     bool Built(uint32_t i) const { return i >= first_ && i < end_; }
 
     // Builds object i, which must be next to the ones built so far (or the first).
-    template <class... Args>
-    T& Build(uint32_t i, Args&&... args) {
+    template <std::integral I, class... Args>
+    T& Build(I index, Args&&... args) {
+        const uint32_t i = Index(index);
         assert(i < count_);
         if constexpr (std::is_trivial_v<T>) {
             return Data()[i] = T{std::forward<Args>(args)...};
@@ -122,6 +126,12 @@ public:
     }
 
 private:
+    template <std::integral I>
+    static uint32_t Index(I i) {
+        if constexpr (std::is_signed_v<I>) assert(i >= 0);
+        return static_cast<uint32_t>(i);
+    }
+
     HeapBlock block_;
     uint32_t count_ = 0;
     uint32_t first_ = 0, end_ = 0;  // objects first_..end_-1 are built

@@ -181,7 +181,7 @@ void Boot(const Config& config, Host& host) {
         std::tm local{};
         localtime_r(&t, &local);
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-        s.startDayMs = (static_cast<uint64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
+        s.startDayMs = static_cast<uint64_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
                        static_cast<uint64_t>(ms);
         s.year = static_cast<uint16_t>(local.tm_year + 1900);
         s.month = static_cast<uint8_t>(local.tm_mon + 1);
@@ -596,7 +596,7 @@ const Frame& CurrentFrame() {
                 std::array<uint64_t, 256> table{};
                 for (int b = 0; b < 256; ++b)
                     for (int bit = 0; bit < 8; ++bit)
-                        if (b & (0x80 >> bit)) table[b] |= uint64_t{1} << (8 * bit);
+                        if (b & (0x80 >> bit)) table[static_cast<size_t>(b)] |= uint64_t{1} << (8 * bit);
                 return table;
             }();
             uint8_t* out = s.framePixels.data();

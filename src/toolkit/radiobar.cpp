@@ -33,9 +33,9 @@ int16_t SafeCount(int16_t count) { return count < 1 ? int16_t{1} : count; }
 
 }  // namespace
 
-RadioBar::RadioBar(int16_t x, int16_t y, int16_t optionCount, const std::string& barTitle, RadioTextProc text)
-    : GWin(x, y, static_cast<int16_t>(x + 34 + MaxTextWidth(SafeCount(optionCount), barTitle, text)),
-           static_cast<int16_t>(y + 36 + 16 * SafeCount(optionCount)), 11),
+RadioBar::RadioBar(int16_t x0, int16_t y0, int16_t optionCount, const std::string& barTitle, RadioTextProc text)
+    : GWin(x0, y0, static_cast<int16_t>(x0 + 34 + MaxTextWidth(SafeCount(optionCount), barTitle, text)),
+           static_cast<int16_t>(y0 + 36 + 16 * SafeCount(optionCount)), 11),
       count(SafeCount(optionCount)),
       itemText(text),
       barTitle_(barTitle.substr(0, kTitleMax)) {
@@ -43,8 +43,8 @@ RadioBar::RadioBar(int16_t x, int16_t y, int16_t optionCount, const std::string&
     if (!items) AllocationFailed("RADIOBAR|BUTTONS");
     // The squares hang from the corner asked for, one below the other.
     for (int16_t i = 0; i < count; ++i) {
-        int16_t sy = i == 0 ? static_cast<int16_t>(y + 17) : items[i - 1].NextBelow();
-        items.Build(static_cast<uint32_t>(i), static_cast<int16_t>(x + 6), sy, " ");
+        int16_t sy = i == 0 ? static_cast<int16_t>(y0 + 17) : items[i - 1].NextBelow();
+        items.Build(i, static_cast<int16_t>(x0 + 6), sy, " ");
     }
     selected = 1;
     title = barTitle_;

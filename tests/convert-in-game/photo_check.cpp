@@ -74,7 +74,7 @@ int WriteScene(const char* path) {
       float rgb[3];
       SceneColour(x, y, seed, rgb);
       for (int c = 0; c < 3; ++c)
-        bytes[(static_cast<size_t>(y) * kWidth + x) * 3 + c] = static_cast<uint8_t>(std::clamp(std::lround(rgb[c]), 0L, 255L));
+        bytes[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 3 + static_cast<size_t>(c)] = static_cast<uint8_t>(std::clamp(std::lround(rgb[c]), 0L, 255L));
     }
   if (!stbi_write_png(path, kWidth, kHeight, 3, bytes.data(), kWidth * 3)) {
     std::fprintf(stderr, "photo_check: cannot write %s\n", path);

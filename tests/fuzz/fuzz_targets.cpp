@@ -155,7 +155,7 @@ const uint8_t* Pattern(int k) {
     static const auto planes = [] {
         auto* p = new uint8_t[4][kPlane];
         for (int j = 0; j < 4; ++j)
-            for (uint32_t o = 0; o < kPlane; ++o) p[j][o] = static_cast<uint8_t>((o * 7 + j * 61 + (o >> 8)) ^ 0xA5);
+            for (uint32_t o = 0; o < kPlane; ++o) p[j][o] = static_cast<uint8_t>((o * 7 + static_cast<uint32_t>(j) * 61 + (o >> 8)) ^ 0xA5);
         return p;
     }();
     return planes[k];

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [](int x, int y) { return uint8_t((x / (8 * (y + 1))) & 1 ? 5 : 10); }},
                     EncodeCase{"half_width", 320, 200, [](int x, int y) { return uint8_t((x ^ y) & 15); }},
                     EncodeCase{"width_not_a_whole_byte", 100, 3, [](int x, int) { return uint8_t(x % 16); }}),
-    [](const testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EncodeCase>& param) { return std::string(param.param.name); });
 
 TEST(PcxHeader, CarriesTheFieldsTheGameChecks) {
   for (int lines : {350, 480}) {

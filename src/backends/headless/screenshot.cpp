@@ -20,7 +20,7 @@ bool WriteScreenshot(const pc::Frame& frame, const std::string& path) {
         std::fclose(f);
         return false;
     }
-    std::vector<uint8_t> rows(static_cast<size_t>(width) * height, 0);
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     if (!frame.textMode && frame.pixels) {
         for (size_t i = 0; i < rows.size(); ++i) rows[i] = frame.pixels[i] & 0x0F;
     }
@@ -30,7 +30,7 @@ bool WriteScreenshot(const pc::Frame& frame, const std::string& path) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
     for (int i = 0; i < 16; ++i) {

@@ -192,7 +192,7 @@ void Painter() {
     pc::OutW(0x3C4, 0x0F02);
     for (;;) {
         const uint16_t key = ReadKey();
-        const uint8_t ch = key & 0xFF;
+        const auto ch = static_cast<uint8_t>(key & 0xFF);
         for (int y = 0; y < 20; ++y) pc::VgaWrite(static_cast<uint16_t>((ch % 16) * 80 * 20 + y * 80 + ch % 80), 0xFF);
         pc::Out(0x43, 0xB6);
         pc::Out(0x42, ch);

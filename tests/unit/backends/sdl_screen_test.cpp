@@ -62,7 +62,7 @@ TEST(SdlTextScreen, ScrollsKeepingTheLastLines) {
 
 TEST(SdlTextScreen, ThousandsOfLinesStayWithinTheScreen) {
     std::string text;
-    for (int i = 0; i < 3000; ++i) text += std::string(static_cast<size_t>(i % 170), 'a' + i % 26) + "\n";
+    for (int i = 0; i < 3000; ++i) text += std::string(static_cast<size_t>(i % 170), static_cast<char>('a' + i % 26)) + "\n";
     sdlhost::TextScreen s;
     sdlhost::LayOutText(text, s);
     EXPECT_EQ(s.cursorRow, kTextRows - 1);

@@ -154,7 +154,7 @@ TEST(Integers, RangesSwapsAndSpans) {
 }
 
 TEST(ZeroFill, ClearsExactlyNBytes) {
-    for (uint16_t n : {0, 1, 2, 7, 8}) {
+    for (uint16_t n : std::initializer_list<uint16_t>{0, 1, 2, 7, 8}) {
         uint8_t buffer[10];
         std::fill(std::begin(buffer), std::end(buffer), 0xAA);
         ZeroFill(buffer, n);

@@ -271,7 +271,7 @@ TEST_F(CutTest, ChirpIsFourRisingTones) {
     auto& t = host_.tones;
     size_t n = t.size();
     double hz[] = {2200, 3300, 4400, 8800, 0};
-    uint64_t gapMs[] = {10, 10, 10, 15};
+    double gapMs[] = {10, 10, 10, 15};
     for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(t[n - 5 + i].hz, hz[i], hz[i] * 0.01 + 1);
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(static_cast<double>(t[n - 4 + i].atUs - t[n - 5 + i].atUs) / 1000.0, gapMs[i], 1.0);
 }

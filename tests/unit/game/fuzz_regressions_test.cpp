@@ -47,6 +47,6 @@ TEST_P(FuzzRegression, EveryKeptInputPasses) {
 
 INSTANTIATE_TEST_SUITE_P(Readers, FuzzRegression,
                          ::testing::ValuesIn(fuzz::kTargets, fuzz::kTargets + fuzz::kTargetCount),
-                         [](const ::testing::TestParamInfo<fuzz::Target>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<fuzz::Target>& param) { return std::string(param.param.name); });
 
 }  // namespace

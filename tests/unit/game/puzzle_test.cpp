@@ -83,7 +83,7 @@ TEST_F(ShuffleTest, ExactlyPieceCountSwapsOfTwoDifferentCells) {
     // Each exchange of two different cells flips the permutation's parity, so after exactly
     // PieceCount of them the parity is PieceCount's; an exchange of a cell with itself, or one
     // too many or too few, would show for some seed.
-    for (int16_t mode : {1, 2})
+    for (int16_t mode : std::initializer_list<int16_t>{1, 2})
         for (int16_t level = 1; level <= 5; ++level)
             for (uint32_t seed = 1; seed <= 40; ++seed) {
                 GraphMode = mode;
@@ -224,8 +224,8 @@ TEST_F(GridDrawingTest, CellFrameTwiceLeavesTheScreenAsItWas) {
         for (int x = 0; x < 640; ++x) before.push_back(Pixel(x, y));
     ToggleCellFrame(3, 2);  // x 80..119, y 35..69
     for (int x = 80; x <= 119; ++x) {
-        EXPECT_EQ(Pixel(x, 35), before[35 * 640 + x] ^ 11);
-        EXPECT_EQ(Pixel(x, 69), before[69 * 640 + x] ^ 11);
+        EXPECT_EQ(Pixel(x, 35), before[static_cast<size_t>(35 * 640 + x)] ^ 11);
+        EXPECT_EQ(Pixel(x, 69), before[static_cast<size_t>(69 * 640 + x)] ^ 11);
     }
     for (int y = 36; y <= 68; ++y) {
         EXPECT_EQ(Pixel(80, y), before[static_cast<size_t>(y * 640 + 80)] ^ 11);

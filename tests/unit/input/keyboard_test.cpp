@@ -291,7 +291,7 @@ TEST_F(KeyboardTest, TonesProgramTheSpeaker) {
 }
 
 TEST_F(KeyboardTest, DelaysWaitOnTheClock) {
-    for (uint16_t ms : {0, 1, 10, 100, 1234}) {
+    for (uint16_t ms : std::initializer_list<uint16_t>{0, 1, 10, 100, 1234}) {
         const uint64_t start = pc::Millis();
         DelayMs(ms);
         EXPECT_EQ(pc::Millis() - start, ms);

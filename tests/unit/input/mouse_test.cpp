@@ -164,7 +164,7 @@ TEST_F(MouseTest, EveryShapeHasAHotSpotInsideAndSomethingToShow) {
 
 TEST_F(MouseTest, ShapeNumbersOutsideTheCatalogueAreIgnored) {
     SetCursorShape(4);
-    for (uint16_t n : {0, 27, 300}) {
+    for (uint16_t n : std::initializer_list<uint16_t>{0, 27, 300}) {
         SetCursorShape(n);
         EXPECT_EQ(CurrentCursorShape, 4) << n;
     }

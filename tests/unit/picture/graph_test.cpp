@@ -226,8 +226,8 @@ TEST_P(SceneTest, MatchesFixture) {
     ExpectGrid(s.name, s.about, Grid(s.x, s.y, s.w, s.h));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, SceneTest, ::testing::ValuesIn(kScenes), [](const auto& info) {
-    std::string n = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneTest, ::testing::ValuesIn(kScenes), [](const auto& test) {
+    std::string n = test.param.name;
     return n.substr(0, n.find('.'));
 });
 
@@ -501,7 +501,7 @@ TEST_F(GraphTest, GetAndPutImageRoundTripAnyBlock) {
         for (uint32_t i = 0; i < 28000; ++i) pc::Plane(k)[i] = static_cast<uint8_t>(rng());
     std::vector<int> original(640 * 350);
     for (int y = 0; y < 350; ++y)
-        for (int x = 0; x < 640; ++x) original[y * 640 + x] = PlanePixel(x, y);
+        for (int x = 0; x < 640; ++x) original[static_cast<size_t>(y * 640 + x)] = PlanePixel(x, y);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int round = 0; round < 300; ++round) {
         const int x1 = pick(-20, 639), y1 = pick(-20, 349);
@@ -518,7 +518,7 @@ TEST_F(GraphTest, GetAndPutImageRoundTripAnyBlock) {
             for (int x = std::max(tx, 0); x <= std::min(tx + (x2 - x1), 639); ++x) {
                 const int sx = x1 + (x - tx), sy = y1 + (y - ty);
                 const bool on = sx >= 0 && sx < 640 && sy >= 0 && sy < 350;
-                ASSERT_EQ(PlanePixel(x, y, 1), on ? original[sy * 640 + sx] : 0)
+                ASSERT_EQ(PlanePixel(x, y, 1), on ? original[static_cast<size_t>(sy * 640 + sx)] : 0)
                     << "block " << x1 << "," << y1 << "-" << x2 << "," << y2 << " put at " << tx << "," << ty;
             }
         }
@@ -565,7 +565,7 @@ struct Sentinel {
     explicit Sentinel(uint32_t start) : from(start) {
         for (int k = 0; k < 4; ++k) {
             for (uint32_t i = from; i < pc::kPlaneSize; ++i)
-                pc::Plane(k)[i] = static_cast<uint8_t>(i * 7 + k);
+                pc::Plane(k)[i] = static_cast<uint8_t>(i * 7 + static_cast<uint32_t>(k));
             bytes[k].assign(pc::Plane(k) + from, pc::Plane(k) + pc::kPlaneSize);
         }
     }
@@ -690,9 +690,9 @@ TEST_P(EdgeTest, NothingLandsOutsideThePageInEitherMode) {
     EXPECT_TRUE(outside480.Intact()) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, EdgeTest, ::testing::ValuesIn(kEdges), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Edges, EdgeTest, ::testing::ValuesIn(kEdges), [](const auto& test) {
     std::string n;
-    for (const char* p = info.param.what; *p; ++p)
+    for (const char* p = test.param.what; *p; ++p)
         n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return n;
 });
@@ -725,7 +725,7 @@ TEST_F(GraphTest, LinesFromFarAwayShowThePixelsOfTheWholeLine) {
         const int major = std::max(dx, dy), minor = std::min(dx, dy);
         int x = c.x1, y = c.y1, err = major / 2;
         for (int i = 0; i <= major; ++i) {
-            if (x >= 0 && x < 640 && y >= 0 && y < 350) expected[y * 640 + x] = 7;
+            if (x >= 0 && x < 640 && y >= 0 && y < 350) expected[static_cast<size_t>(y * 640 + x)] = 7;
             err -= minor;
             const bool stepMinor = err < 0;
             if (stepMinor) err += major;
@@ -740,8 +740,8 @@ TEST_F(GraphTest, LinesFromFarAwayShowThePixelsOfTheWholeLine) {
         int wrong = 0, shown = 0;
         for (int py = 0; py < 350; ++py)
             for (int px = 0; px < 640; ++px) {
-                wrong += PlanePixel(px, py) != expected[py * 640 + px];
-                shown += expected[py * 640 + px] != 0;
+                wrong += PlanePixel(px, py) != expected[static_cast<size_t>(py * 640 + px)];
+                shown += expected[static_cast<size_t>(py * 640 + px)] != 0;
             }
         EXPECT_EQ(wrong, 0) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
         EXPECT_GT(shown, 0) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
@@ -790,15 +790,15 @@ std::vector<bool> ReferenceRegion(int sx, int sy, int border) {
     std::vector<bool> in(640 * 350, false);
     if (PlanePixel(sx, sy) == border) return in;
     std::vector<std::pair<int, int>> todo = {{sx, sy}};
-    in[sy * 640 + sx] = true;
+    in[static_cast<size_t>(sy * 640 + sx)] = true;
     while (!todo.empty()) {
         auto [x, y] = todo.back();
         todo.pop_back();
         const int nx[4] = {x + 1, x - 1, x, x}, ny[4] = {y, y, y + 1, y - 1};
         for (int i = 0; i < 4; ++i) {
             if (nx[i] < 0 || nx[i] >= 640 || ny[i] < 0 || ny[i] >= 350) continue;
-            if (in[ny[i] * 640 + nx[i]] || PlanePixel(nx[i], ny[i]) == border) continue;
-            in[ny[i] * 640 + nx[i]] = true;
+            if (in[static_cast<size_t>(ny[i] * 640 + nx[i])] || PlanePixel(nx[i], ny[i]) == border) continue;
+            in[static_cast<size_t>(ny[i] * 640 + nx[i])] = true;
             todo.push_back({nx[i], ny[i]});
         }
     }
@@ -833,14 +833,14 @@ TEST_F(GraphTest, FloodFillCoversExactlyTheRegionOnAnyShape) {
         const std::vector<bool> region = ReferenceRegion(sx, sy, border);
         std::vector<int> before(640 * 350);
         for (int y = 0; y < 350; ++y)
-            for (int x = 0; x < 640; ++x) before[y * 640 + x] = PlanePixel(x, y);
+            for (int x = 0; x < 640; ++x) before[static_cast<size_t>(y * 640 + x)] = PlanePixel(x, y);
         const int fill = round % 2 ? border : 5;
         SetFillStyle(SolidFill, fill);
         FloodFill(sx, sy, border);
         int wrong = 0;
         for (int y = 0; y < 350; ++y)
             for (int x = 0; x < 640; ++x)
-                wrong += PlanePixel(x, y) != (region[y * 640 + x] ? fill : before[y * 640 + x]);
+                wrong += PlanePixel(x, y) != (region[static_cast<size_t>(y * 640 + x)] ? fill : before[static_cast<size_t>(y * 640 + x)]);
         EXPECT_EQ(wrong, 0);
     }
 }
@@ -886,7 +886,7 @@ TEST_F(GraphTest, TextAtSizeNIsSizeOneScaledOverAnUntouchedBackground) {
     // Glyph pixels come from the font, everything else keeps the bar's colour 6.
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-            const bool on = (Font8x8['Q'][y] >> (7 - x)) & 1;
+            const bool on = (Font8x8['Q'][static_cast<size_t>(y)] >> (7 - x)) & 1;
             EXPECT_EQ(PlanePixel(3 + x, 2 + y), on ? 12 : 6);
         }
 }
@@ -897,11 +897,11 @@ TEST(Font, EveryCodeButTheBlanksHasAGlyphAndPrintableOnesDiffer) {
     for (int c = 0; c < 256; ++c) {
         const bool blank = c == 0 || c == 32 || c == 255;
         bool any = false;
-        for (uint8_t row : Font8x8[c]) any = any || row != 0;
+        for (uint8_t row : Font8x8[static_cast<size_t>(c)]) any = any || row != 0;
         EXPECT_EQ(any, !blank) << "code " << c;
     }
     for (int a = 33; a < 127; ++a)
-        for (int b = a + 1; b < 127; ++b) EXPECT_NE(Font8x8[a], Font8x8[b]) << a << " and " << b;
+        for (int b = a + 1; b < 127; ++b) EXPECT_NE(Font8x8[static_cast<size_t>(a)], Font8x8[static_cast<size_t>(b)]) << a << " and " << b;
 }
 
 // Box lines must meet the neighbouring cell: the pixels on the cell's edge are exactly the
@@ -927,11 +927,11 @@ TEST(Font, BoxDrawingArmsMeetAtTheCellEdges) {
                            : static_cast<uint8_t>((0x80 >> 2) | (0x80 >> 4));
     };
     for (const Box& b : boxes) {
-        const auto& glyph = Font8x8[b.code];
+        const auto& glyph = Font8x8[static_cast<size_t>(b.code)];
         uint8_t leftEdge = 0, rightEdge = 0;  // row bits read down the first and last column
         for (int r = 0; r < 8; ++r) {
-            leftEdge = static_cast<uint8_t>(leftEdge | (((glyph[r] >> 7) & 1) << (7 - r)));
-            rightEdge = static_cast<uint8_t>(rightEdge | ((glyph[r] & 1) << (7 - r)));
+            leftEdge = static_cast<uint8_t>(leftEdge | (((glyph[static_cast<size_t>(r)] >> 7) & 1) << (7 - r)));
+            rightEdge = static_cast<uint8_t>(rightEdge | ((glyph[static_cast<size_t>(r)] & 1) << (7 - r)));
         }
         EXPECT_EQ(glyph[0], rails(b.up)) << std::hex << b.code;
         EXPECT_EQ(glyph[7], rails(b.down)) << std::hex << b.code;
@@ -953,7 +953,7 @@ TEST_F(GraphTest, PrintableAsciiScreenshotMatchesTheOneInTheDocs) {
     }
     std::vector<uint8_t> pixels(kW * kH);
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) pixels[y * kW + x] = static_cast<uint8_t>(PlanePixel(x, y));
+        for (int x = 0; x < kW; ++x) pixels[static_cast<size_t>(y * kW + x)] = static_cast<uint8_t>(PlanePixel(x, y));
 
     const std::string docs = std::string(JIGSAW_SOURCE_DIR) + "/docs/font.png";
     const std::string built = std::string(JIGSAW_BINARY_DIR) + "/font.png";

@@ -36,7 +36,7 @@ void FillPlanes(uint8_t value) {
 
 std::array<std::vector<uint8_t>, 4> PlanesNow() {
     std::array<std::vector<uint8_t>, 4> planes;
-    for (int k = 0; k < 4; ++k) planes[k].assign(pc::Plane(k), pc::Plane(k) + pc::kPlaneSize);
+    for (int k = 0; k < 4; ++k) planes[static_cast<size_t>(k)].assign(pc::Plane(k), pc::Plane(k) + pc::kPlaneSize);
     return planes;
 }
 
@@ -171,7 +171,7 @@ TEST_F(PcxTest, RunLengthCornerCases) {
         ASSERT_TRUE(PictureLoaded) << c.what;
         for (int k = 0; k < 4; ++k)
             for (int i = 0; i < 4; ++i)
-                EXPECT_EQ(pc::Plane(k)[i], c.planes[k][i]) << c.what << ": plane " << k << " byte " << i;
+                EXPECT_EQ(pc::Plane(k)[i], c.planes[static_cast<size_t>(k)][static_cast<size_t>(i)]) << c.what << ": plane " << k << " byte " << i;
         for (int k = 0; k < 4; ++k) EXPECT_EQ(pc::Plane(k)[80], 0xEE) << c.what;
     }
 }
@@ -335,16 +335,16 @@ TEST_F(PcxTest, CopyPageCopiesOnePageOfEachPlane) {
     CopyPage(0, 1);
     for (int k = 0; k < 4; ++k) {
         for (int i : {0, 1, 27999})
-            EXPECT_EQ(pc::Plane(k)[kPage1Offset + i], before[k][static_cast<size_t>(i)]) << k << " " << i;
-        EXPECT_EQ(pc::Plane(k)[kPage1Offset + kPageBytes350], before[k][kPage1Offset + kPageBytes350]);
-        EXPECT_TRUE(std::equal(before[k].begin(), before[k].begin() + kPage1Offset, pc::Plane(k)))
+            EXPECT_EQ(pc::Plane(k)[kPage1Offset + i], before[static_cast<size_t>(k)][static_cast<size_t>(i)]) << k << " " << i;
+        EXPECT_EQ(pc::Plane(k)[kPage1Offset + kPageBytes350], before[static_cast<size_t>(k)][kPage1Offset + kPageBytes350]);
+        EXPECT_TRUE(std::equal(before[static_cast<size_t>(k)].begin(), before[static_cast<size_t>(k)].begin() + kPage1Offset, pc::Plane(k)))
             << "page 0 of plane " << k << " unchanged";
     }
     EXPECT_EQ(ProbePlaneMask(0), 0x0B) << "the map mask is put back";
 }
 
 TEST_F(PcxTest, PlaneProbeFindsTheMaskAndLeavesNoMark) {
-    for (uint8_t mask : {0x0F, 0x01, 0x0A, 0x00, 0x07}) {
+    for (uint8_t mask : std::initializer_list<uint8_t>{0x0F, 0x01, 0x0A, 0x00, 0x07}) {
         for (int k = 0; k < 4; ++k) pc::Plane(k)[100] = static_cast<uint8_t>(0x10 * (k + 1) + 3);
         pc::Out(0x3C4, 2);
         pc::Out(0x3C5, mask);

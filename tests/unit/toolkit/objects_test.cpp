@@ -273,7 +273,7 @@ TEST_F(ObjectsTest, TextIsWrittenWhenItFitsAndDroppedWholeOtherwise) {
                 for (int xx = 200; xx <= 299; ++xx) {
                     const bool inside = xx >= left && xx <= right && yy >= top && yy <= top + 7;
                     if (!inside) {
-                        ASSERT_EQ(now[yy * 640 + xx], before[yy * 640 + xx]) << xx << "," << yy;
+                        ASSERT_EQ(now[static_cast<size_t>(yy * 640 + xx)], before[static_cast<size_t>(yy * 640 + xx)]) << xx << "," << yy;
                     }
                 }
         }
