@@ -434,10 +434,10 @@ TEST(Plain, GradientsAreDitheredNotBandedHoweverGentle) {
     ColourImage image;
   };
   const Case cases[] = {
-      {"down", Painted(240, 180, 0, [](int, int yi, float* p) { const auto y = static_cast<float>(yi); Set(p, 90 + 0.39f * y, 100 + 0.36f * y, 165 - 0.3f * y); })},
-      {"across", Painted(240, 180, 0, [](int xi, int, float* p) { const auto x = static_cast<float>(xi); Set(p, 88 + 0.33f * x, 140, 90 + 0.3f * x); })},
+      {"down", Painted(240, 180, 0, [](int, int y, float* p) { Set(p, 90 + 0.39f * y, 100 + 0.36f * y, 165 - 0.3f * y); })},
+      {"across", Painted(240, 180, 0, [](int x, int, float* p) { Set(p, 88 + 0.33f * x, 140, 90 + 0.3f * x); })},
       {"slanting, with camera noise",
-       Painted(240, 180, 3, [](int xi, int yi, float* p) { const auto x = static_cast<float>(xi), y = static_cast<float>(yi); Set(p, 90 + 0.18f * (x + y), 168 - 0.18f * (x + y), 100 + 0.25f * x); })},
+       Painted(240, 180, 3, [](int x, int y, float* p) { Set(p, 90 + 0.18f * (x + y), 168 - 0.18f * (x + y), 100 + 0.25f * x); })},
   };
   // The corners of the grid's cube between 85 and 170, which hold every colour of the gradients
   // (so that dithering can mix each of them), and eight more.
@@ -461,8 +461,8 @@ TEST(Palette, SmoothPictureOfFewColoursGetsColoursItsDitheringCanMix) {
     ColourImage image;
   };
   const Case cases[] = {
-      {"grey-green to mauve", Painted(240, 180, 0, [](int xi, int, float* p) { const auto x = static_cast<float>(xi); Set(p, 60 + 0.35f * x, 140, 90 + 0.3f * x); })},
-      {"red to orange", Painted(240, 180, 0, [](int xi, int, float* p) { const auto x = static_cast<float>(xi); Set(p, 200, 100 + 0.3f * x, 60); })},
+      {"grey-green to mauve", Painted(240, 180, 0, [](int x, int, float* p) { Set(p, 60 + 0.35f * x, 140, 90 + 0.3f * x); })},
+      {"red to orange", Painted(240, 180, 0, [](int x, int, float* p) { Set(p, 200, 100 + 0.3f * x, 60); })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
