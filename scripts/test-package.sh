@@ -24,7 +24,7 @@ dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the dependencies were not 
 
 # Errors fail the test; warnings and the rest are shown (lintian warns about running as root).
 report=$(lintian --fail-on error --display-info --pedantic "$deb" 2>&1) || { echo "$report" >&2; fail "lintian found errors"; }
-grep -v 'running with root privileges' <<<"$report" || true
+grep -v 'running with root privileges' <<<"$report" || echo "test-package: lintian (pedantic, with notes): nothing to say"
 
 # apt can install it here: every dependency is known to the system's package lists.
 apt-get install -s "$deb" >/dev/null || fail "apt-get cannot install $(basename "$deb")"
