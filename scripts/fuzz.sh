@@ -4,6 +4,9 @@
 #   FUZZ_SECONDS=N   time per target       FUZZ_JOBS=N   processes per target (default 1)
 #   FUZZ_TARGETS="pcx tune"   a subset     FUZZ_BUILD=DIR   build folder (default build-fuzz)
 #   FUZZ_BUILD_JOBS=N   compile jobs (default: every core)
+#   FUZZ_FRESH="game"   targets whose working corpus starts again from the kept inputs each run
+#                       (default game: its inputs play the whole program, and a grown corpus
+#                       would take longer to load than a 60-second run lasts; FUZZ_FRESH= keeps it)
 # A target with tests/fuzz/<target>.dict gets that dictionary.
 # A finding is kept in build-fuzz/fuzz-findings/; copy it to tests/fuzz/regressions/<target>/
 # once the fault is mended, so that every build replays it.
@@ -12,6 +15,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-"$top/build-fuzz"}
 seconds=${FUZZ_SECONDS:-60}
 jobs=${FUZZ_JOBS:-1}
+fresh=" ${FUZZ_FRESH-game} "
 targets=(${FUZZ_TARGETS:-pcx picture_size savefile help tune dirlist game})
 
 packages=(clang libclang-rt-14-dev cmake ninja-build pkg-config libpng-dev libgtest-dev libgmock-dev)
@@ -38,6 +42,7 @@ mkdir -p "$findings"
 pids=()
 for t in "${targets[@]}"; do
   work=$build/fuzz-corpus/$t
+  [[ "$fresh" == *" $t "* ]] && rm -rf "$work"
   mkdir -p "$work"
   # The kept inputs go in first; the working corpus grows from run to run.
   for kept in "$top/tests/fuzz/corpus/$t" "$top/tests/fuzz/regressions/$t"; do
