@@ -313,6 +313,8 @@
     return new TextDecoder().decode(Module.HEAPU8.subarray(result, end));
   }
 
+  const unlisted = [];  // pictures added since the program started, not in its list yet
+
   async function addFiles(files) {
     const added = [], errors = [];
     for (const file of files) {
@@ -346,12 +348,24 @@
     page.lastImport = { added, errors };
     persistSoon();
     listFiles();
-    if (errors.length) say(errors.join('; '), true);
-    else if (added.length) {
-      // The game reads its folder's list once, when it starts (as it did on a disk nobody else wrote to).
-      say('Added ' + added.join(', ') + '. Save your puzzle and reload the page: [L]oad lists it then.');
+    for (const name of added) if (/\.PCX$/.test(name) && !unlisted.includes(name)) unlisted.push(name);
+    const saves = added.filter((name) => /\.PZF$/.test(name));
+    const told = [];
+    // The game reads its folder's list once, when it starts (as it did on a disk nobody else
+    // wrote to): every picture added since then waits for a reload. A save needs none: loading
+    // its picture finds it.
+    if (added.some((name) => /\.PCX$/.test(name))) {
+      told.push('Added ' + unlisted.join(', ') + '. ' + (puzzleUnsaved() ? 'Save your puzzle and reload' : 'Reload') +
+        ' the page: [L]oad lists ' + (unlisted.length > 1 ? 'them' : 'it') + ' then.');
       relist.hidden = false;
     }
+    for (const save of saves) {
+      const picture = save.replace(/PZF$/, 'PCX');
+      told.push('Added ' + save + (exists(FOLDER + '/' + picture) ? ': [L]oad ' + picture + ' to resume it.'
+        : ', the save of ' + picture + ', which is not in the folder: add the picture too.'));
+    }
+    if (errors.length) told.push(errors.join('; '));
+    if (told.length) say(told.join(' '), errors.length > 0);
     return page.lastImport;
   }
 

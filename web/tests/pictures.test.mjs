@@ -171,3 +171,53 @@ test('an uploaded PNG, after the offered reload, loads as a puzzle and shows as 
   assert.deepEqual([save.playMode, save.level, h.gridSize(save.box)], [1, 1, { columns: 5, rows: 5 }]);
   await context.close();
 });
+
+test('the page tells what each added file needs: pictures a reload, a save only its picture', async () => {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const page = await h.openGame(context, server.url, { args: '/N' });
+  const png = await drawnPicture(page, 'image/png');
+  const save = Buffer.alloc(2052);
+  const status = async () => ({
+    text: await page.locator('#status').textContent(),
+    error: await page.locator('#status').evaluate((e) => e.classList.contains('error')),
+    reload: await page.locator('#relist').isVisible(),
+  });
+  const cases = [
+    // files added one after another, what the status line then says
+    { files: [{ name: 'first.png', mimeType: 'image/png', buffer: png }],
+      says: 'Added FIRST.PCX. Reload the page: [L]oad lists it then.', reload: true },
+    // Every picture waiting for the reload is named, not only the last one.
+    { files: [{ name: 'second.png', mimeType: 'image/png', buffer: png }],
+      says: 'Added FIRST.PCX, SECOND.PCX. Reload the page: [L]oad lists them then.', reload: true },
+    { files: [{ name: 'city.pzf', mimeType: 'application/octet-stream', buffer: save }],
+      says: 'Added CITY.PZF: [L]oad CITY.PCX to resume it.' },
+    { files: [{ name: 'nothere.pzf', mimeType: 'application/octet-stream', buffer: save }],
+      says: 'Added NOTHERE.PZF, the save of NOTHERE.PCX, which is not in the folder: add the picture too.' },
+    { files: [{ name: 'third.png', mimeType: 'image/png', buffer: png }, { name: 'notes.png', mimeType: 'image/png', buffer: Buffer.from('no pixels') }],
+      says: /^Added FIRST.PCX, SECOND.PCX, THIRD.PCX\. Reload the page: \[L\]oad lists them then\. notes\.png: .*not a PNG, JPEG/,
+      error: true, reload: true },
+  ];
+  for (const c of cases) {
+    await upload(page, c.files);
+    const s = await status();
+    if (typeof c.says === 'string') assert.equal(s.text, c.says);
+    else assert.match(s.text, c.says);
+    assert.equal(s.error, !!c.error, `${s.text}: shown as an error or not`);
+    if (c.reload) assert.equal(s.reload, true, 'the reload is offered');
+  }
+  // Before a reload a changed puzzle would be lost: then the page asks for a save first.
+  await h.quiet(page);
+  await h.press(page, 'l');
+  await h.quiet(page);
+  for (const step of ['file', 'level 1', 'Tiled', 'loaded and cut', 'menu OK']) {
+    await h.press(page, 'Enter');
+    await h.quiet(page);
+  }
+  await h.click(page, 64, 35);
+  await h.quiet(page);
+  await h.click(page, 192, 105);
+  await h.quiet(page);
+  await upload(page, { name: 'fourth.png', mimeType: 'image/png', buffer: png });
+  assert.match((await status()).text, /THIRD\.PCX, FOURTH\.PCX\. Save your puzzle and reload the page/);
+  await context.close();
+});
