@@ -741,7 +741,7 @@ void RunError(int code, uint16_t ofs) {
     throw ProgramEnd{};
 }
 
-int RunProgram(void (*program)()) {
+int RunProgram(const std::function<void()>& program) {
     try {
         program();
     } catch (const ProgramEnd&) {

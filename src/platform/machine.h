@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,6 @@ extern ErrorAddress ErrorAddr;
 
 // Runs `program` as the machine's program: on return, Halt or RunError, the exit chain runs,
 // and the exit code is given back. Only the host's main calls this.
-int RunProgram(void (*program)());
+int RunProgram(const std::function<void()>& program);
 
 }  // namespace pc

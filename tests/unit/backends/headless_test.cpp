@@ -6,7 +6,7 @@
 #include "backends/headless/headless_host.h"
 #include "backends/headless/keynames.h"
 #include "platform/machine.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/dos.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
-#include "quiet_host.h"
+#include "support/quiet_host.h"
 
 namespace fs = std::filesystem;
 

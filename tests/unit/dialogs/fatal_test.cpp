@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "input/script_host.h"
+#include "support/script_host.h"
 #include "platform/machine.h"
 #include "toolkit/objects.h"
 #include "toolkit/poll.h"
@@ -16,10 +16,8 @@ namespace {
 
 using namespace toolkittest;
 
-// What the program does once everything has started.
-std::function<void()> ending;
-
-void Program() {
+// Everything started; then `ending`.
+void Program(const std::function<void()>& ending) {
     StartInputModules();
     StartGraphicsStartup();
     RegisterDriver();
@@ -37,9 +35,8 @@ protected:
 
     // Runs the program to its end; gives what it wrote on the text screen.
     std::string Run(std::function<void()> how, int& exitCode) {
-        ending = std::move(how);
         timerAtStart = pc::GetVector(0x1C);
-        exitCode = pc::RunProgram(&Program);
+        exitCode = pc::RunProgram([&] { Program(how); });
         const pc::Frame& f = pc::CurrentFrame();
         EXPECT_TRUE(f.textMode);
         return f.text ? *f.text : std::string();

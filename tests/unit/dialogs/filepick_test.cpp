@@ -16,7 +16,7 @@
 #include "backends/headless/keynames.h"
 #include "dialogs/dirlist.h"
 #include "input/mouse.h"
-#include "input/script_host.h"
+#include "support/script_host.h"
 #include "picture/graph.h"
 
 namespace fs = std::filesystem;

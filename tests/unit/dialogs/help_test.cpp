@@ -13,11 +13,11 @@
 #include "backends/headless/keynames.h"
 #include "dosutil/progdir.h"
 #include "input/mouse.h"
-#include "input/script_host.h"
+#include "support/script_host.h"
 #include "picture/graph.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
-#include "quiet_host.h"
+#include "support/quiet_host.h"
 
 namespace fs = std::filesystem;
 

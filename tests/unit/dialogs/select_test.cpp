@@ -10,10 +10,10 @@
 #include "input/kbdhook.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "input/script_host.h"
+#include "support/script_host.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 #include "toolkit/objects.h"
 
 namespace {
@@ -22,43 +22,49 @@ using toolkittest::StartInputModules;
 using toolkittest::StartToolkitScreen;
 using toolkittest::VisiblePixel;
 
+// The text procedure is a plain function: what it is asked for is kept here.
 std::vector<int16_t> asked;
 void LevelText(int16_t index, std::string& text) {
     asked.push_back(index);
     text = "Level " + std::to_string(index);
 }
 
-int16_t count = 5, initial = 1, result = 0;
-int16_t pointerX = 0, pointerY = 0;
-int16_t freeX = 0, freeY = 0;  // where the pointer goes when sent to the far corner afterwards
-bool screenUntouched = false;
+// What a run of the window gave back and left behind.
+struct Outcome {
+    int16_t result = 0;
+    int16_t pointerX = 0, pointerY = 0;
+    int16_t freeX = 0, freeY = 0;  // where the pointer goes when sent to the far corner afterwards
+    bool screenUntouched = false;
+};
 
-void RunSelect() {
-    StartInputModules();
-    StartToolkitScreen();
-    SetFillStyle(SolidFill, 3);
-    Bar(0, 0, MaxX, MaxY);
-    result = SelectWindow(count, initial, "Level : Pieces", 18, LevelText);
-    GetMousePos(pointerX, pointerY);
-    SetMousePos(MaxX, MaxY);
-    GetMousePos(freeX, freeY);
-    screenUntouched = true;
-    for (int x = 0; x <= MaxX; x += 5)
-        for (int y = 0; y <= MaxY; y += 5)
-            if (VisiblePixel(x, y) != 3) screenUntouched = false;
+Outcome RunSelect(const std::string& script, int16_t items, int16_t start) {
+    TestMachine m;
+    asked.clear();
+    Outcome out;
+    // The pause keeps the script alive while the program reads the pointer afterwards.
+    EXPECT_TRUE(m.Script(script + "sleep 100\n"));
+    EXPECT_EQ(m.Run([&] {
+        StartInputModules();
+        StartToolkitScreen();
+        SetFillStyle(SolidFill, 3);
+        Bar(0, 0, MaxX, MaxY);
+        out.result = SelectWindow(items, start, "Level : Pieces", 18, LevelText);
+        GetMousePos(out.pointerX, out.pointerY);
+        SetMousePos(MaxX, MaxY);
+        GetMousePos(out.freeX, out.freeY);
+        out.screenUntouched = true;
+        for (int x = 0; x <= MaxX; x += 5)
+            for (int y = 0; y <= MaxY; y += 5)
+                if (VisiblePixel(x, y) != 3) out.screenUntouched = false;
+    }),
+              0)
+        << script;
+    EXPECT_TRUE(out.screenUntouched) << script;
+    return out;
 }
 
 int16_t Play(const std::string& script, int16_t items = 5, int16_t start = 1) {
-    TestMachine m;
-    asked.clear();
-    count = items;
-    initial = start;
-    result = 0;
-    // The pause keeps the script alive while the program reads the pointer afterwards.
-    EXPECT_TRUE(m.Script(script + "sleep 100\n"));
-    EXPECT_EQ(m.Run(RunSelect), 0) << script;
-    EXPECT_TRUE(screenUntouched) << script;
-    return result;
+    return RunSelect(script, items, start).result;
 }
 
 TEST(SelectWindow, OneItemShowsNothing) {
@@ -100,12 +106,13 @@ TEST(SelectWindow, KeysAndClicks) {
 
 TEST(SelectWindow, PointerStaysInsideWhileOpen) {
     // A click far outside lands on the window's corner, where there is no item.
-    EXPECT_EQ(Play("click 5 5\nkey Enter\n", 5, 2), 2);
-    EXPECT_EQ(pointerX, 289);
-    EXPECT_EQ(pointerY, 119);
+    const Outcome out = RunSelect("click 5 5\nkey Enter\n", 5, 2);
+    EXPECT_EQ(out.result, 2);
+    EXPECT_EQ(out.pointerX, 289);
+    EXPECT_EQ(out.pointerY, 119);
     // Closed, the window lets the pointer go anywhere again.
-    EXPECT_EQ(freeX, 639);
-    EXPECT_EQ(freeY, 349);
+    EXPECT_EQ(out.freeX, 639);
+    EXPECT_EQ(out.freeY, 349);
 }
 
 TEST(SelectWindow, EdgesOfTheItems) {

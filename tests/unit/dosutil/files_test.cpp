@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "dosutil/textfile.h"
-#include "picture/model_fixture.h"
+#include "support/model_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "picture/font8x8.h"
-#include "picture/model_fixture.h"
+#include "support/model_fixture.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
 #include "toolkit/objects.h"

@@ -21,10 +21,10 @@
 #include "picture/graph.h"
 #include "picture/grstart.h"
 #include "picture/pcx.h"
-#include "picture/pcx_writer.h"
+#include "support/pcx_writer.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 #include "toolkit/objects.h"
 
 namespace {

@@ -16,47 +16,44 @@
 #include "input/kbdhook.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "input/script_host.h"
+#include "support/script_host.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
 #include "picture/pcx.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 #include "toolkit/objects.h"
 
 namespace {
 
 using toolkittest::StartInputModules;
 
-int16_t modeToDraw = 0;
-std::vector<uint8_t> screen;  // the visible page while the menu is up
-
-void DrawMenuOnly() {
-    StartServiceModules();
-    EnterGraphics();
-    SetUpGameScreen();
-    PlayMode = modeToDraw;
-    BuildMainMenu();
-    DrawMainMenu();
-    const pc::Frame& f = pc::CurrentFrame();
-    screen.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
-}
-
 class MenuScreen : public ::testing::Test {
 protected:
     void Draw(int16_t mode) {
         TestMachine m;
-        modeToDraw = mode;
         screen.clear();
-        ASSERT_EQ(m.Run(DrawMenuOnly), 0);
+        ASSERT_EQ(m.Run([&] {
+            StartServiceModules();
+            EnterGraphics();
+            SetUpGameScreen();
+            PlayMode = mode;
+            BuildMainMenu();
+            DrawMainMenu();
+            const pc::Frame& f = pc::CurrentFrame();
+            screen.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+        }),
+                  0);
         ASSERT_EQ(screen.size(), 640u * 350u);
     }
-    static int At(int x, int y) { return screen[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)]; }
+    int At(int x, int y) const { return screen[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)]; }
+
+    std::vector<uint8_t> screen;  // the visible page while the menu is up
 
     // A raised 1-pixel edge: highlight left and top, shadow right and bottom (drawn last,
     // so they own the two far corners).
-    static void ExpectBevel(const char* what, int x1, int y1, int x2, int y2, bool raised) {
+    void ExpectBevel(const char* what, int x1, int y1, int x2, int y2, bool raised) const {
         const int lit = raised ? 15 : 8, dark = raised ? 8 : 15;
         for (int y = y1; y < y2; ++y) EXPECT_EQ(At(x1, y), lit) << what << " left edge at y " << y;
         for (int x = x1; x < x2; ++x) EXPECT_EQ(At(x, y1), lit) << what << " top edge at x " << x;
@@ -66,7 +63,7 @@ protected:
 
     // A push button: black outline one pixel outside, raised edge, a light grey face with
     // black caption pixels only.
-    static void ExpectButton(const char* what, int x1, int y1, int x2, int y2) {
+    void ExpectButton(const char* what, int x1, int y1, int x2, int y2) const {
         for (int x = x1 - 1; x <= x2 + 1; ++x) {
             EXPECT_EQ(At(x, y1 - 1), 0) << what << " outline above at x " << x;
             EXPECT_EQ(At(x, y2 + 1), 0) << what << " outline below at x " << x;
@@ -138,10 +135,8 @@ TEST_F(MenuScreen, TiledModeLeavesOutPutAndGet) {
     EXPECT_EQ(face, area) << "the place of Put and Get is plain face";
 }
 
-std::string message;
-bool keyLeft = false;
-
-void ShowOnly() {
+// Shows `message`; whether a key was left waiting afterwards.
+bool ShowOnly(const std::string& message) {
     StartInputModules();
     StartGraphicsStartup();
     RegisterDriver();
@@ -151,7 +146,7 @@ void ShowOnly() {
     ToolkitStart();
     GetPalette(DialogPalette);
     ShowMessage(message);
-    keyLeft = KeyReady();
+    return KeyReady();
 }
 
 // The box is shown when the Enter of the script is taken by its OK, and not left waiting.
@@ -164,10 +159,9 @@ TEST(ShowMessage, EveryTextGetsAWindow) {
     };
     for (const auto& t : texts) {
         TestMachine m;
-        message = t;
-        keyLeft = true;
+        bool keyLeft = true;
         ASSERT_TRUE(m.Script("key Enter\nsleep 50\n"));
-        EXPECT_EQ(m.Run(ShowOnly), 0);
+        EXPECT_EQ(m.Run([&] { keyLeft = ShowOnly(t); }), 0);
         EXPECT_FALSE(keyLeft) << t.size() << " characters";
     }
 }

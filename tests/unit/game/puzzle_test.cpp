@@ -11,7 +11,7 @@
 #include "game/puzzle.h"
 #include "game/savefile.h"
 #include "game/state.h"
-#include "picture/model_fixture.h"
+#include "support/model_fixture.h"
 #include "platform/heap.h"
 #include "toolkit/objects.h"
 

@@ -9,7 +9,7 @@
 #include "game/cut.h"
 #include "game/puzzle.h"
 #include "game/state.h"
-#include "picture/model_fixture.h"
+#include "support/model_fixture.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
 #include "toolkit/objects.h"

@@ -15,7 +15,7 @@
 #include "game/state.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "quiet_host.h"
+#include "support/quiet_host.h"
 
 namespace fs = std::filesystem;
 

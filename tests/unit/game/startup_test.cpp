@@ -8,7 +8,7 @@
 #include "game/main.h"
 #include "input/mouse.h"
 #include "platform/machine.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -22,18 +22,20 @@
 #include "picture/graph.h"
 #include "picture/grstart.h"
 #include "picture/pcx.h"
-#include "picture/pcx_writer.h"
+#include "support/pcx_writer.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 #include "toolkit/objects.h"
 #include "toolkit/poll.h"
 
 namespace {
 
 // The case the program plays.
-bool flatTopRow = false;            // pieces 1..5 look alike
-std::vector<std::pair<int, int>> swapped;  // cells (as home numbers) exchanged from the solution
+struct Puzzle {
+    bool flatTopRow = false;                   // pieces 1..5 look alike
+    std::vector<std::pair<int, int>> swapped;  // cells (as home numbers) exchanged from the solution
+};
 
 void StartGame() {
     // A fresh machine: the images of an earlier case belonged to the machine before.
@@ -46,7 +48,7 @@ void StartGame() {
 }
 
 // A level-1 picture whose cells all differ, except a flat top row when asked.
-void DrawPicture() {
+void DrawPicture(bool flatTopRow) {
     for (int r = 1; r <= 5; ++r)
         for (int c = 1; c <= 5; ++c) {
             const int x = (c - 1) * 128, y = (r - 1) * 70;
@@ -73,15 +75,15 @@ void KeepScreen() {
     lastScreen.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
 }
 
-void PlayCase() {
+void PlayCase(const Puzzle& puzzle) {
     StartGame();
     exitBefore = pc::ExitProc;
     pc::ExitProc = KeepScreen;
-    DrawPicture();
+    DrawPicture(puzzle.flatTopRow);
     ASSERT_TRUE(BuildPuzzle(1, TiledMode, nullptr));
     for (int r = 1; r <= 5; ++r)
         for (int c = 1; c <= 5; ++c) BoxGrid(c, r) = CellIndex(c, r);
-    for (auto [a, b] : swapped) {
+    for (auto [a, b] : puzzle.swapped) {
         int ca, ra, cb, rb;
         Home(a, ca, ra);
         Home(b, cb, rb);
@@ -102,14 +104,15 @@ struct Played {
 };
 
 // Plays the script over the case and counts the chirps (each starts at 2200 Hz).
-Played Play(const std::string& script, bool mouse = true, const std::vector<uint8_t>& file = {}) {
+Played Play(const Puzzle& puzzle, const std::string& script, bool mouse = true,
+            const std::vector<uint8_t>& file = {}) {
     pc::Config config;
     config.mouseDriver = mouse;
     TestMachine m(config);
     if (!file.empty()) m.WriteFile("TEST.PCX", std::string(file.begin(), file.end()));
     EXPECT_TRUE(m.Script(script));
     lastScreen.clear();
-    m.Run(PlayCase);
+    m.Run([&] { PlayCase(puzzle); });
     Played p;
     p.box = BoxGrid;
     p.screen = lastScreen;
@@ -132,9 +135,8 @@ Grid Solution() {
 
 // Cell centres of level 1: (64 + 128 (c - 1), 35 + 70 (r - 1)).
 TEST(TiledPlay, AnExchangeThatPutsBothPiecesHomeChirpsTwice) {
-    flatTopRow = false;
-    swapped = {{1, 2}, {24, 25}};
-    Played p = Play("click 64 35\nclick 192 35\n");
+    const Puzzle puzzle{false, {{1, 2}, {24, 25}}};
+    Played p = Play(puzzle, "click 64 35\nclick 192 35\n");
     Grid want = Solution();
     std::swap(want(4, 5), want(5, 5));
     EXPECT_EQ(p.box, want);
@@ -143,9 +145,8 @@ TEST(TiledPlay, AnExchangeThatPutsBothPiecesHomeChirpsTwice) {
 }
 
 TEST(TiledPlay, ClickingTheSamePieceTwiceUndoesTheChoice) {
-    flatTopRow = false;
-    swapped = {{24, 25}};
-    Played p = Play("click 320 175\nclick 320 175\n");
+    const Puzzle puzzle{false, {{24, 25}}};
+    Played p = Play(puzzle, "click 320 175\nclick 320 175\n");
     Grid want = Solution();
     std::swap(want(4, 5), want(5, 5));
     EXPECT_EQ(p.box, want);
@@ -153,27 +154,24 @@ TEST(TiledPlay, ClickingTheSamePieceTwiceUndoesTheChoice) {
 }
 
 TEST(TiledPlay, OneHomePieceChirpsOnce) {
-    flatTopRow = false;
+    const Puzzle puzzle{false, {{7, 8}, {8, 9}}};
     // pieces 7, 8 and 9 go round: exchanging cells 7 and 8 puts only piece 7 home
-    swapped = {{7, 8}, {8, 9}};
-    Played p = Play("click 192 105\nclick 320 105\n");
+    Played p = Play(puzzle, "click 192 105\nclick 320 105\n");
     EXPECT_EQ(p.chirps, 1);
 }
 
 TEST(TiledPlay, LookAlikesExchangeWithoutAChirp) {
-    flatTopRow = true;
-    swapped = {{24, 25}};
+    const Puzzle puzzle{true, {{24, 25}}};
     // pieces 3 and 4 are both home and look alike: neither lands home after the exchange
-    Played p = Play("click 320 35\nclick 448 35\n");
+    Played p = Play(puzzle, "click 320 35\nclick 448 35\n");
     EXPECT_EQ(p.box(3, 1), 4);
     EXPECT_EQ(p.box(4, 1), 3);
     EXPECT_EQ(p.chirps, 0);
 }
 
 TEST(TiledPlay, TheLastExchangePlaysTheTune) {
-    flatTopRow = false;
-    swapped = {{13, 19}};
-    Played p = Play("click 320 175\nclick 448 245\nkey Enter\n");
+    const Puzzle puzzle{false, {{13, 19}}};
+    Played p = Play(puzzle, "click 320 175\nclick 448 245\nkey Enter\n");
     EXPECT_EQ(p.box, Solution());
     EXPECT_TRUE(p.tune);
 }
@@ -181,11 +179,10 @@ TEST(TiledPlay, TheLastExchangePlaysTheTune) {
 // A finished puzzle can still be played: an exchange of two look-alikes leaves it complete and
 // announces it again, tune and message.
 TEST(TiledPlay, AFinishedPuzzleIsAnnouncedAgainOnTheNextExchange) {
-    flatTopRow = true;
-    swapped = {{1, 2}};
-    Played once = Play("click 64 35\nclick 192 35\nkey Enter\n");
+    const Puzzle puzzle{true, {{1, 2}}};
+    Played once = Play(puzzle, "click 64 35\nclick 192 35\nkey Enter\n");
     EXPECT_EQ(once.tuneGs, 5);
-    Played twice = Play("click 64 35\nclick 192 35\nkey Enter\nclick 320 35\nclick 448 35\nkey Enter\n");
+    Played twice = Play(puzzle, "click 64 35\nclick 192 35\nkey Enter\nclick 320 35\nclick 448 35\nkey Enter\n");
     EXPECT_EQ(twice.tuneGs, 2 * once.tuneGs);
 }
 
@@ -196,9 +193,8 @@ int Cell13Colour() { return (3 + 5 * 3) % 15 + 1; }
 // The piece chosen before a run of the menu is shown inverted after it, also after F10, which
 // redraws the whole grid; a load in the menu starts the new puzzle with nothing chosen.
 TEST(TiledPlay, TheChosenPieceStaysInvertedAfterTheMenuUntilALoad) {
-    flatTopRow = false;
-    swapped = {{24, 25}};
-    Played chosen = Play("click 320 175\nkey F10\nkey o\nsleep 50\n");
+    const Puzzle puzzle{false, {{24, 25}}};
+    Played chosen = Play(puzzle, "click 320 175\nkey F10\nkey o\nsleep 50\n");
     EXPECT_EQ(chosen.At(kProbeX, kProbeY), 15 - Cell13Colour()) << "inverted again after F10";
     EXPECT_EQ(chosen.box(4, 5), 25);
 
@@ -209,7 +205,7 @@ TEST(TiledPlay, TheChosenPieceStaysInvertedAfterTheMenuUntilALoad) {
         for (int x = 0; x < 640; ++x)
             pic.pixels[static_cast<size_t>(y * 640 + x)] = static_cast<uint8_t>((x / 128 + 1 + 5 * (y / 70 + 1)) % 15 + 1);
     // Load: No to saving first, the list's first name, level 1, the mode kept, the message, OK.
-    Played loaded = Play("click 320 175\nkey F10\nkey l\nkey n\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey o\nsleep 50\n",
+    Played loaded = Play(puzzle, "click 320 175\nkey F10\nkey l\nkey n\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey o\nsleep 50\n",
                          true, testpcx::Encode(pic));
     const int piece = loaded.box(3, 3) - 1;
     const int home = (piece % 5 + 1 + 5 * (piece / 5 + 1)) % 15 + 1;
@@ -217,10 +213,9 @@ TEST(TiledPlay, TheChosenPieceStaysInvertedAfterTheMenuUntilALoad) {
 }
 
 TEST(TiledPlay, WithoutAMouseTheFrameStartsTopLeftAndWraps) {
-    flatTopRow = false;
-    swapped = {{1, 5}, {24, 25}};
+    const Puzzle puzzle{false, {{1, 5}, {24, 25}}};
     // Left from column 1 goes to column 5; Right from there back to column 1.
-    Played p = Play("key Left\nkey Enter\nkey Right\nkey Enter\n", false);
+    Played p = Play(puzzle, "key Left\nkey Enter\nkey Right\nkey Enter\n", false);
     Grid want = Solution();
     std::swap(want(4, 5), want(5, 5));
     EXPECT_EQ(p.box, want);
@@ -228,21 +223,19 @@ TEST(TiledPlay, WithoutAMouseTheFrameStartsTopLeftAndWraps) {
 }
 
 TEST(TiledPlay, WithAMouseTheArrowsAndThePointerBothMoveTheFrame) {
-    flatTopRow = false;
-    swapped = {{2, 3}, {7, 8}};
+    const Puzzle puzzle{false, {{2, 3}, {7, 8}}};
     // The pointer lies still on cell 1 while the arrows move the frame to cells 2 and 3; then
     // the pointer moves, and two clicks exchange cells 7 and 8.
-    Played p = Play("move 64 35\nsleep 50\nkey Right\nsleep 50\nkey Enter\nkey Right\nsleep 50\nkey Enter\n"
+    Played p = Play(puzzle, "move 64 35\nsleep 50\nkey Right\nsleep 50\nkey Enter\nkey Right\nsleep 50\nkey Enter\n"
                     "click 192 105\nclick 320 105\n");
     EXPECT_EQ(p.box, Solution());
     EXPECT_EQ(p.chirps, 4);
 }
 
 TEST(TiledPlay, ArrowsWrapOnEveryEdge) {
-    flatTopRow = false;
-    swapped = {{1, 21}, {24, 25}};
+    const Puzzle puzzle{false, {{1, 21}, {24, 25}}};
     // Up from row 1 goes to row 5, Down from row 5 back to row 1.
-    Played p = Play("key Up\nkey Enter\nkey Down\nkey Enter\n", false);
+    Played p = Play(puzzle, "key Up\nkey Enter\nkey Down\nkey Enter\n", false);
     EXPECT_EQ(p.box(1, 1), 1);
     EXPECT_EQ(p.box(1, 5), 21);
 }

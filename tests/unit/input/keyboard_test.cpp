@@ -8,7 +8,7 @@
 
 #include "input/kbdhook.h"
 #include "input/mouse.h"
-#include "input/script_host.h"
+#include "support/script_host.h"
 #include "platform/machine.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "input/script_host.h"
+#include "support/script_host.h"
 #include "platform/machine.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "picture/font8x8.h"
 #include "platform/machine.h"
-#include "quiet_host.h"
+#include "support/quiet_host.h"
 
 namespace {
 

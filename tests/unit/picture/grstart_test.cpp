@@ -1,7 +1,7 @@
 // grstart_test.cpp: adapter detection and names, entering graphics, its error report, the way back.
 #include <gtest/gtest.h>
 
-#include "picture/model_fixture.h"
+#include "support/model_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "picture/model_fixture.h"
+#include "support/model_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "dialogs/dirlist.h"
-#include "picture/model_fixture.h"
+#include "support/model_fixture.h"
 #include "platform/dos.h"
 
 namespace {

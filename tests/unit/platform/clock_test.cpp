@@ -4,7 +4,7 @@
 #include <set>
 
 #include "platform/machine.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 

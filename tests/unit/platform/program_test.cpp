@@ -5,7 +5,7 @@
 
 #include "platform/heap.h"
 #include "platform/machine.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -246,11 +246,9 @@ TEST(ProgramEnd, CloseRequestIsTakenOnceAndASecondUntakenOneEndsTheProgram) {
     m.Host().QueueClose();
     EXPECT_TRUE(pc::TakeCloseRequest());
     EXPECT_FALSE(pc::TakeCloseRequest());
-    static TestMachine* mm;
-    mm = &m;
-    const int ended = pc::RunProgram([] {
-        mm->Host().QueueClose();
-        mm->Host().QueueClose();
+    const int ended = pc::RunProgram([&m] {
+        m.Host().QueueClose();
+        m.Host().QueueClose();
         for (;;) pc::DelayMs(10);
     });
     EXPECT_EQ(ended, 0);
@@ -261,14 +259,12 @@ TEST(ProgramEnd, CloseRequestIsTakenOnceAndASecondUntakenOneEndsTheProgram) {
 // stays recorded rather than leaving the destructor, and the first end's code is kept.
 TEST(ProgramEnd, AStopIsNotRaisedFromAWaitWhileTheProgramIsAlreadyEnding) {
     TestMachine m;
-    static TestMachine* mm;
-    mm = &m;
-    const int ended = pc::RunProgram([] {
+    const int ended = pc::RunProgram([&m] {
         struct WaitsOnTheWayOut {
             ~WaitsOnTheWayOut() { pc::DelayMs(5); }
         } waits;
-        mm->Host().QueueClose();
-        mm->Host().QueueClose();
+        m.Host().QueueClose();
+        m.Host().QueueClose();
         pc::Service();  // takes both closes and ends nothing
         pc::Halt(3);
     });

@@ -3,7 +3,7 @@
 
 #include "platform/machine.h"
 #include "platform/tpcrt.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -77,8 +77,6 @@ TEST(Speaker, ControlWordStopsTheCounterUntilTheWholeCount) {
 
 TEST(Speaker, KitPlaysTonesAndSilenceAndEndsSilent) {
     TestMachine m;
-    static TestMachine* mm;
-    mm = &m;
     const int code = pc::RunProgram([] {
         crt::CrtStart();
         crt::Sound(440);
@@ -89,7 +87,7 @@ TEST(Speaker, KitPlaysTonesAndSilenceAndEndsSilent) {
         pc::Halt(0);  // the kit's exit handler silences the speaker
     });
     EXPECT_EQ(code, 0);
-    const auto& log = mm->Host().Tones();
+    const auto& log = m.Host().Tones();
     ASSERT_EQ(log.size(), 4u);
     EXPECT_NEAR(log[0].second, 440, 1);
     EXPECT_EQ(log[1].first, 100u);

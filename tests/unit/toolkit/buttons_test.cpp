@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "input/script_host.h"
+#include "support/script_host.h"
 #include "platform/machine.h"
 #include "toolkit/objects.h"
 

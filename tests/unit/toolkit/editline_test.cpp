@@ -9,7 +9,7 @@
 
 #include "backends/headless/keynames.h"
 #include "input/mouse.h"
-#include "input/script_host.h"
+#include "support/script_host.h"
 #include "picture/graph.h"
 #include "toolkit/objects.h"
 

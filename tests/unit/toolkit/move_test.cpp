@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "input/mouse.h"
-#include "input/script_host.h"
+#include "support/script_host.h"
 #include "picture/grstart.h"
 #include "platform/machine.h"
 #include "toolkit/objects.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "input/script_host.h"
+#include "support/script_host.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
 #include "toolkit/radiobar.h"
@@ -451,28 +451,23 @@ TEST_F(ObjectsTest, AFailedAllocationEndsTheProgramWithItsReport) {
 
 // Two closes reach the machine while a window is drawn: the first call that takes them is the
 // window's own put-back in its destructor. The program must still end cleanly, at its wait.
-ScriptHost* closingHost;
-std::vector<uint8_t> screenAfterTheCloses;
-void CloseTwiceWhileAWindowIsDrawn() {
-    {
-        GWin w(10, 10, 110, 60, 2);
-        w.OpenTitled("Open", kOwnColour);
-        closingHost->CloseBoxNow();
-        closingHost->CloseBoxNow();
-    }
-    // Drawing is no wait: the program goes on.
-    const pc::Frame& f = pc::CurrentFrame();
-    screenAfterTheCloses.assign(f.pixels, f.pixels + 640 * 350);
-    for (;;) pc::DelayMs(10);
-}
-
 TEST_F(ObjectsTest, ASecondCloseTakenInsideADestructorEndsTheProgramAtItsNextWait) {
     Scenery();
     const std::vector<uint8_t> before = Screen();
-    closingHost = &host;
-    screenAfterTheCloses.clear();
+    std::vector<uint8_t> screenAfterTheCloses;
     const uint64_t start = pc::Millis();
-    const int code = pc::RunProgram(&CloseTwiceWhileAWindowIsDrawn);
+    const int code = pc::RunProgram([&] {
+        {
+            GWin w(10, 10, 110, 60, 2);
+            w.OpenTitled("Open", kOwnColour);
+            host.CloseBoxNow();
+            host.CloseBoxNow();
+        }
+        // Drawing is no wait: the program goes on.
+        const pc::Frame& f = pc::CurrentFrame();
+        screenAfterTheCloses.assign(f.pixels, f.pixels + 640 * 350);
+        for (;;) pc::DelayMs(10);
+    });
     EXPECT_EQ(code, 0);
     EXPECT_LT(pc::Millis() - start, 50u);
     EXPECT_TRUE(screenAfterTheCloses == before);  // the window put its background back
@@ -504,7 +499,9 @@ TEST_F(ObjectsTest, TagsAndGeometry) {
     EXPECT_EQ(w.NextRight(), 204);
     EXPECT_EQ(w.NextAbove(), 6);
     EXPECT_EQ(w.NextLeft(), -4);
-    static int calls = 0;
+    // The handler is a plain function: it counts in a static, set afresh for each run.
+    static int calls;
+    calls = 0;
     w.SetHelpHandler([] { ++calls; });
     EXPECT_TRUE(w.helpSet);
     w.helpHandler();

@@ -9,7 +9,7 @@
 
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "input/script_host.h"
+#include "support/script_host.h"
 #include "platform/machine.h"
 
 namespace {

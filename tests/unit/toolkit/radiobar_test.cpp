@@ -9,11 +9,11 @@
 #include "input/kbdhook.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "input/script_host.h"
+#include "support/script_host.h"
 #include "picture/font8x8.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 #include "toolkit/objects.h"
 #include "toolkit/radiobar.h"
 
@@ -37,17 +37,12 @@ struct Outcome {
     bool screenRestored = false;
 };
 
-// The case the next program runs.
-int16_t startSelected = 1;
-bool withHelp = false;
-Outcome seen;
-
 void StartScreen() {
     StartInputModules();
     StartToolkitScreen();
 }
 
-void RunBar() {
+void RunBar(int16_t startSelected, bool withHelp, Outcome& seen) {
     StartScreen();
     // A patterned screen, to see the bar put back what it covered.
     for (int i = 0; i < 16; ++i) {
@@ -79,13 +74,11 @@ void RunBar() {
 
 Outcome Play(const std::string& script, int16_t selected = 1, bool help = false) {
     TestMachine m;
-    startSelected = selected;
-    withHelp = help;
     helpCalls = 0;
-    seen = Outcome{};
+    Outcome seen;
     // The pause keeps the script alive while the program reads the pointer afterwards.
     EXPECT_TRUE(m.Script(script + "sleep 100\n"));
-    EXPECT_EQ(m.Run(RunBar), 0) << script;
+    EXPECT_EQ(m.Run([&] { RunBar(selected, help, seen); }), 0) << script;
     return seen;
 }
 
@@ -174,14 +167,6 @@ bool TextAt(const FrameLog::Shot& s, int x, int y, const std::string& text) {
     return true;
 }
 
-int16_t flashResult = 0;
-
-void RunBarOnly() {
-    RadioBar bar(320, 100, 2, "Play Mode", PlayModeText);
-    flashResult = bar.Run();
-    pc::DelayMs(10);  // the screen without the bar is shown
-}
-
 // The bar at (320, 100): squares at (326, 117) and (326, 133), 14 x 12; texts at x 348; the
 // groove under the squares at y 149; OK at (424, 153), 30 x 12; the title's flanks in colour 13.
 TEST(RadioBar, DrawnInItsPlacesWithTheLooksThatLastAPause) {
@@ -203,8 +188,14 @@ TEST(RadioBar, DrawnInItsPlacesWithTheLooksThatLastAPause) {
         toolkittest::StartToolkitScreen();
         c.steps(log);
         log.SleepMs(200);
-        ASSERT_EQ(pc::RunProgram(RunBarOnly), 0);
-        EXPECT_EQ(flashResult, c.result);
+        int16_t result = 0;
+        ASSERT_EQ(pc::RunProgram([&] {
+                      RadioBar bar(320, 100, 2, "Play Mode", PlayModeText);
+                      result = bar.Run();
+                      pc::DelayMs(10);  // the screen without the bar is shown
+                  }),
+                  0);
+        EXPECT_EQ(result, c.result);
         ASSERT_GE(log.shots.size(), 3u);
 
         // The first frame: the bar as Run draws it, option 1 chosen.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "backends/headless/headless_host.h"
@@ -41,7 +42,7 @@ public:
     bool Script(const std::string& text);
     // Runs a whole program as the host's main does; gives its exit code (125 when the script
     // ran out, 126 past the time limit).
-    int Run(void (*program)());
+    int Run(const std::function<void()>& program);
 
     // Writes a file into the current directory (host name as given); gives its host path.
     std::string WriteFile(const std::string& name, const std::string& bytes) const;

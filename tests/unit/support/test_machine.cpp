@@ -1,5 +1,5 @@
 // test_machine.cpp: the unit tests' machine fixture.
-#include "test_machine.h"
+#include "support/test_machine.h"
 
 #include <unistd.h>
 
@@ -72,7 +72,7 @@ bool TestMachine::Script(const std::string& text) {
     return host_.LoadScript(text, error);
 }
 
-int TestMachine::Run(void (*program)()) {
+int TestMachine::Run(const std::function<void()>& program) {
     const int code = pc::RunProgram(program);
     return host_.EndCode() != 0 ? host_.EndCode() : code;
 }

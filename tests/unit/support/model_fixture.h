@@ -17,7 +17,7 @@
 #include "picture/pcx.h"
 #include "platform/host.h"
 #include "platform/machine.h"
-#include "picture/pcx_writer.h"
+#include "support/pcx_writer.h"
 
 namespace modeltest {
 
