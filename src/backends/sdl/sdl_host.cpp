@@ -303,6 +303,7 @@ void SdlHost::ProgramEnded(int exitCode) {
             speaker_.Housekeep();
             continue;
         }
+        if (ev.type == SDL_DROPFILE) SDL_free(ev.drop.file);  // too late for this run's folder
         if (ev.type == SDL_QUIT) return;
         if (ev.type == SDL_KEYDOWN && ev.key.repeat == 0 && !IsModifier(ev.key.keysym.scancode)) return;
         if (ev.type == SDL_WINDOWEVENT) {
