@@ -175,11 +175,14 @@ bool ShowingHiddenPage = false;
 // is shown while they are asked.
 void QuitOnWindowClose() {
     static bool asking = false;
-    if (asking) {
-        asking = false;
-        QuitProgram();
-    }
-    asking = true;
+    if (asking) QuitProgram();
+    // Cleared on every way out, an end of the program inside the questions too.
+    struct Asking {
+        Asking() { asking = true; }
+        ~Asking() { asking = false; }
+        Asking(const Asking&) = delete;
+        Asking& operator=(const Asking&) = delete;
+    } scope;
     PaletteRecord shown;
     GetPalette(shown);
     SetAllPalette(DialogPalette);
@@ -187,7 +190,6 @@ void QuitOnWindowClose() {
     QuitCommand();
     if (ShowingHiddenPage) SetVisualPage(1);
     SetAllPalette(shown);
-    asking = false;
 }
 
 // Carries out one command; true when the menu is to close.
