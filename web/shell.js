@@ -315,11 +315,23 @@
 
   const unlisted = [];  // pictures added since the program started, not in its list yet
 
+  // Resolves once the browser has painted what the page shows now (or after 100 ms, as in a
+  // hidden tab, which paints nothing).
+  const painted = () => new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    setTimeout(resolve, 100);
+  });
+
   async function addFiles(files) {
     const added = [], errors = [];
-    for (const file of files) {
+    for (const [n, file] of files.entries()) {
       const bytes = new Uint8Array(await file.arrayBuffer());
       const k = kind(file.name, bytes);
+      if (k === 'picture') {
+        // A photo from a camera takes a second or more, and the page stands still meanwhile.
+        say('Converting ' + file.name + (files.length > 1 ? ' (' + (n + 1) + ' of ' + files.length + ')' : '') + '\u2026');
+        await painted();
+      }
       try {
         if (k === 'save') {
           // A save belongs to the picture of its name; the player means to replace an older one.

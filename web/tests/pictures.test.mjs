@@ -221,3 +221,31 @@ test('the page tells what each added file needs: pictures a reload, a save only 
   assert.match((await status()).text, /THIRD\.PCX, FOURTH\.PCX\. Save your puzzle and reload the page/);
   await context.close();
 });
+
+test('while photos are converted, the status line says which one, and then what came of them', async () => {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  const page = await h.openGame(context, server.url, { args: '/N' });
+  const png = await drawnPicture(page, 'image/png');
+  const valley = fs.readFileSync(path.join(samples, 'VALLEY.PCX'));
+  // Every text the status line has when the browser next draws a frame after a change: what
+  // the player sees (a text replaced before any frame is never seen).
+  await page.evaluate(() => {
+    const line = document.getElementById('status');
+    const seen = window.statusSeen = [];
+    new MutationObserver(() => requestAnimationFrame(() => {
+      if (seen[seen.length - 1] !== line.textContent) seen.push(line.textContent);
+    })).observe(line, { childList: true, characterData: true, subtree: true });
+  });
+  await upload(page, [
+    { name: 'beach.png', mimeType: 'image/png', buffer: png },
+    { name: 'valley.pcx', mimeType: 'image/x-pcx', buffer: valley },  // taken as it is: nothing to wait for
+    { name: 'hills.png', mimeType: 'image/png', buffer: png },
+  ]);
+  await page.waitForFunction(() => window.statusSeen.length && window.statusSeen[window.statusSeen.length - 1].startsWith('Added'));
+  assert.deepEqual(await page.evaluate(() => window.statusSeen), [
+    'Converting beach.png (1 of 3)\u2026',
+    'Converting hills.png (3 of 3)\u2026',
+    'Added BEACH.PCX, VALLEY2.PCX, HILLS.PCX. Reload the page: [L]oad lists them then.',
+  ]);
+  await context.close();
+});
