@@ -21,13 +21,32 @@ async function placeOnePiece(page, swap) {
   return (await page.evaluate(() => window.jigsawPage.tones)).slice(before).filter(([, hz]) => hz > 0);
 }
 
+// Exchanges that each put the very piece cut from a cell back into it: only those chirp (a
+// look-alike in its place is silent, and the samples have look-alikes).
+function homeExchanges(save) {
+  const { columns, rows } = h.gridSize(save.box);
+  const grid = save.box.map((col) => col && col.slice());
+  const swaps = [];
+  for (let r = 1; r <= rows; r++) {
+    for (let c = 1; c <= columns; c++) {
+      const home = (r - 1) * columns + c;  // pieces are numbered row after row from their cells
+      if (grid[c][r] === home) continue;
+      let at = null;
+      for (let c2 = 1; c2 <= columns && !at; c2++) for (let r2 = 1; r2 <= rows && !at; r2++) if (grid[c2][r2] === home) at = [c2, r2];
+      [grid[c][r], grid[at[0]][at[1]]] = [grid[at[0]][at[1]], grid[c][r]];
+      swaps.push([[c, r], at]);
+    }
+  }
+  return swaps;
+}
+
 test('sound starts with the first key, the mute button silences the chirps, and is remembered', async () => {
   const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
   const page = await h.openGame(context, server.url, { args: '/N' });
   assert.equal(await page.evaluate(() => window.jigsawPage.audio), 'off', 'no sound before the player did anything');
   const save = await h.loadTiledAndSave(page);
   assert.equal(await page.evaluate(() => window.jigsawPage.audio), 'running', 'the first key started it');
-  const { swaps } = h.solvingExchanges(save);
+  const swaps = homeExchanges(save);
   assert.ok(swaps.length >= 2);
 
   await page.click('#mute');
