@@ -13,13 +13,9 @@
 #include "platform/machine.h"
 #include "toolkit/poll.h"
 
-Cell LiftedCell;
-
 namespace {
 
 using namespace keys;
-
-constexpr Cell kNoCell{};
 
 bool IsCell(const Cell& c) { return c.column >= 1 && c.row >= 1; }
 
@@ -71,19 +67,15 @@ void MoveHeldPiece(Cell& pieceCell, const Cell& to) {
     ShowMouse();
 }
 
-// Before the menu opens the held piece leaves the board; its image stays where it was.
-void LiftHeldPiece(const Cell& pieceCell) {
-    LiftedCell = kNoCell;
+// Before the menu opens the held piece leaves the board; its image stays where it was. The
+// menu is told the cell, so a save made in it records the piece there.
+MenuOutcome RunMenuLifted(const Cell& pieceCell) {
+    Cell lifted = kNoCell;
     if (HeldPiece != 0 && IsCell(pieceCell)) {
         BoardGrid(pieceCell.column, pieceCell.row) = 0;
-        LiftedCell = pieceCell;
+        lifted = pieceCell;
     }
-}
-
-void RunMenuLifted(const Cell& pieceCell) {
-    LiftHeldPiece(pieceCell);
-    RunMainMenu();
-    LiftedCell = kNoCell;
+    return RunMainMenu(lifted);
 }
 
 // The first empty box cell in column order; false for a full box.
@@ -178,9 +170,7 @@ void BrowseBox() {
     // A menu run from inside the box may put a piece back (drawing the board) or load
     // another puzzle: the box is shown again, and a new puzzle ends the browse.
     auto menu = [&] {
-        uint16_t loads = PuzzleLoads;
-        RunMainMenu();
-        if (PuzzleLoads != loads || !PuzzleLoaded) {
+        if (RunMainMenu().puzzleReplaced || !PuzzleLoaded) {
             HeldPiece = 0;
             done = true;
             return;
@@ -241,15 +231,14 @@ void PlayDragMouse() {
         holding = true;
     };
     auto menuWithHeldPiece = [&] {
-        const uint16_t loads = PuzzleLoads;
-        RunMenuLifted(pieceCell);
+        const MenuOutcome outcome = RunMenuLifted(pieceCell);
         if (PlayMode != startMode) {
             quit = true;
             return;
         }
         // The cell the piece was lifted from belongs to the puzzle a load replaced: a piece
         // taken from the new box afterwards must not erase whatever the new board holds there.
-        if (PuzzleLoads != loads) pieceCell = kNoCell;
+        if (outcome.puzzleReplaced) pieceCell = kNoCell;
         if (HeldPiece == 0) {
             holding = false;
             pieceCell = kNoCell;
@@ -327,15 +316,14 @@ void PlayDragKeys() {
             ShowHelp("GENERAL.HLP");
             break;
         case kF10: {
-            uint16_t loads = PuzzleLoads;
-            RunMenuLifted(pieceCell);
+            const MenuOutcome outcome = RunMenuLifted(pieceCell);
             if (PlayMode != startMode) {
                 quit = true;
                 break;
             }
             // A load replaced the puzzle: the old cursor and the cell the piece was lifted
             // from mean nothing on the new board.
-            if (PuzzleLoads != loads) {
+            if (outcome.puzzleReplaced) {
                 cursor = Cell{1, 1};
                 pieceCell = kNoCell;
             }

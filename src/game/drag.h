@@ -3,14 +3,7 @@
 
 #include <cstdint>
 
-struct Cell {
-    int16_t column = 0, row = 0;  // from 1; (0, 0) is no cell
-    bool operator==(const Cell&) const = default;
-};
-
-// The board cell the held piece was lifted from while the main menu is open; (0, 0) when no
-// piece is lifted. A save from the menu records the piece there.
-extern Cell LiftedCell;
+#include "game/state.h"
 
 // The handlers of the main loop, with a mouse and without; they return only when a run of
 // the menu changed PlayMode.

@@ -24,8 +24,6 @@
 #include "toolkit/poll.h"
 #include "toolkit/radiobar.h"
 
-uint16_t PuzzleLoads = 0;
-
 namespace {
 
 // An object that lives until the program ends: it is never destroyed, since a window's
@@ -128,15 +126,26 @@ void DrawPlayView() {
     else DrawBoxGrid();
 }
 
-void LoadCommand() {
+// The run of the menu in progress: what it was given and what it has done so far.
+struct MenuRun {
+    Cell lifted;
+    MenuOutcome outcome;
+    bool boxVisited = false;
+};
+// The run in progress, for the close box's questions; null between runs.
+MenuRun* currentRun = nullptr;
+
+Cell LiftedForTheRun() { return currentRun != nullptr ? currentRun->lifted : kNoCell; }
+
+void LoadCommand(MenuRun& run) {
     // A puzzle whose save failed is not replaced: the player keeps it and may try again.
-    if (!Saved && AskSave() && !SavePuzzle()) return;
+    if (!Saved && AskSave() && !SavePuzzle(run.lifted)) return;
     int16_t n = FilePick->Run();
     if (n <= 0) return;  // Cancel, or a name typed into the name box
     std::string baseName = NameWithoutExtension(FilePick->ChosenName(n));
     if (!LoadPuzzle(baseName)) return;  // the menu is still on the screen as it was
     Saved = true;
-    ++PuzzleLoads;
+    run.outcome.puzzleReplaced = true;
     DrawPlayView();
     DrawMainMenu();
     ShowMouse();
@@ -157,11 +166,11 @@ void ShowCommand() {
     pc::Halt(0);
 }
 
-void QuitCommand() {
+void QuitCommand(const Cell& lifted) {
     if (!ConfirmExit()) return;
     // A failed save asks again instead of ending with the puzzle lost.
     while (!Saved && AskSave()) {
-        if (SavePuzzle()) break;
+        if (SavePuzzle(lifted)) break;
     }
     QuitProgram();
 }
@@ -187,22 +196,22 @@ void QuitOnWindowClose() {
     GetPalette(shown);
     SetAllPalette(DialogPalette);
     if (ShowingHiddenPage) SetVisualPage(0);
-    QuitCommand();
+    QuitCommand(LiftedForTheRun());
     if (ShowingHiddenPage) SetVisualPage(1);
     SetAllPalette(shown);
 }
 
 // Carries out one command; true when the menu is to close.
-bool Carry(Command command, bool& boxVisited) {
+bool Carry(Command command, MenuRun& run) {
     switch (command) {
     case Command::None:
         return false;
     case Command::Load:
-        LoadCommand();
+        LoadCommand(run);
         return false;
     case Command::Save:
         if (!PuzzleLoaded) ShowMessage("Load a puzzle first.");
-        else SavePuzzle();
+        else SavePuzzle(run.lifted);
         return false;
     case Command::Show:
         if (!PuzzleLoaded) ShowMessage("Load a puzzle first.");
@@ -216,7 +225,8 @@ bool Carry(Command command, bool& boxVisited) {
             PutHeldPieceInBox();
             BrowseBox();
             DrawMainMenu();
-            boxVisited = true;
+            run.boxVisited = true;
+            run.outcome.pieceTaken = HeldPiece != 0;
             return HeldPiece != 0;
         }
         return false;
@@ -224,13 +234,16 @@ bool Carry(Command command, bool& boxVisited) {
         if (PlayMode == TiledMode) ShowMessage("Used only in the other play mode.");
         else if (!PuzzleLoaded) ShowMessage("Load a puzzle first.");
         else {
-            if (HeldPiece != 0) ReturnToBox(HeldPiece);
+            if (HeldPiece != 0) {
+                ReturnToBox(HeldPiece);
+                run.outcome.pieceReturned = true;
+            }
             DrawBoard();
             DrawMainMenu();
         }
         return false;
     case Command::Quit:
-        QuitCommand();
+        QuitCommand(run.lifted);
         return false;
     case Command::Ok:
         return true;
@@ -324,9 +337,24 @@ int16_t RunPlayModeBar() {
     return PlayModeBar->Run();
 }
 
-void RunMainMenu() {
+MenuOutcome RunMainMenu(const Cell& lifted) {
+    MenuRun run;
+    run.lifted = lifted;
+    const int16_t modeBefore = PlayMode;
+    // A run inside a run (the menu opened from the box it browses) gives the outer one back,
+    // and a puzzle it loaded was replaced under the outer run's caller too.
+    struct Current {
+        MenuRun& self;
+        MenuRun* outer;
+        explicit Current(MenuRun& r) : self(r), outer(std::exchange(currentRun, &r)) {}
+        ~Current() {
+            currentRun = outer;
+            if (outer != nullptr && self.outcome.puzzleReplaced) outer->outcome.puzzleReplaced = true;
+        }
+    } current(run);
+
     DrawMainMenu();
-    bool leave = false, boxVisited = false;
+    bool leave = false;
     ShowMouse();
     while (!leave) {
         bool left = false, right = false, key = false;
@@ -350,12 +378,14 @@ void RunMainMenu() {
                 WaitMouseRelease(1);
             }
         }
-        leave = Carry(command, boxVisited);
+        leave = Carry(command, run);
     }
     if (MainDialog->drawn) MainDialog->Hide();
     SetAllPalette(PuzzlePalette);
-    if (boxVisited) DrawBoard();
+    if (run.boxVisited) DrawBoard();
     ShowMouse();
+    run.outcome.modeChanged = PlayMode != modeBefore;
+    return run.outcome;
 }
 
 void ShowMessage(const std::string& message) {

@@ -39,12 +39,11 @@ void GetGrid(const SavedPuzzleBytes& bytes, std::size_t at, Grid& grid) {
 bool InsideGrid(int c, int r, int columns, int rows) { return c <= columns && r <= rows; }
 
 // Places a held piece that lies on neither grid, so that the record holds every piece.
-void PlaceHeldPiece(SavedPuzzleRecord& record) {
+void PlaceHeldPiece(SavedPuzzleRecord& record, const Cell& lifted) {
     if (HeldPiece < 1 || HeldPiece > PieceCount) return;
     for (int c = 1; c <= GridColumns; ++c)
         for (int r = 1; r <= GridRows; ++r)
             if (record.board(c, r) == HeldPiece || record.box(c, r) == HeldPiece) return;
-    Cell lifted = LiftedCell;
     if (lifted.column >= 1 && lifted.column <= GridColumns && lifted.row >= 1 &&
         lifted.row <= GridRows && record.board(lifted.column, lifted.row) == 0) {
         record.board(lifted.column, lifted.row) = HeldPiece;
@@ -124,7 +123,7 @@ void DecodeSavedPuzzle(const SavedPuzzleBytes& bytes, SavedPuzzleRecord& record)
     GetGrid(bytes, kBoxOffset, record.box);
 }
 
-SavedPuzzleRecord RecordOfPuzzle() {
+SavedPuzzleRecord RecordOfPuzzle(const Cell& lifted) {
     SavedPuzzleRecord record;
     record.playMode = PlayMode;
     record.level = Level;
@@ -132,7 +131,7 @@ SavedPuzzleRecord RecordOfPuzzle() {
     record.expected = ExpectedGrid;
     record.board = BoardGrid;
     record.box = BoxGrid;
-    PlaceHeldPiece(record);
+    PlaceHeldPiece(record, lifted);
     return record;
 }
 
@@ -215,8 +214,8 @@ uint16_t WriteSavedPuzzle(const std::string& name, const SavedPuzzleRecord& reco
 
 std::string SaveFileName() { return NameWithoutExtension(PictureName) + ".PZF"; }
 
-bool SavePuzzle() {
-    uint16_t err = WriteSavedPuzzle(SaveFileName(), RecordOfPuzzle());
+bool SavePuzzle(const Cell& lifted) {
+    uint16_t err = WriteSavedPuzzle(SaveFileName(), RecordOfPuzzle(lifted));
     if (err != pc::kDosOk) {
         // A write that could not be completed is the disk being full, as the run time reports it.
         std::string reason = ErrorText(err == pc::kDosWriteFault ? 101 : err);

@@ -27,9 +27,9 @@ void EncodeSavedPuzzle(const SavedPuzzleRecord& record, SavedPuzzleBytes& bytes)
 void DecodeSavedPuzzle(const SavedPuzzleBytes& bytes, SavedPuzzleRecord& record);
 
 // The record of the puzzle in play. A held piece that lies on neither grid (lifted for the
-// menu) is recorded on the cell it was lifted from, or else in the first empty box cell, so
-// the record always holds every piece.
-SavedPuzzleRecord RecordOfPuzzle();
+// menu) is recorded on `lifted`, the cell it was lifted from, or else (kNoCell, or that cell
+// taken) in the first empty box cell, so the record always holds every piece.
+SavedPuzzleRecord RecordOfPuzzle(const Cell& lifted);
 
 // True when the record makes a puzzle for a picture shown in `graphMode` (1: 350 lines,
 // 2: 480 lines): play mode 0 or 1, level 1..5, every piece 1..PieceCount exactly once on
@@ -55,5 +55,5 @@ std::string SaveFileName();
 // Writes the puzzle in play to a temporary file beside its .PZF and renames it over the old
 // one, so a failure (disk full, read-only file or folder) leaves the previous save as it was.
 // Success: Saved := true and "Puzzle <picture> saved."; failure: "Puzzle could not be saved: "
-// with the DOS error text, Saved unchanged. True on success.
-bool SavePuzzle();
+// with the DOS error text, Saved unchanged. True on success. `lifted` as for RecordOfPuzzle.
+bool SavePuzzle(const Cell& lifted);

@@ -13,6 +13,13 @@ constexpr int kMaxPieces = 256;
 
 // 16 columns by 16 rows of piece numbers, indexed (column, row) from 1; 0 is an empty cell.
 // Stored column after column, as the saved file holds it: cell (c, r) is word (c-1)*16+(r-1).
+// A cell of the board or the box.
+struct Cell {
+    int16_t column = 0, row = 0;  // from 1; (0, 0) is no cell
+    bool operator==(const Cell&) const = default;
+};
+constexpr Cell kNoCell{};
+
 struct Grid {
     std::array<std::array<int16_t, kGridSize>, kGridSize> cells{};  // [column - 1][row - 1]
 

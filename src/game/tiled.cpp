@@ -103,9 +103,9 @@ void PlayTiled() {
     Saved = false;  // entering Tiled play counts as a change
 
     // After a run of the menu: the puzzle may be new, the grid redrawn.
-    auto afterMenu = [&](bool redraw, uint16_t loadsBefore) {
+    auto afterMenu = [&](bool redraw, const MenuOutcome& outcome) {
         if (PlayMode != startMode) return true;
-        if (PuzzleLoads != loadsBefore) {
+        if (outcome.puzzleReplaced) {
             StartAfresh();
             candidate = cursor;
         }
@@ -138,9 +138,7 @@ void PlayTiled() {
         } else if (right) {
             WaitMouseRelease(2);
             Frame(cursor);
-            uint16_t loads = PuzzleLoads;
-            RunMainMenu();
-            if (afterMenu(false, loads)) break;
+            if (afterMenu(false, RunMainMenu())) break;
         } else {
             Frame(cursor);
             if (!LastKeyExtended) continue;
@@ -165,9 +163,7 @@ void PlayTiled() {
                 ShowHelp("GENERAL.HLP");
                 break;
             case kF10: {
-                uint16_t loads = PuzzleLoads;
-                RunMainMenu();
-                quit = afterMenu(true, loads);
+                quit = afterMenu(true, RunMainMenu());
                 break;
             }
             default:

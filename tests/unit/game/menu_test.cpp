@@ -16,6 +16,7 @@
 #include "input/kbdhook.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
+#include "support/pcx_writer.h"
 #include "support/script_host.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
@@ -206,6 +207,48 @@ TEST(MenuKeys, SpaceEnterAndOAreOkAndKeysWithoutACommandDoNothing) {
         SCOPED_TRACE(c.key);
         const bool same = MenuAfterKey(c.key) == (c.closes ? closed : menu);
         EXPECT_TRUE(same) << (c.closes ? "the menu stays open" : "the menu changed");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A run of the menu says what it changed: nothing for OK, a replaced puzzle (and the mode, when
+// the player picks the other one) for a Load.
+TEST(MenuRun, TellsItsCallerWhatItChanged) {
+    testpcx::Picture pic(640, 350);
+    for (size_t i = 0; i < pic.pixels.size(); ++i) pic.pixels[i] = static_cast<uint8_t>(i / 640 % 15 + 1);
+    const std::vector<uint8_t> file = testpcx::Encode(pic);
+    struct Case {
+        const char* what;
+        const char* script;
+        bool replaced, modeChanged;
+    } cases[] = {
+        {"OK", "key o\n", false, false},
+        // Load: the list's first name, level 1, the bar's first mode (Tiled), the message, OK.
+        {"a load in the other mode", "key l\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey o\n", true, true},
+        // The same with Drag 'n click chosen on the bar, the mode the menu was opened in.
+        {"a load in the same mode", "key l\nkey Enter\nkey Enter\nkey Down\nkey Enter\nkey Enter\nkey o\n", true, false},
+    };
+    for (const Case& c : cases) {
+        TestMachine m;
+        m.WriteFile("TEST.PCX", std::string(file.begin(), file.end()));
+        ASSERT_TRUE(m.Script(std::string(c.script) + "sleep 50\n"));
+        MenuOutcome outcome;
+        EXPECT_EQ(m.Run([&] {
+            StartServiceModules();
+            EnterGraphics();
+            SetUpGameScreen();
+            BuildMainMenu();
+            PlayMode = DragMode;
+            outcome = RunMainMenu();
+        }),
+                  0)
+            << c.what;
+        EXPECT_EQ(outcome.puzzleReplaced, c.replaced) << c.what;
+        EXPECT_EQ(outcome.modeChanged, c.modeChanged) << c.what;
+        EXPECT_FALSE(outcome.pieceTaken) << c.what;
     }
 }
 

@@ -423,7 +423,7 @@ TEST_F(LoadTest, SavedCopyIsOfferedAndKeptWhenDeclined) {
     Grid savedBox = BoxGrid;
     int16_t savedMode = PlayMode;
     host_.Press(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
-    ASSERT_TRUE(SavePuzzle());
+    ASSERT_TRUE(SavePuzzle(kNoCell));
     std::ifstream in(Path("PIC.PZF"), std::ios::binary);
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(file.size(), 2052u);
@@ -450,7 +450,7 @@ TEST_F(LoadTest, ResumedPuzzleKeepsItsStoredClasses) {
     Write("PIC.PCX", testpcx::Encode(Distinct(350)));
     ASSERT_TRUE(Load("PIC", 1));
     host_.Press(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
-    ASSERT_TRUE(SavePuzzle());
+    ASSERT_TRUE(SavePuzzle(kNoCell));
     std::ifstream in(Path("PIC.PZF"), std::ios::binary);
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(file.size(), 2052u);

@@ -250,15 +250,13 @@ TEST_F(SaveFileTest, HeldPieceIsRecordedWhereItWasLifted) {
     // Piece 25 lies on (1, 1); lifting it for the menu takes it off the board.
     HeldPiece = 25;
     BoardGrid(1, 1) = 0;
-    LiftedCell = Cell{1, 1};
-    SavedPuzzleRecord r = RecordOfPuzzle();
+    SavedPuzzleRecord r = RecordOfPuzzle(Cell{1, 1});
     EXPECT_EQ(r.board(1, 1), 25);
     EXPECT_TRUE(SavedPuzzleConsistent(r, 1));
     EXPECT_EQ(BoardGrid(1, 1), 0) << "the game state itself is not changed";
 
     // With no cell to go back to, it goes to the first empty box cell in column order.
-    LiftedCell = Cell{};
-    r = RecordOfPuzzle();
+    r = RecordOfPuzzle(kNoCell);
     EXPECT_EQ(r.board(1, 1), 0);
     EXPECT_EQ(r.box(1, 1), 25);
     EXPECT_TRUE(SavedPuzzleConsistent(r, 1));
@@ -266,7 +264,7 @@ TEST_F(SaveFileTest, HeldPieceIsRecordedWhereItWasLifted) {
     // A held piece lying on the board is recorded once.
     BoardGrid(3, 3) = 25;
     BoxGrid(3, 3) = 0;
-    r = RecordOfPuzzle();
+    r = RecordOfPuzzle(kNoCell);
     EXPECT_EQ(r.box(1, 1), 0);
     HeldPiece = 0;
 }
