@@ -2,6 +2,7 @@
 // get, what is skipped, what is never touched, and a photo that is no picture.
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -115,6 +116,7 @@ TEST_F(BatchTest, EachPhotoOnceUnderItsOwnNameWithACountAndABadOneSkipped) {
     std::ofstream(dir_ / "broken.gif") << "GIF89a, then nothing";
     std::ofstream(dir_ / "CITY.PCX") << "the sample";
     std::ofstream(dir_ / "readme.txt") << "not a photo";
+    ASSERT_EQ(mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);  // never opened: it would never end
     const auto photoBytes = ReadAll(dir_ / "Holiday photo 1.png");
     const auto photoTime = fs::last_write_time(dir_ / "Holiday photo 1.png");
 
@@ -205,6 +207,14 @@ TEST_F(BatchTest, ADroppedPhotoComesInUnderAFreshNameAndABadOneSaysWhy) {
     EXPECT_FALSE(ConvertInto((elsewhere / "empty.png").string(), (elsewhere / "play").string(), 350, name, error));
     EXPECT_EQ(error, "the file is empty");
     EXPECT_FALSE(fs::exists(elsewhere / "play" / "EMPTY.PCX"));
+    // A folder or a pipe named like a picture is refused at once, never read (a pipe would
+    // never end).
+    fs::create_directories(elsewhere / "folder.png");
+    EXPECT_FALSE(ConvertInto((elsewhere / "folder.png").string(), (elsewhere / "play").string(), 350, name, error));
+    EXPECT_EQ(error, "not a file");
+    ASSERT_EQ(mkfifo((elsewhere / "pipe.png").c_str(), 0600), 0);
+    EXPECT_FALSE(ConvertInto((elsewhere / "pipe.png").string(), (elsewhere / "play").string(), 350, name, error));
+    EXPECT_EQ(error, "not a file");
 }
 
 }  // namespace
