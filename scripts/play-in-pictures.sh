@@ -4,7 +4,7 @@
 # Photos put in the folder (PNG, JPEG, BMP, GIF) are made into pictures first, once each.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=$1; shift
+build=$(cd "$1" && pwd); shift  # absolute: the game runs in the folder
 folder=${JIGSAW16_FOLDER:-"${XDG_DATA_HOME:-$HOME/.local/share}/jigsaw16/pictures"}
 if [ ! -d "$folder" ]; then
   mkdir -p "$folder"
