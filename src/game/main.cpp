@@ -87,9 +87,7 @@ void SetUpGameScreen() {
     SetColourScheme(GraphDriver);
     GetPalette(DialogPalette);
     PuzzlePalette = DialogPalette;
-    PieceImages.fill(nullptr);
-    BoardGrid.Clear();
-    BoxGrid.Clear();
+    ResetGameState();
 }
 
 void GameMain() {
@@ -104,13 +102,7 @@ void GameMain() {
     SetUpGameScreen();
 
     BuildMainMenu();
-    Level = 1;
     InstallIdleTimer();
-    PuzzleLoaded = false;
-    Saved = true;
-    HeldPiece = 0;
-    InBox = false;
-    PlayMode = DragMode;
     RunMainMenu();
 
     for (;;) {

@@ -38,25 +38,74 @@ static_assert(sizeof(Grid) == 512, "a grid is 256 words");
 using PieceImageTable = std::array<void*, kMaxPieces + 1>;
 using PieceClassTable = std::array<int16_t, kMaxPieces + 1>;
 
-extern int16_t Level;          // 1..5
-extern int16_t PlayMode;       // 0 "Drag 'n click", 1 "Tiled"
 enum : int16_t { DragMode = 0, TiledMode = 1 };
-extern int16_t GridColumns, GridRows, PieceCount, PieceWidth, PieceHeight;
-extern PieceImageTable PieceImages;  // [1..PieceCount]: heap blocks; null when not allocated
-extern uint16_t PieceImageSize;
-extern Grid BoxGrid;       // Tiled: the playing surface; Drag 'n click: the piece box
-extern Grid BoardGrid;     // Drag 'n click: pieces on the board
-extern Grid ExpectedGrid;  // the class of the piece that belongs in each cell
-extern PieceClassTable ClassTable;  // [k]: lowest piece number that looks like piece k
-extern int16_t HeldPiece;  // Drag 'n click: the piece in hand, 0 for none
-extern std::string PictureName;  // base name + ".PCX" of the picture in play (79 characters)
-extern bool PuzzleLoaded;
-extern bool Saved;
-extern bool InBox;
-extern PaletteRecord PuzzlePalette;
-extern PaletteRecord DialogPalette;
-extern bool ShowTitles;
 
-// Puts the state as the start-up leaves it before the first load (all empty, level 1,
-// Drag 'n click, nothing to save). Does not free images.
+namespace game {
+
+// The puzzle in play: its cut, its grids and its pieces' images.
+struct Puzzle {
+    int16_t Level = 1;  // 1..5
+    int16_t GridColumns = 0, GridRows = 0, PieceCount = 0, PieceWidth = 0, PieceHeight = 0;
+    PieceImageTable PieceImages{};  // [1..PieceCount]: heap blocks; null when not allocated
+    uint16_t PieceImageSize = 0;
+    Grid BoxGrid;                   // Tiled: the playing surface; Drag 'n click: the piece box
+    Grid BoardGrid;                 // Drag 'n click: pieces on the board
+    Grid ExpectedGrid;              // the class of the piece that belongs in each cell
+    PieceClassTable ClassTable{};   // [k]: lowest piece number that looks like piece k
+    std::string PictureName;        // base name + ".PCX" of the picture in play (79 characters)
+    bool PuzzleLoaded = false;
+    bool Saved = true;
+};
+
+// Play in progress.
+struct Play {
+    int16_t PlayMode = DragMode;  // 0 "Drag 'n click", 1 "Tiled"
+    int16_t HeldPiece = 0;        // Drag 'n click: the piece in hand, 0 for none
+    bool InBox = false;
+};
+
+// What outlives a puzzle: the two palettes and the start-up's choice of title screens.
+struct Screen {
+    PaletteRecord PuzzlePalette;
+    PaletteRecord DialogPalette;
+    bool ShowTitles = true;
+};
+
+struct State {
+    Puzzle puzzle;
+    Play play;
+    Screen screen;
+};
+
+// The game's whole state, in one place; ResetGameState is the one place that resets it.
+extern State state;
+
+}  // namespace game
+
+// The names the game's modules use, each one field of the record.
+inline int16_t& Level = game::state.puzzle.Level;
+inline int16_t& PlayMode = game::state.play.PlayMode;
+inline int16_t& GridColumns = game::state.puzzle.GridColumns;
+inline int16_t& GridRows = game::state.puzzle.GridRows;
+inline int16_t& PieceCount = game::state.puzzle.PieceCount;
+inline int16_t& PieceWidth = game::state.puzzle.PieceWidth;
+inline int16_t& PieceHeight = game::state.puzzle.PieceHeight;
+inline PieceImageTable& PieceImages = game::state.puzzle.PieceImages;
+inline uint16_t& PieceImageSize = game::state.puzzle.PieceImageSize;
+inline Grid& BoxGrid = game::state.puzzle.BoxGrid;
+inline Grid& BoardGrid = game::state.puzzle.BoardGrid;
+inline Grid& ExpectedGrid = game::state.puzzle.ExpectedGrid;
+inline PieceClassTable& ClassTable = game::state.puzzle.ClassTable;
+inline int16_t& HeldPiece = game::state.play.HeldPiece;
+inline std::string& PictureName = game::state.puzzle.PictureName;
+inline bool& PuzzleLoaded = game::state.puzzle.PuzzleLoaded;
+inline bool& Saved = game::state.puzzle.Saved;
+inline bool& InBox = game::state.play.InBox;
+inline PaletteRecord& PuzzlePalette = game::state.screen.PuzzlePalette;
+inline PaletteRecord& DialogPalette = game::state.screen.DialogPalette;
+inline bool& ShowTitles = game::state.screen.ShowTitles;
+
+// Puts the puzzle and the play as the start-up leaves them before the first load (all empty,
+// level 1, Drag 'n click, nothing to save); the palettes and the title choice stay. Does not
+// free images: they belong to the heap of the machine they came from.
 void ResetGameState();

@@ -75,9 +75,6 @@ void (*handler)() = PlayDragMouse;
 void (*arrange)() = nullptr;
 
 void StartGame() {
-    // A fresh machine: the images of an earlier case belonged to the machine before.
-    ResetGameState();
-    PieceImages.fill(nullptr);
     StartServiceModules();
     EnterGraphics();
     SetUpGameScreen();

@@ -38,9 +38,6 @@ struct Puzzle {
 };
 
 void StartGame() {
-    // A fresh machine: the images of an earlier case belonged to the machine before.
-    ResetGameState();
-    PieceImages.fill(nullptr);
     StartServiceModules();
     EnterGraphics();
     SetUpGameScreen();
