@@ -23,13 +23,6 @@ int CellLeft(const Cell& c) { return (c.column - 1) * PieceWidth; }
 int CellTop(const Cell& c) { return (c.row - 1) * PieceHeight; }
 
 // The cell under the pointer as the mouse driver last reported it.
-Cell CellUnderPointer() {
-    if (!PuzzleLoaded || PieceWidth <= 0 || PieceHeight <= 0 || MouseX < 0 || MouseY < 0) return Cell{1, 1};
-    Cell c{static_cast<int16_t>(MouseX / PieceWidth + 1), static_cast<int16_t>(MouseY / PieceHeight + 1)};
-    if (c.column > GridColumns) c.column = GridColumns;
-    if (c.row > GridRows) c.row = GridRows;
-    return c;
-}
 
 // Row order: the next column, after the last column the first of the next row, after the
 // last row the first row.
@@ -94,7 +87,7 @@ bool PutInBox(int16_t piece) {
 // without asking to save.
 void WaitKeyOrClose() {
     while (!KeyReady())
-        if (WindowCloseHandler != nullptr && pc::TakeCloseRequest()) WindowCloseHandler();
+        AnswerWindowClose();
     GetKeyEx(LastKey, LastKeyExtended);
 }
 
@@ -193,12 +186,11 @@ void BrowseBox() {
         }
         if (key) {
             if (!LastKeyExtended) continue;
-            Cell to = cursor;
             switch (LastKey) {
-            case kLeft: to.column = static_cast<int16_t>(to.column > 1 ? to.column - 1 : GridColumns); moveFrame(to); break;
-            case kRight: to.column = static_cast<int16_t>(to.column < GridColumns ? to.column + 1 : 1); moveFrame(to); break;
-            case kUp: to.row = static_cast<int16_t>(to.row > 1 ? to.row - 1 : GridRows); moveFrame(to); break;
-            case kDown: to.row = static_cast<int16_t>(to.row < GridRows ? to.row + 1 : 1); moveFrame(to); break;
+            case kLeft:
+            case kRight:
+            case kUp:
+            case kDown: moveFrame(ArrowStep(cursor, LastKey)); break;
             case kEnter: take(); break;
             case kEsc: HeldPiece = 0; done = true; break;
             case kF10: menu(); break;

@@ -181,7 +181,11 @@ bool ShowingHiddenPage = false;
 // The window's close box asks the Quit command's questions, wherever the player is, in the
 // dialogs' colours; a close asked for while they are up is the player insisting, and ends the
 // program as a second unanswered close does. The questions are drawn on page 0, so that page
-// is shown while they are asked.
+// is shown while they are asked. Reached through AnswerWindowClose from every loop that waits
+// for the player: PollEvent's (the menu, both play modes, the box, the file list, the help
+// window, the play-mode bar, the level list, the message and Yes/No boxes, the completed
+// picture) and the keyboard-only Drag 'n click's key wait; from inside the menu a save made
+// here records a lifted piece where the run was told it lies.
 void QuitOnWindowClose() {
     static bool asking = false;
     if (asking) QuitProgram();

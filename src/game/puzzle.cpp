@@ -11,6 +11,7 @@
 #include "game/cut.h"
 #include "game/menu.h"
 #include "game/savefile.h"
+#include "input/keys.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
@@ -206,6 +207,25 @@ void RemoveFromBox(int16_t piece) {
                 BoxGrid(c, r) = 0;
                 return;
             }
+}
+
+Cell CellUnderPointer() {
+    if (!PuzzleLoaded || PieceWidth <= 0 || PieceHeight <= 0 || MouseX < 0 || MouseY < 0) return Cell{1, 1};
+    Cell c{static_cast<int16_t>(MouseX / PieceWidth + 1), static_cast<int16_t>(MouseY / PieceHeight + 1)};
+    if (c.column > GridColumns) c.column = GridColumns;
+    if (c.row > GridRows) c.row = GridRows;
+    return c;
+}
+
+Cell ArrowStep(Cell cell, uint8_t key) {
+    switch (key) {
+    case keys::kLeft: cell.column = static_cast<int16_t>(cell.column > 1 ? cell.column - 1 : GridColumns); break;
+    case keys::kRight: cell.column = static_cast<int16_t>(cell.column < GridColumns ? cell.column + 1 : 1); break;
+    case keys::kUp: cell.row = static_cast<int16_t>(cell.row > 1 ? cell.row - 1 : GridRows); break;
+    case keys::kDown: cell.row = static_cast<int16_t>(cell.row < GridRows ? cell.row + 1 : 1); break;
+    default: break;
+    }
+    return cell;
 }
 
 void ToggleCellFrame(int column, int row) {

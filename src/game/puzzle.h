@@ -28,6 +28,11 @@ void DrawBoard();
 void RemoveFromBox(int16_t piece);
 // XOR frame on the cell's outermost pixels; twice leaves the screen as it was.
 void ToggleCellFrame(int column, int row);
+// The cell under the pointer; (1, 1) before any puzzle, when cells have no size.
+Cell CellUnderPointer();
+// The cell an arrow key moves to from `cell`: one step, round to the other end of its row or
+// column at the edge; `cell` itself for any other key.
+Cell ArrowStep(Cell cell, uint8_t key);
 // Turns PCX picture baseName + ".PCX" into a new or resumed puzzle. False when the picture is
 // missing or refused, or its piece images cannot be had; the puzzle in play is then kept.
 bool LoadPuzzle(const std::string& baseName);

@@ -17,13 +17,8 @@
 
 namespace {
 
-struct TiledCell {
-    int column = 1, row = 1;
-    bool operator==(const TiledCell&) const = default;
-};
-
 // One run of the handler; TiledClick acts on it.
-TiledCell cursor, first;
+Cell cursor{1, 1}, first{1, 1};
 bool selected = false;
 // Where the pointer was at the last pass: the frame follows the pointer only when it moves,
 // so that a pointer lying still does not undo the arrow keys.
@@ -31,20 +26,11 @@ int16_t seenX = -1, seenY = -1;
 
 using namespace keys;
 
-// The cell under the pointer; (1, 1) before any puzzle, when cells have no size.
-TiledCell CellUnderPointer() {
-    if (!PuzzleLoaded || PieceWidth <= 0 || PieceHeight <= 0 || MouseX < 0 || MouseY < 0) return {};
-    TiledCell c{MouseX / PieceWidth + 1, MouseY / PieceHeight + 1};
-    if (c.column > GridColumns) c.column = GridColumns;
-    if (c.row > GridRows) c.row = GridRows;
-    return c;
-}
-
-void Frame(const TiledCell& c) {
+void Frame(const Cell& c) {
     if (PuzzleLoaded) ToggleCellFrame(c.column, c.row);
 }
 
-void DrawCell(const TiledCell& c, int mode) {
+void DrawCell(const Cell& c, int mode) {
     int16_t piece = BoxGrid(c.column, c.row);
     if (piece < 1 || piece > PieceCount || PieceImages[static_cast<size_t>(piece)] == nullptr) return;
     HideMouse();
@@ -52,7 +38,7 @@ void DrawCell(const TiledCell& c, int mode) {
     ShowMouse();
 }
 
-bool AtHome(const TiledCell& c) { return BoxGrid(c.column, c.row) == CellIndex(c.column, c.row); }
+bool AtHome(const Cell& c) { return BoxGrid(c.column, c.row) == CellIndex(c.column, c.row); }
 
 void StartAfresh() {
     int16_t x = 0, y = 0;
@@ -62,7 +48,7 @@ void StartAfresh() {
         seenX = MouseX;
         seenY = MouseY;
     } else {
-        cursor = TiledCell{};
+        cursor = Cell{1, 1};
     }
     selected = false;
 }
@@ -96,7 +82,7 @@ void TiledClick() {
 void PlayTiled() {
     DrawBoxGrid();
     StartAfresh();
-    TiledCell candidate = cursor;
+    Cell candidate = cursor;
     const int16_t startMode = PlayMode;
     ShowMouse();
     bool quit = false;
@@ -145,16 +131,10 @@ void PlayTiled() {
             candidate = cursor;
             switch (LastKey) {
             case kLeft:
-                candidate.column = candidate.column > 1 ? candidate.column - 1 : GridColumns;
-                break;
             case kRight:
-                candidate.column = candidate.column < GridColumns ? candidate.column + 1 : 1;
-                break;
             case kUp:
-                candidate.row = candidate.row > 1 ? candidate.row - 1 : GridRows;
-                break;
             case kDown:
-                candidate.row = candidate.row < GridRows ? candidate.row + 1 : 1;
+                candidate = ArrowStep(candidate, LastKey);
                 break;
             case kEnter:
                 TiledClick();

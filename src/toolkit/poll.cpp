@@ -58,6 +58,12 @@ void WaitForWakeUp() {
 
 void (*WindowCloseHandler)() = nullptr;
 
+bool AnswerWindowClose() {
+    if (WindowCloseHandler == nullptr || !pc::TakeCloseRequest()) return false;
+    WindowCloseHandler();
+    return true;
+}
+
 void PollEvent(bool& left, bool& right, bool& key, bool wait) {
     for (;;) {
         GetMouseButtons(left, right);

@@ -15,9 +15,13 @@ extern pc::Vector SavedTimerVector;       // the INT 1Ch vector found at start (
 extern PaletteRecord BlankSavedPalette;   // the palette in use when the screen was blanked
 extern const PaletteRecord BlackPalette;  // count 17, all 0
 
-// Called by PollEvent when the host's window was asked to close; the game sets it to its
-// Quit command, so an unsaved puzzle is never lost by closing the window.
+// Called when the host's window was asked to close; the game sets it to its Quit command, so
+// an unsaved puzzle is never lost by closing the window.
 extern void (*WindowCloseHandler)();
+// Runs WindowCloseHandler when a close is waiting to be taken; true when it ran. For a loop
+// that waits for the player without PollEvent (which takes a close the same way itself,
+// keeping the colours and the pointer's limits around the questions).
+bool AnswerWindowClose();
 
 // Reports the buttons as levels and whether a key was typed (read into LastKey and
 // LastKeyExtended); with `wait`, polls until one of them happens.
