@@ -142,6 +142,64 @@ void FreePointer() {
     SetMouseWindow(0, 0, static_cast<int16_t>(GetMaxX()), static_cast<int16_t>(GetMaxY()));
 }
 
+// A place kept from the 480-line screen may lie below the 350-line one.
+void KeepHelpRectOnScreen() {
+    const int w = HelpRect.x2 - HelpRect.x1 + 1, h = HelpRect.y2 - HelpRect.y1 + 1;
+    int nx = HelpRect.x1, ny = HelpRect.y1;
+    ClampWindowCorner(nx, ny, w, h);
+    HelpRect = {static_cast<int16_t>(nx), static_cast<int16_t>(ny), static_cast<int16_t>(nx + w - 1),
+                static_cast<int16_t>(ny + h - 1)};
+}
+
+enum class HelpAction { None, Back, On, Close };
+
+HelpAction KeyAction() {
+    if (!LastKeyExtended) return HelpAction::None;
+    switch (LastKey) {
+        case kEnter:
+        case kEsc:
+            return HelpAction::Close;
+        case kUp:
+        case kPageUp:
+            return HelpAction::Back;
+        case kDown:
+        case kPageDown:
+            return HelpAction::On;
+        default:
+            return HelpAction::None;
+    }
+}
+
+HelpAction ClickedAction(const HelpView& view) {
+    if (view.up.Contains(MouseX, MouseY)) return HelpAction::Back;
+    if (view.down.Contains(MouseX, MouseY)) return HelpAction::On;
+    if (view.close.Contains(MouseX, MouseY)) return HelpAction::Close;
+    return HelpAction::None;
+}
+
+// Pages through the text until the player closes the window; true when closed by a key.
+bool RunHelpView(HelpView& view) {
+    for (;;) {
+        bool left = false, right = false, key = false;
+        PollEvent(left, right, key, false);
+        if (right) {
+            FreePointer();
+            WaitMouseRelease(2);
+            view.win.Move();
+            HelpRect = {view.win.Left(), view.win.Top(), view.win.Right(), view.win.Bottom()};
+            view.Place();
+            ConfineToHelpRect();
+        }
+        if (!left && !key) continue;
+        switch (key ? KeyAction() : ClickedAction(view)) {
+            case HelpAction::On: view.PageOn(); break;
+            case HelpAction::Back: view.PageBack(); break;
+            case HelpAction::Close: return key;
+            case HelpAction::None: break;
+        }
+    }
+}
+
 }  // namespace
 
 void HelpWindow(const std::string& fileName) {
@@ -149,14 +207,7 @@ void HelpWindow(const std::string& fileName) {
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetTextJustify(LeftText, TopText);
 
-    // A place kept from the 480-line screen may lie below the 350-line one.
-    {
-        const int w = HelpRect.x2 - HelpRect.x1 + 1, h = HelpRect.y2 - HelpRect.y1 + 1;
-        int nx = HelpRect.x1, ny = HelpRect.y1;
-        ClampWindowCorner(nx, ny, w, h);
-        HelpRect = {static_cast<int16_t>(nx), static_cast<int16_t>(ny), static_cast<int16_t>(nx + w - 1),
-                    static_cast<int16_t>(ny + h - 1)};
-    }
+    KeepHelpRectOnScreen();
 
     HelpText text;
     {
@@ -193,57 +244,7 @@ void HelpWindow(const std::string& fileName) {
         SetMousePos(down.CentreX(), down.CentreY());
         ShowMouse();
 
-        bool byKey = false;
-        for (;;) {
-            bool left = false, right = false, key = false;
-            PollEvent(left, right, key, false);
-            if (right) {
-                FreePointer();
-                WaitMouseRelease(2);
-                win.Move();
-                HelpRect = {win.Left(), win.Top(), win.Right(), win.Bottom()};
-                view.Place();
-                ConfineToHelpRect();
-            }
-            if (!left && !key) continue;
-
-            enum class Action { None, Back, On, Close } action = Action::None;
-            if (key) {
-                if (LastKeyExtended) {
-                    switch (LastKey) {
-                        case kEnter:
-                        case kEsc:
-                            action = Action::Close;
-                            break;
-                        case kUp:
-                        case kPageUp:
-                            action = Action::Back;
-                            break;
-                        case kDown:
-                        case kPageDown:
-                            action = Action::On;
-                            break;
-                        default:
-                            break;
-                    }
-                }
-            } else if (up.Contains(MouseX, MouseY)) {
-                action = Action::Back;
-            } else if (down.Contains(MouseX, MouseY)) {
-                action = Action::On;
-            } else if (close.Contains(MouseX, MouseY)) {
-                action = Action::Close;
-            }
-
-            if (action == Action::On)
-                view.PageOn();
-            else if (action == Action::Back)
-                view.PageBack();
-            else if (action == Action::Close) {
-                byKey = key;
-                break;
-            }
-        }
+        const bool byKey = RunHelpView(view);
 
         close.PressLook();
         if (byKey)
