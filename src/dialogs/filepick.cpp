@@ -215,16 +215,7 @@ int16_t FilePickList::Run() {
 
     if (!Dir.Listed()) return NoFilesDialog();
 
-    UpButton.Draw();
-    DownButton.Draw();
-    CancelButton.Draw();
-    for (PushButton& b : SortButtons) b.Draw();
-    HideMouse();
-    SetColor(0);
-    OutTextXY(SortButtons[kByName].Left(), SortButtons[kByName].NextAbove(), "Sort Type");
-    ShowMouse();
-    DrawRows();
-    SetMousePos(static_cast<int16_t>(RowX + 4), static_cast<int16_t>(RowY + 4));
+    DrawList();
     // The highlight follows the pointer only when the pointer has moved, so that the arrow
     // keys are not undone at the next pass by a pointer left lying on a row.
     int16_t seenX = MouseX, seenY = MouseY;
@@ -250,110 +241,116 @@ int16_t FilePickList::Run() {
                 Highlight();
             }
         }
-        if (!left && !key) continue;
-
         if (key) {
-            if (LastKeyExtended) {
-                switch (LastKey) {
-                    case kEnter:
-                        Result = static_cast<int16_t>(FirstShown + CursorRow);
-                        Done = true;
-                        break;
-                    case kEsc:
-                        Result = 0;
-                        Done = true;
-                        break;
-                    case kUp:
-                        Unhighlight();
-                        --CursorRow;
-                        if (CursorRow < 0) {
-                            CursorRow = 0;
-                            if (FirstShown > 1) --FirstShown;
-                            DrawRows();
-                        }
-                        Highlight();
-                        break;
-                    case kDown:
-                        Unhighlight();
-                        ++CursorRow;
-                        if (FirstShown + CursorRow > Count) {
-                            --CursorRow;
-                        } else if (CursorRow >= Rows) {
-                            CursorRow = static_cast<int16_t>(Rows - 1);
-                            ++FirstShown;
-                            EndClamp();
-                            DrawRows();
-                        }
-                        Highlight();
-                        break;
-                    case kPageUp:
-                        PageUp();
-                        break;
-                    case kPageDown:
-                        PageDown();
-                        break;
-                    default:
-                        break;
-                }
-            } else {
-                const char c = static_cast<char>(LastKey);
-                const char up = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-                switch (up) {
-                    case ' ':
-                        EditName(0, false);
-                        break;
-                    case 'N':
-                        SortBy(kByName);
-                        break;
-                    case 'E':
-                        SortBy(kByExt);
-                        break;
-                    case 'T':
-                        SortBy(kByTime);
-                        break;
-                    case 'S':
-                        SortBy(kBySize);
-                        break;
-                    default:
-                        EditName(c, true);
-                        break;
-                }
-            }
-            continue;
-        }
-
-        WaitMouseRelease(3);
-        if (!Contains(MouseX, MouseY)) {
-            Result = 0;
-            Done = true;
-        } else if (NameBox.Contains(MouseX, MouseY)) {
-            Unhighlight();
-            EditName(0, false);
-        } else if (ListPanel.Contains(MouseX, MouseY)) {
-            Result = static_cast<int16_t>(FirstShown + CursorRow);
-            Done = true;
-        } else if (CancelButton.Contains(MouseX, MouseY)) {
-            Result = 0;
-            Done = true;
-            CancelButton.PressLook();
-            DelayMs(100);
-            CancelButton.ReleaseLook();
-        } else if (UpButton.Contains(MouseX, MouseY)) {
-            PageUp();
-        } else if (DownButton.Contains(MouseX, MouseY)) {
-            PageDown();
-        } else {
-            for (int i : {kByName, kByTime, kByExt, kBySize})
-                if (SortButtons[i].Contains(MouseX, MouseY)) {
-                    SortBy(i);
-                    break;
-                }
+            if (LastKeyExtended) ExtendedKey();
+            else TypedKey(static_cast<char>(LastKey));
+        } else if (left) {
+            Clicked();
         }
     }
 
     Hide();
     PopMousePos();
     return Result;
+}
+
+void FilePickList::DrawList() {
+    UpButton.Draw();
+    DownButton.Draw();
+    CancelButton.Draw();
+    for (PushButton& b : SortButtons) b.Draw();
+    HideMouse();
+    SetColor(0);
+    OutTextXY(SortButtons[kByName].Left(), SortButtons[kByName].NextAbove(), "Sort Type");
+    ShowMouse();
+    DrawRows();
+    SetMousePos(static_cast<int16_t>(RowX + 4), static_cast<int16_t>(RowY + 4));
+}
+
+void FilePickList::CursorUp() {
+    Unhighlight();
+    --CursorRow;
+    if (CursorRow < 0) {
+        CursorRow = 0;
+        if (FirstShown > 1) --FirstShown;
+        DrawRows();
+    }
+    Highlight();
+}
+
+void FilePickList::CursorDown() {
+    Unhighlight();
+    ++CursorRow;
+    if (FirstShown + CursorRow > Count) {
+        --CursorRow;
+    } else if (CursorRow >= Rows) {
+        CursorRow = static_cast<int16_t>(Rows - 1);
+        ++FirstShown;
+        EndClamp();
+        DrawRows();
+    }
+    Highlight();
+}
+
+void FilePickList::ExtendedKey() {
+    switch (LastKey) {
+        case kEnter:
+            Result = static_cast<int16_t>(FirstShown + CursorRow);
+            Done = true;
+            break;
+        case kEsc:
+            Result = 0;
+            Done = true;
+            break;
+        case kUp: CursorUp(); break;
+        case kDown: CursorDown(); break;
+        case kPageUp: PageUp(); break;
+        case kPageDown: PageDown(); break;
+        default: break;
+    }
+}
+
+// A letter of a sort button sorts; a space opens the name box, any other key starts a name.
+void FilePickList::TypedKey(char c) {
+    const char up = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    switch (up) {
+        case ' ': EditName(0, false); break;
+        case 'N': SortBy(kByName); break;
+        case 'E': SortBy(kByExt); break;
+        case 'T': SortBy(kByTime); break;
+        case 'S': SortBy(kBySize); break;
+        default: EditName(c, true); break;
+    }
+}
+
+void FilePickList::Clicked() {
+    WaitMouseRelease(3);
+    if (!Contains(MouseX, MouseY)) {
+        Result = 0;
+        Done = true;
+    } else if (NameBox.Contains(MouseX, MouseY)) {
+        Unhighlight();
+        EditName(0, false);
+    } else if (ListPanel.Contains(MouseX, MouseY)) {
+        Result = static_cast<int16_t>(FirstShown + CursorRow);
+        Done = true;
+    } else if (CancelButton.Contains(MouseX, MouseY)) {
+        Result = 0;
+        Done = true;
+        CancelButton.PressLook();
+        DelayMs(100);
+        CancelButton.ReleaseLook();
+    } else if (UpButton.Contains(MouseX, MouseY)) {
+        PageUp();
+    } else if (DownButton.Contains(MouseX, MouseY)) {
+        PageDown();
+    } else {
+        for (int i : {kByName, kByTime, kByExt, kBySize})
+            if (SortButtons[i].Contains(MouseX, MouseY)) {
+                SortBy(i);
+                break;
+            }
+    }
 }
 
 int16_t FilePickList::NoFilesDialog() {

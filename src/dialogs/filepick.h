@@ -49,6 +49,13 @@ private:
     void SortBy(int index);
     void EditName(char first, bool withFirst);
     int16_t NoFilesDialog();
+    // Run's parts: the list drawn, then each key or click carried out.
+    void DrawList();
+    void ExtendedKey();
+    void TypedKey(char c);
+    void Clicked();
+    void CursorUp();
+    void CursorDown();
 
     // State of one run.
     int16_t FirstShown = 1;
