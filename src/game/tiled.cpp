@@ -79,44 +79,79 @@ void TiledClick() {
     }
 }
 
+namespace {
+
+// Waits for a click or a key; meanwhile the frame follows the pointer when it moves.
+void WaitFollowingPointer(bool& left, bool& right, bool& key) {
+    for (;;) {
+        PollEvent(left, right, key, false);
+        if (left || right || key) return;
+        if (MousePresent && (MouseX != seenX || MouseY != seenY)) {
+            seenX = MouseX;
+            seenY = MouseY;
+            const Cell under = CellUnderPointer();
+            if (!(under == cursor)) {
+                Frame(cursor);
+                cursor = under;
+                Frame(cursor);
+            }
+        }
+    }
+}
+
+// After a run of the menu: false when it changed the play mode (Tiled play ends); otherwise
+// a new puzzle starts afresh, and the grid is drawn again when asked.
+bool AfterMenu(int16_t startMode, bool redraw, const MenuOutcome& outcome) {
+    if (PlayMode != startMode) return false;
+    if (outcome.puzzleReplaced) StartAfresh();
+    if (redraw) DrawBoxGrid();
+    if (selected) DrawCell(first, NotPut);
+    return true;
+}
+
+// An extended key: the arrows move the frame round the grid, Enter acts as a click, F1 helps,
+// F10 runs the menu. False when that run changed the play mode.
+bool TiledKey(int16_t startMode) {
+    Cell candidate = cursor;
+    switch (LastKey) {
+    case kLeft:
+    case kRight:
+    case kUp:
+    case kDown:
+        candidate = ArrowStep(candidate, LastKey);
+        break;
+    case kEnter:
+        TiledClick();
+        break;
+    case kF1:
+        ShowHelp("GENERAL.HLP");
+        break;
+    case kF10: {
+        const MenuOutcome outcome = RunMainMenu();
+        if (!AfterMenu(startMode, true, outcome)) return false;
+        if (outcome.puzzleReplaced) candidate = cursor;
+        break;
+    }
+    default:
+        break;
+    }
+    if (PuzzleLoaded && candidate.column >= 1 && candidate.row >= 1) cursor = candidate;
+    return true;
+}
+
+}  // namespace
+
 void PlayTiled() {
     DrawBoxGrid();
     StartAfresh();
-    Cell candidate = cursor;
     const int16_t startMode = PlayMode;
     ShowMouse();
-    bool quit = false;
     Saved = false;  // entering Tiled play counts as a change
 
-    // After a run of the menu: the puzzle may be new, the grid redrawn.
-    auto afterMenu = [&](bool redraw, const MenuOutcome& outcome) {
-        if (PlayMode != startMode) return true;
-        if (outcome.puzzleReplaced) {
-            StartAfresh();
-            candidate = cursor;
-        }
-        if (redraw) DrawBoxGrid();
-        if (selected) DrawCell(first, NotPut);
-        return false;
-    };
-
-    while (!quit) {
+    for (bool playing = true; playing;) {
         Frame(cursor);
         bool left = false, right = false, key = false;
-        for (;;) {
-            PollEvent(left, right, key, false);
-            if (left || right || key) break;
-            if (MousePresent && (MouseX != seenX || MouseY != seenY)) {
-                seenX = MouseX;
-                seenY = MouseY;
-                candidate = CellUnderPointer();
-                if (!(candidate == cursor)) {
-                    Frame(cursor);
-                    cursor = candidate;
-                    Frame(cursor);
-                }
-            }
-        }
+        WaitFollowingPointer(left, right, key);
         if (left) {
             WaitMouseRelease(1);
             if (PuzzleLoaded) TiledClick();
@@ -124,32 +159,10 @@ void PlayTiled() {
         } else if (right) {
             WaitMouseRelease(2);
             Frame(cursor);
-            if (afterMenu(false, RunMainMenu())) break;
+            playing = AfterMenu(startMode, false, RunMainMenu());
         } else {
             Frame(cursor);
-            if (!LastKeyExtended) continue;
-            candidate = cursor;
-            switch (LastKey) {
-            case kLeft:
-            case kRight:
-            case kUp:
-            case kDown:
-                candidate = ArrowStep(candidate, LastKey);
-                break;
-            case kEnter:
-                TiledClick();
-                break;
-            case kF1:
-                ShowHelp("GENERAL.HLP");
-                break;
-            case kF10: {
-                quit = afterMenu(true, RunMainMenu());
-                break;
-            }
-            default:
-                break;
-            }
-            if (PuzzleLoaded && candidate.column >= 1 && candidate.row >= 1) cursor = candidate;
+            if (LastKeyExtended) playing = TiledKey(startMode);
         }
     }
     HideMouse();
