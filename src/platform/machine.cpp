@@ -428,11 +428,10 @@ uint8_t LowByte(uint32_t linear) { return linear < kLowMemory ? S().low[linear] 
 void NoteTickRead(uint32_t linear, uint32_t size) {
     State& s = S();
     if (!s.booted || s.interruptDepth > 0 || !TouchesTickCount(linear, size)) return;
-    const uint32_t count = static_cast<uint32_t>(s.low[0x46C]) | (s.low[0x46D] << 8) | (s.low[0x46E] << 16) |
-                           (static_cast<uint32_t>(s.low[0x46F]) << 24);
+    const uint32_t count = static_cast<uint32_t>(s.low[0x46C]) | (static_cast<uint32_t>(s.low[0x46D]) << 8) |
+                           (static_cast<uint32_t>(s.low[0x46E]) << 16) | (static_cast<uint32_t>(s.low[0x46F]) << 24);
     if (count == s.lastTickRead) TimeStep();
-    s.lastTickRead = static_cast<uint32_t>(s.low[0x46C]) | (s.low[0x46D] << 8) | (s.low[0x46E] << 16) |
-                     (static_cast<uint32_t>(s.low[0x46F]) << 24);
+    s.lastTickRead = count;
 }
 }  // namespace
 

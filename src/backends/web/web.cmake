@@ -20,8 +20,9 @@ add_executable(jigsaw16 ${web_sources}
   ${CMAKE_CURRENT_SOURCE_DIR}/tools/convert.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/tools/pcxwrite.cpp)
 set_target_properties(jigsaw16 PROPERTIES SUFFIX ".js")
-target_include_directories(jigsaw16 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tools
-  SYSTEM ${CMAKE_CURRENT_BINARY_DIR}/stb-include)
+target_include_directories(jigsaw16 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tools)
+# A system folder, so the library's own warnings are not ours.
+target_include_directories(jigsaw16 SYSTEM PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/stb-include)
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/tools/convert.cpp PROPERTIES
   COMPILE_OPTIONS "-Wno-sign-compare;-Wno-unused-function")
 jigsaw_library(backend_common backends/common platform)

@@ -69,15 +69,15 @@ ScanBytes PcScanCode(std::string_view code, bool down, bool ctrl) {
             Push(out, 0xE0);
             Push(out, down ? 0x46 : 0xC6);
         } else if (down) {  // Pause sends make and break at once, and nothing on release
-            for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) Push(out, b);
+            for (uint8_t b : std::initializer_list<uint8_t>{0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) Push(out, b);
         }
         return out;
     }
     if (code == "PrintScreen") {  // a fake left Shift around a grey *
         if (down) {
-            for (uint8_t b : {0xE0, 0x2A, 0xE0, 0x37}) Push(out, b);
+            for (uint8_t b : std::initializer_list<uint8_t>{0xE0, 0x2A, 0xE0, 0x37}) Push(out, b);
         } else {
-            for (uint8_t b : {0xE0, 0xB7, 0xE0, 0xAA}) Push(out, b);
+            for (uint8_t b : std::initializer_list<uint8_t>{0xE0, 0xB7, 0xE0, 0xAA}) Push(out, b);
         }
         return out;
     }
