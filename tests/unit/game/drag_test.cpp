@@ -70,10 +70,6 @@ TEST(BoardSearch, RowOrderWithWrapAround) {
 
 // ---------------------------------------------------------------- play
 
-bool withPuzzle = true;
-void (*handler)() = PlayDragMouse;
-void (*arrange)() = nullptr;
-
 void StartGame() {
     StartServiceModules();
     EnterGraphics();
@@ -81,7 +77,9 @@ void StartGame() {
     BuildMainMenu();
 }
 
-void PlayCase() {
+// Plays with the handler the main loop would choose: PlayDragMouse with a mouse, PlayDragKeys
+// without; `arrange` changes the fresh puzzle first (with a puzzle at all).
+void PlayCase(bool withPuzzle, void (*arrange)()) {
     StartGame();
     if (withPuzzle) {
         for (int r = 1; r <= 5; ++r)
@@ -93,7 +91,8 @@ void PlayCase() {
         PictureName = "TEST.PCX";
         if (arrange != nullptr) arrange();
     }
-    handler();  // until the script runs out
+    if (MousePresent) PlayDragMouse();  // until the script runs out
+    else PlayDragKeys();
 }
 
 int chirps = 0;  // of the last Play, each starting at 2200 Hz
@@ -107,7 +106,8 @@ std::vector<uint8_t> PictureFile() {
     return testpcx::Encode(pic);
 }
 
-void Play(const std::string& script, void (*how)() = nullptr, bool mouse = true, bool withFile = false) {
+void Play(const std::string& script, void (*how)() = nullptr, bool mouse = true, bool withFile = false,
+          bool withPuzzle = true) {
     pc::Config config;
     config.mouseDriver = mouse;
     TestMachine m(config);
@@ -115,9 +115,8 @@ void Play(const std::string& script, void (*how)() = nullptr, bool mouse = true,
         const std::vector<uint8_t> file = PictureFile();
         m.WriteFile("TEST.PCX", std::string(file.begin(), file.end()));
     }
-    arrange = how;
     ASSERT_TRUE(m.Script(script));
-    EXPECT_EQ(m.Run(PlayCase), 125) << "the play goes on until the script is used up";
+    EXPECT_EQ(m.Run([&] { PlayCase(withPuzzle, how); }), 125) << "the play goes on until the script is used up";
     chirps = 0;
     for (auto [ms, hz] : m.Host().Tones())
         if (hz > 2199 && hz < 2210) ++chirps;
@@ -145,16 +144,11 @@ void TwoOnTheBoard() {
 }
 
 TEST(DragPlay, ClicksBeforeAnyPuzzleDoNothing) {
-    withPuzzle = false;
-    handler = PlayDragMouse;
-    Play("click 100 100\nclick 300 200\nclick 639 349\n");
+    Play("click 100 100\nclick 300 200\nclick 639 349\n", nullptr, true, false, false);
     EXPECT_EQ(HeldPiece, 0);
     EXPECT_FALSE(PuzzleLoaded);
-    handler = PlayDragKeys;
-    Play("key Enter\nkey Tab\nkey Right\nkey Shift+Tab\n", nullptr, false);
+    Play("key Enter\nkey Tab\nkey Right\nkey Shift+Tab\n", nullptr, false, false, false);
     EXPECT_EQ(HeldPiece, 0);
-    withPuzzle = true;
-    handler = PlayDragMouse;
 }
 
 TEST(DragPlay, AHeldPieceStaysOnTheLastEmptyCellItReached) {
@@ -240,7 +234,6 @@ TEST(DragPlay, KeysCarryAPieceTakenFromTheBox) {
     // Without a mouse: F10, G, Enter takes the piece of box cell (1, 1); it lands on the
     // next empty cell after the cursor (1, 1), that is (3, 1); Tab carries it to (4, 1).
     static int16_t taken = 0;
-    handler = PlayDragKeys;
     Play("key F10\ntype g\nkey Enter\nkey Tab\nkey Enter\n", [] {
         TwoOnTheBoard();
         taken = BoxGrid(1, 1);
@@ -250,16 +243,13 @@ TEST(DragPlay, KeysCarryAPieceTakenFromTheBox) {
     EXPECT_EQ(BoardGrid(3, 1), 0);
     EXPECT_EQ(HeldPiece, 0);
     EXPECT_TRUE(EveryPieceOnce());
-    handler = PlayDragMouse;
 }
 
 TEST(DragPlay, EnterOnAHomeCellChirpsEachTime) {
     // Without a mouse the cursor starts on (1, 1), where piece 1 lies at home.
-    handler = PlayDragKeys;
     Play("key Enter\nkey Enter\n", TwoOnTheBoard, false);
     EXPECT_EQ(chirps, 2);
     EXPECT_EQ(BoardGrid(1, 1), 1);
-    handler = PlayDragMouse;
 }
 
 TEST(DragPlay, AfterALoadTheKeysStartAgainFromTheFirstCell) {
@@ -267,7 +257,6 @@ TEST(DragPlay, AfterALoadTheKeysStartAgainFromTheFirstCell) {
     // level 1, Drag 'n click, the message) and Get in the same run of the menu: the new piece
     // lands on the empty new board after (1, 1), not after the old cursor.
     static int16_t second = 0;
-    handler = PlayDragKeys;
     Play("key F10\ntype g\nkey Enter\nkey Tab\nkey Enter\n"
          "key F10\ntype l\ntype n\nkey Enter\nkey Enter\nkey Down\nkey Enter\nkey Enter\ntype g\nkey Enter\n"
          "sleep 50\n",
@@ -282,7 +271,6 @@ TEST(DragPlay, AfterALoadTheKeysStartAgainFromTheFirstCell) {
     EXPECT_EQ(onBoard, 1) << "the new puzzle's board holds only the piece taken";
     EXPECT_NE(BoardGrid(2, 1), 0);
     EXPECT_EQ(HeldPiece, second) << "still held";
-    handler = PlayDragMouse;
 }
 
 }  // namespace
