@@ -79,6 +79,64 @@ void RadioBar::Deselect() {
     if (selected >= 1 && selected <= count) items[selected - 1].ReleaseLook();
 }
 
+void RadioBar::Choose(int16_t option) {
+    Deselect();
+    selected = option;
+    Select(1);
+}
+
+bool RadioBar::KeyPressed(PushButton& ok, int16_t saved) {
+    if (!LastKeyExtended) return false;
+    switch (LastKey) {
+    case kF1:
+        if (helpSet && helpHandler != nullptr) helpHandler();
+        return false;
+    case kEnter:
+        ok.PressLook();
+        DelayMs(100);
+        ok.ReleaseLook();
+        return true;
+    case kEsc:
+        selected = saved;
+        return true;
+    case kTab:
+    case kDown:
+        Choose(static_cast<int16_t>(selected < count ? selected + 1 : 1));
+        return false;
+    case kShiftTab:
+    case kUp:
+        Choose(static_cast<int16_t>(selected > 1 ? selected - 1 : count));
+        return false;
+    default:
+        return false;
+    }
+}
+
+// A click outside gives back the choice the run began with, shown for a moment.
+bool RadioBar::Clicked(PushButton& ok, int16_t saved) {
+    const int16_t px = MouseX, py = MouseY;
+    if (!Contains(px, py)) {
+        WaitMouseRelease(1);
+        Choose(saved);
+        DelayMs(100);
+        return true;
+    }
+    if (ok.Contains(px, py)) {
+        ok.PressLook();
+        WaitMouseRelease(1);
+        ok.ReleaseLook();
+        return true;
+    }
+    WaitMouseRelease(1);
+    for (int16_t i = 0; i < count; ++i) {
+        if (items[i].Contains(px, py)) {
+            Choose(static_cast<int16_t>(i + 1));
+            break;
+        }
+    }
+    return false;
+}
+
 int16_t RadioBar::Run() {
     if (!HasStorage()) return selected;
     PushMousePos();
@@ -106,64 +164,8 @@ int16_t RadioBar::Run() {
             PlaceSquares();
             ok.SetPos(static_cast<int16_t>(Right() - 34), static_cast<int16_t>(Bottom() - 15));
         }
-        if (!left && !key) continue;
-        if (key) {
-            if (!LastKeyExtended) continue;
-            switch (LastKey) {
-            case kF1:
-                if (helpSet && helpHandler != nullptr) helpHandler();
-                break;
-            case kEnter:
-                ok.PressLook();
-                DelayMs(100);
-                ok.ReleaseLook();
-                done = true;
-                break;
-            case kEsc:
-                selected = saved;
-                done = true;
-                break;
-            case kTab:
-            case kDown:
-                Deselect();
-                selected = static_cast<int16_t>(selected < count ? selected + 1 : 1);
-                Select(1);
-                break;
-            case kShiftTab:
-            case kUp:
-                Deselect();
-                selected = static_cast<int16_t>(selected > 1 ? selected - 1 : count);
-                Select(1);
-                break;
-            default:
-                break;
-            }
-            continue;
-        }
-        const int16_t px = MouseX, py = MouseY;
-        if (!Contains(px, py)) {
-            WaitMouseRelease(1);
-            Deselect();
-            selected = saved;
-            Select(1);
-            DelayMs(100);
-            done = true;
-        } else if (ok.Contains(px, py)) {
-            ok.PressLook();
-            WaitMouseRelease(1);
-            ok.ReleaseLook();
-            done = true;
-        } else {
-            WaitMouseRelease(1);
-            for (int16_t i = 0; i < count; ++i) {
-                if (items[i].Contains(px, py)) {
-                    Deselect();
-                    selected = static_cast<int16_t>(i + 1);
-                    Select(1);
-                    break;
-                }
-            }
-        }
+        if (key) done = KeyPressed(ok, saved);
+        else if (left) done = Clicked(ok, saved);
     }
     const int16_t result = selected;
     Hide();

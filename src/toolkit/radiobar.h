@@ -31,5 +31,9 @@ public:
 
 private:
     void PlaceSquares();
+    // Run's parts: a key, a click (each true when the run is over), a move to another option.
+    bool KeyPressed(PushButton& ok, int16_t saved);
+    bool Clicked(PushButton& ok, int16_t saved);
+    void Choose(int16_t option);
     std::string barTitle_;
 };
