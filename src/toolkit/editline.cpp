@@ -42,100 +42,115 @@ struct Field {
     }
 };
 
+// One run of the field: the text, the caret and the mode; each key or click carried out.
+struct Editing {
+    const Field& field;
+    std::string& text;
+    const std::string saved;
+    size_t caret = 0;
+    bool insertMode;
+
+    // An extended key; the run's result, or 0 while it goes on.
+    uint8_t ExtendedKey() {
+        switch (LastKey) {
+            case kLeft:
+                if (caret > 0) {
+                    --caret;
+                    field.Draw(text);
+                }
+                return 0;
+            case kRight:
+                if (caret < text.size()) {
+                    ++caret;
+                    field.Draw(text);
+                }
+                return 0;
+            case kBackspace:
+                if (caret > 0) {
+                    text.erase(caret - 1, 1);
+                    --caret;
+                    field.Draw(text);
+                }
+                return 0;
+            case kDelete:
+                if (caret < text.size()) {
+                    text.erase(caret, 1);
+                    field.Draw(text);
+                }
+                return 0;
+            case kInsert:
+                insertMode = !insertMode;
+                return 0;
+            case kHome:
+                caret = 0;
+                field.Draw(text);
+                return 0;
+            case kEnd:
+                caret = text.size();
+                field.Draw(text);
+                return 0;
+            case kEnter:
+                return kEditAccepted;
+            case kEsc:
+                text = saved;
+                field.Draw(text);
+                return kEditCancelled;
+            default:
+                return 0;
+        }
+    }
+
+    void TypedKey(char c) {
+        if (caret == text.size() && text.size() < field.maxLen) {
+            text.push_back(c);
+            ++caret;
+        } else if (insertMode && text.size() < field.maxLen) {
+            text.insert(caret, 1, c);
+            ++caret;
+        } else if (caret < text.size()) {
+            // Overwrite, and also what a full field does in insert mode.
+            text[caret] = c;
+            ++caret;
+        }
+        field.Draw(text);
+    }
+
+    // A right click asks for the window to be moved; a left one on `other` accepts, one on
+    // the field (with no other object given) puts the caret there.
+    uint8_t Clicked(bool right, GraphicalObject* other) {
+        WaitMouseRelease(3);
+        if (right) return kEditMoveRequest;
+        if (other != nullptr) return other->Contains(MouseX, MouseY) ? kEditAccepted : 0;
+        if (field.cw > 0 && field.InClickArea(MouseX, MouseY)) {
+            caret = static_cast<size_t>((MouseX - field.x) / field.cw);
+            if (caret > text.size()) caret = text.size();
+            field.Draw(text);
+        }
+        return 0;
+    }
+};
+
 }  // namespace
 
 uint8_t EditLine(std::string& text, int16_t x, int16_t y, uint8_t maxLen, uint8_t fg, uint8_t bg,
                  GraphicalObject* other) {
-    const std::string saved = text;
     const Field field{x, y, maxLen, fg, bg, TextWidth("X"), TextHeight("X")};
+    Editing editing{field, text, text, 0, text.empty()};
     PushCursorShape();
     PushMousePos();
     field.Draw(text);
-    size_t caret = 0;
-    bool insertMode = text.empty();
     SetCursorShape(1);
 
     uint8_t result = 0;
     while (result == 0) {
-        field.DrawCaret(caret);
+        field.DrawCaret(editing.caret);
         bool left = false, right = false, key = false;
         PollEvent(left, right, key, true);
         if (key) {
-            if (LastKeyExtended) {
-                switch (LastKey) {
-                    case kLeft:
-                        if (caret > 0) {
-                            --caret;
-                            field.Draw(text);
-                        }
-                        break;
-                    case kRight:
-                        if (caret < text.size()) {
-                            ++caret;
-                            field.Draw(text);
-                        }
-                        break;
-                    case kBackspace:
-                        if (caret > 0) {
-                            text.erase(caret - 1, 1);
-                            --caret;
-                            field.Draw(text);
-                        }
-                        break;
-                    case kDelete:
-                        if (caret < text.size()) {
-                            text.erase(caret, 1);
-                            field.Draw(text);
-                        }
-                        break;
-                    case kInsert:
-                        insertMode = !insertMode;
-                        break;
-                    case kHome:
-                        caret = 0;
-                        field.Draw(text);
-                        break;
-                    case kEnd:
-                        caret = text.size();
-                        field.Draw(text);
-                        break;
-                    case kEnter:
-                        result = kEditAccepted;
-                        break;
-                    case kEsc:
-                        text = saved;
-                        field.Draw(text);
-                        result = kEditCancelled;
-                        break;
-                    default:
-                        break;
-                }
-            } else {
-                const char c = static_cast<char>(LastKey);
-                if (caret == text.size() && text.size() < maxLen) {
-                    text.push_back(c);
-                    ++caret;
-                } else if (insertMode && text.size() < maxLen) {
-                    text.insert(caret, 1, c);
-                    ++caret;
-                } else if (caret < text.size()) {
-                    // Overwrite, and also what a full field does in insert mode.
-                    text[caret] = c;
-                    ++caret;
-                }
-                field.Draw(text);
-            }
+            if (LastKeyExtended) result = editing.ExtendedKey();
+            else editing.TypedKey(static_cast<char>(LastKey));
         } else if (left || right) {
-            WaitMouseRelease(3);
-            if (right) {
-                result = kEditMoveRequest;
-            } else if (other != nullptr) {
-                if (other->Contains(MouseX, MouseY)) result = kEditAccepted;
-            } else if (field.cw > 0 && field.InClickArea(MouseX, MouseY)) {
-                caret = static_cast<size_t>((MouseX - x) / field.cw);
-                if (caret > text.size()) caret = text.size();
-                field.Draw(text);
-            }
+            result = editing.Clicked(right, other);
         }
     }
 
