@@ -18,9 +18,8 @@ export JIGSAW_EXTRA_PACKAGES="${extra[*]}"
 "$top/scripts/setup.sh" "$top/build" -DJIGSAW_WERROR=ON
 (cd "$top/build" && ctest --output-on-failure -j"$jobs")
 # Each unit test program once more as one process, its tests in a random order: a test that
-# leans on what another left behind fails here. (The fuzz replays keep one machine across their
-# readers and do not pass in every order yet: left out until they do.)
-(cd "$top/build" && find . -maxdepth 1 -name '*_test' -type f -executable ! -name game_fuzz_regressions_test |
+# leans on what another left behind fails here.
+(cd "$top/build" && find . -maxdepth 1 -name '*_test' -type f -executable |
   sort | xargs -P"$jobs" -I{} sh -c '{} --gtest_shuffle --gtest_brief=1 >{}.shuffled.log 2>&1 || { cat {}.shuffled.log; echo "{}: failed shuffled"; exit 1; }')
 
 "$top/scripts/test-package.sh" "$top/build-package"

@@ -115,8 +115,9 @@ void WriteHostFile(const std::string& name, const uint8_t* data, size_t size) {
 // empties the folder first), and the heap and the DOS file table must be as they were once the
 // reader is done, so nothing carries over unseen.
 void BootOnce() {
+    // Booted again when another target (the game's, in the replays) booted a machine of its own.
     static bool booted = false;
-    if (booted) return;
+    if (booted && &pc::CurrentHost() == &host) return;
     booted = true;
     pc::Config config;
     config.currentDir = Cwd();
