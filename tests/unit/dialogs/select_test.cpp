@@ -13,6 +13,7 @@
 #include "support/script_host.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
+#include "platform/heap.h"
 #include "support/test_machine.h"
 #include "toolkit/objects.h"
 
@@ -120,6 +121,25 @@ TEST(SelectWindow, EdgesOfTheItems) {
     EXPECT_EQ(Play("click 309 166\nkey Enter\n"), 2);
     EXPECT_EQ(Play("click 458 225\nkey Enter\n"), 5);
     EXPECT_EQ(Play("click 459 225\nkey Enter\n", 5, 1), 1);
+}
+
+// A program that ends while the window is up (two closes, with no handler to answer them) gives
+// back the window's save-under and the block of item buttons on its way out.
+TEST(SelectWindow, AProgramEndWhileOpenGivesItsMemoryBack) {
+    TestMachine m;
+    uint32_t before = 0;
+    bool returned = false;
+    ASSERT_TRUE(m.Script("sleep 500\nclose\nclose\nsleep 50\n"));
+    EXPECT_EQ(m.Run([&] {
+        StartInputModules();
+        StartToolkitScreen();
+        before = pc::MemAvail();
+        SelectWindow(5, 1, "Level : Pieces", 18, LevelText);
+        returned = true;
+    }),
+              0);
+    EXPECT_FALSE(returned) << "the program ended inside the window";
+    EXPECT_EQ(pc::MemAvail(), before);
 }
 
 }  // namespace
