@@ -1,7 +1,6 @@
 // load_bench.cpp: how long a picture takes to decode, and to become a level-5 puzzle, against an
 // outside PCX decoder run on the same file.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,7 +27,9 @@ class QuietHost : public pc::Host {
 public:
     uint64_t NowUs() override { return now_; }
     bool NextEvent(pc::HostEvent&) override { return false; }
-    void Wait(uint64_t deadlineUs, bool, bool) override { now_ = deadlineUs > now_ && deadlineUs != UINT64_MAX ? deadlineUs : now_ + 1000; }
+    void Wait(uint64_t deadlineUs, bool, bool) override {
+        now_ = deadlineUs > now_ && deadlineUs != UINT64_MAX ? deadlineUs : now_ + 1000;
+    }
     void Present(const pc::Frame&) override {}
     void Tone(double) override {}
 

@@ -124,7 +124,8 @@ int main(void) {
         if (strcmp(verb, "spawn") == 0) {
             char *argv[32];
             int argc = 0;
-            for (char *word = strtok(line + strlen("spawn"), " \t\n"); word != NULL && argc < 31; word = strtok(NULL, " \t\n"))
+            for (char *word = strtok(line + strlen("spawn"), " \t\n"); word != NULL && argc < 31;
+                 word = strtok(NULL, " \t\n"))
                 argv[argc++] = word;
             argv[argc] = NULL;
             if (argc == 0) continue;
@@ -167,8 +168,10 @@ int main(void) {
                 return 2;
             }
         }
-        if (verb[0] == 'm') XTestFakeMotionEvent(d, -1, a, b, CurrentTime);
-        else XTestFakeButtonEvent(d, (unsigned)a, verb[0] == 'd', CurrentTime);
+        if (verb[0] == 'm')
+            XTestFakeMotionEvent(d, -1, a, b, CurrentTime);
+        else
+            XTestFakeButtonEvent(d, (unsigned)a, verb[0] == 'd', CurrentTime);
         XFlush(d);
         const double sent = now_us();
         if (!watched) continue;

@@ -64,8 +64,8 @@ bool SafePcxName(const std::string& name) {
     if (name.size() < 5 || name.size() > 12 || name.substr(name.size() - 4) != ".PCX") return false;
     for (size_t i = 0; i + 4 < name.size(); ++i) {
         const char c = name[i];
-        if (!(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_' ||
-              c == '-' || c == '~')) {
+        if (!(std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) ||
+              c == '_' || c == '-' || c == '~')) {
             return false;
         }
     }
@@ -150,7 +150,8 @@ std::string PcxNameFor(const std::string& photoName, const std::set<std::string>
     }
 }
 
-BatchCounts ConvertFolder(const std::string& folderName, int lines, const std::function<void(const std::string&)>& say) {
+BatchCounts ConvertFolder(const std::string& folderName, int lines,
+                          const std::function<void(const std::string&)>& say) {
     BatchCounts counts;
     const fs::path folder(folderName);
     const fs::path indexPath = folder / kPhotoIndexName;

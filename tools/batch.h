@@ -28,7 +28,8 @@ struct BatchCounts {
 // (which is then skipped). A photo has its own picture when the folder's index names one for it
 // that exists and is no older than the photo; a photo changed since gets its picture made again
 // under the same name. Photos are only read; the index is rewritten when it changed.
-BatchCounts ConvertFolder(const std::string& folder, int lines, const std::function<void(const std::string&)>& say);
+BatchCounts ConvertFolder(const std::string& folder, int lines,
+                          const std::function<void(const std::string&)>& say);
 
 // Converts one photo from anywhere (a file dropped on the window) into `folder` under a fresh
 // 8.3 name. False with `error` (one line) when it cannot be read or written.

@@ -11,16 +11,19 @@ namespace art {
 
 // A colour picture with channels 0..255 kept as floats, so resampling loses nothing on the way.
 struct ColourImage {
-  int width = 0;
-  int height = 0;
-  std::vector<float> rgb;  // width * height * 3
+    int width = 0;
+    int height = 0;
+    std::vector<float> rgb;  // width * height * 3
 
-  ColourImage() = default;
-  ColourImage(int w, int h) : width(w), height(h), rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3, 0.0f) {}
-  float* at(int x, int y) { return &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3]; }
-  const float* at(int x, int y) const {
-    return &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
-  }
+    ColourImage() = default;
+    ColourImage(int w, int h)
+        : width(w), height(h), rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3, 0.0f) {}
+    float* at(int x, int y) {
+        return &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+    }
+    const float* at(int x, int y) const {
+        return &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+    }
 };
 
 // Pictures smaller than this make no puzzle; larger ones are refused before they are decoded.
@@ -34,9 +37,9 @@ bool LoadPicture(const std::string& path, ColourImage& image, std::string& error
 
 // How a picture of another shape is put on the screen.
 enum class Fit {
-  Whole,    // all of it, as large as fits, its shape kept; black bars fill the rest
-  Fill,     // the whole screen, its shape kept; edges that stick out are cut
-  Stretch,  // the whole screen, its shape changed to the screen's
+    Whole,    // all of it, as large as fits, its shape kept; black bars fill the rest
+    Fill,     // the whole screen, its shape kept; edges that stick out are cut
+    Stretch,  // the whole screen, its shape changed to the screen's
 };
 
 // The screen is 640 pixels wide and shown at 4:3, so on a 350-line screen a pixel is 480/350 as

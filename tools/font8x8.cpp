@@ -8,8 +8,8 @@ namespace art {
 namespace {
 
 struct GlyphRows {
-  char c;
-  const char* rows[8];
+    char c;
+    const char* rows[8];
 };
 
 constexpr GlyphRows kFont[] = {
@@ -86,15 +86,16 @@ constexpr GlyphRows kFont[] = {
 }  // namespace
 
 std::array<uint8_t, 8> Glyph(char c) {
-  std::array<uint8_t, 8> bits{};
-  for (const GlyphRows& g : kFont) {
-    if (g.c != c) continue;
-    for (int row = 0; row < 8; ++row)
-      for (int col = 0; col < 8; ++col)
-        if (g.rows[row][col] == '#') bits[static_cast<std::size_t>(row)] |= static_cast<uint8_t>(0x80 >> col);
-    break;
-  }
-  return bits;
+    std::array<uint8_t, 8> bits{};
+    for (const GlyphRows& g : kFont) {
+        if (g.c != c) continue;
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col)
+                if (g.rows[row][col] == '#')
+                    bits[static_cast<std::size_t>(row)] |= static_cast<uint8_t>(0x80 >> col);
+        break;
+    }
+    return bits;
 }
 
 }  // namespace art

@@ -9,30 +9,37 @@
 namespace art {
 
 struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
+    uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
 // One of the 64 colours the game can show: each channel 0..3, stored as 0, 85, 170 or 255.
 constexpr Rgb Ega(int r, int g, int b) {
-  return Rgb{static_cast<uint8_t>(r * 85), static_cast<uint8_t>(g * 85), static_cast<uint8_t>(b * 85)};
+    return Rgb{static_cast<uint8_t>(r * 85), static_cast<uint8_t>(g * 85), static_cast<uint8_t>(b * 85)};
 }
 
 // What the game's loader makes of an 8-bit palette entry: it keeps the top two bits of each
 // channel, so the colour on screen is the grid colour those bits select.
-constexpr Rgb AsShown(Rgb c) { return Ega(c.r >> 6, c.g >> 6, c.b >> 6); }
+constexpr Rgb AsShown(Rgb c) {
+    return Ega(c.r >> 6, c.g >> 6, c.b >> 6);
+}
 
 // A picture of colour numbers 0..15 with its palette.
 struct IndexedImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;  // width * height, row by row from the top
-  std::array<Rgb, 16> palette{};
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // width * height, row by row from the top
+    std::array<Rgb, 16> palette{};
 
-  IndexedImage() = default;
-  IndexedImage(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0) {}
-  uint8_t& at(int x, int y) { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
-  uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    IndexedImage() = default;
+    IndexedImage(int w, int h)
+        : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0) {}
+    uint8_t& at(int x, int y) {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+    uint8_t at(int x, int y) const {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
 };
 
 // Bytes of one plane of one line: a whole number of bytes, rounded up to an even count.

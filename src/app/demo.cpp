@@ -13,7 +13,8 @@ void PutPixel(int x, int y, uint8_t colour) {
         pc::OutW(0x3C4, static_cast<uint16_t>(0x02 | ((1 << p) << 8)));
         pc::OutW(0x3CE, static_cast<uint16_t>(0x04 | (p << 8)));
         const uint8_t old = pc::VgaRead(ofs);
-        pc::VgaWrite(ofs, (colour & (1 << p)) ? static_cast<uint8_t>(old | bit) : static_cast<uint8_t>(old & ~bit));
+        pc::VgaWrite(
+            ofs, (colour & (1 << p)) ? static_cast<uint8_t>(old | bit) : static_cast<uint8_t>(old & ~bit));
     }
 }
 

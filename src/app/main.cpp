@@ -1,9 +1,11 @@
 // main.cpp: the host's entry point: host options, the back end, the machine, the program.
+#include "game/main.h"
+
 #include <unistd.h>
 
 #include <climits>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -11,9 +13,8 @@
 #include <vector>
 
 #include "app/options.h"
-#include "platform/dos.h"
 #include "backends/headless/headless_host.h"
-#include "game/main.h"
+#include "platform/dos.h"
 #include "platform/machine.h"
 
 #if defined(JIGSAW_HAVE_SDL) && __has_include("backends/sdl/sdl_host.h")
@@ -26,7 +27,6 @@
 #endif
 
 namespace {
-
 
 std::string ExecutableDir() {
     char buf[PATH_MAX];
@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
         if (!host) std::fprintf(stderr, "jigsaw16: no window could be opened; running headless\n");
     }
 #else
-    if (!opt.headless) std::fprintf(stderr, "jigsaw16: built without the desktop back end; running headless\n");
+    if (!opt.headless)
+        std::fprintf(stderr, "jigsaw16: built without the desktop back end; running headless\n");
 #endif
     if (!host) {
         auto h = std::make_unique<headless::HeadlessHost>();
@@ -140,7 +141,8 @@ int main(int argc, char** argv) {
     int code = pc::RunProgram(opt.demo ? &DemoMain : &GameMain);
     if (headlessHost && headlessHost->EndCode() != 0) code = headlessHost->EndCode();
     if (headlessHost && headlessHost->EndCode() == 0 && headlessHost->StepsLeft() > 0)
-        std::fprintf(stderr, "jigsaw16: the program ended with %zu script steps left\n", headlessHost->StepsLeft());
+        std::fprintf(stderr, "jigsaw16: the program ended with %zu script steps left\n",
+                     headlessHost->StepsLeft());
     host->ProgramEnded(code);
     std::fflush(stdout);
     return code & 0xFF;

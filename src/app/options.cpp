@@ -17,7 +17,8 @@ bool ParseTime(const std::string& s, int64_t& ms) {
     // HH:MM:SS
     if (s.size() != 8 || s[2] != ':' || s[5] != ':') return false;
     unsigned long h, m, sec;
-    if (!ParseUint(s.substr(0, 2), 23, h) || !ParseUint(s.substr(3, 2), 59, m) || !ParseUint(s.substr(6, 2), 59, sec))
+    if (!ParseUint(s.substr(0, 2), 23, h) || !ParseUint(s.substr(3, 2), 59, m) ||
+        !ParseUint(s.substr(6, 2), 59, sec))
         return false;
     ms = static_cast<int64_t>(((h * 60 + m) * 60 + sec) * 1000);
     return true;
@@ -45,25 +46,38 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--help") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--demo") o.demo = true;
-        else if (a == "--no-mouse") o.noMouse = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--help")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--demo")
+            o.demo = true;
+        else if (a == "--no-mouse")
+            o.noMouse = true;
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
         else if (a == "--script") {
             if (!value(o.script)) return false;
         } else if (a == "--capture") {
             if (!value(o.capture)) return false;
         } else if (a == "--adapter") {
             if (!value(v)) return false;
-            if (v == "vga") o.adapter = pc::Adapter::VGA;
-            else if (v == "ega") o.adapter = pc::Adapter::EGA;
-            else if (v == "cga") o.adapter = pc::Adapter::CGA;
-            else if (v == "mcga") o.adapter = pc::Adapter::MCGA;
-            else if (v == "hercules") o.adapter = pc::Adapter::Hercules;
-            else if (v == "egamono") o.adapter = pc::Adapter::EGAMono;
-            else if (v == "pc3270") o.adapter = pc::Adapter::PC3270;
+            if (v == "vga")
+                o.adapter = pc::Adapter::VGA;
+            else if (v == "ega")
+                o.adapter = pc::Adapter::EGA;
+            else if (v == "cga")
+                o.adapter = pc::Adapter::CGA;
+            else if (v == "mcga")
+                o.adapter = pc::Adapter::MCGA;
+            else if (v == "hercules")
+                o.adapter = pc::Adapter::Hercules;
+            else if (v == "egamono")
+                o.adapter = pc::Adapter::EGAMono;
+            else if (v == "pc3270")
+                o.adapter = pc::Adapter::PC3270;
             else {
                 error = "--adapter: unknown adapter " + v;
                 return false;
@@ -106,17 +120,22 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
             o.diskSpace = static_cast<int64_t>(bytes);
         } else if (a == "--scale") {
             if (!value(v)) return false;
-            if (v == "sharp") o.scale = Scaling::Sharp;
-            else if (v == "fit") o.scale = Scaling::Fit;
-            else if (v == "integer") o.scale = Scaling::Integer;
+            if (v == "sharp")
+                o.scale = Scaling::Sharp;
+            else if (v == "fit")
+                o.scale = Scaling::Fit;
+            else if (v == "integer")
+                o.scale = Scaling::Integer;
             else {
                 error = "--scale: expected sharp, fit or integer, got " + v;
                 return false;
             }
         } else if (a == "--aspect") {
             if (!value(v)) return false;
-            if (v == "on") o.aspect = true;
-            else if (v == "off") o.aspect = false;
+            if (v == "on")
+                o.aspect = true;
+            else if (v == "off")
+                o.aspect = false;
             else {
                 error = "--aspect: expected on or off, got " + v;
                 return false;

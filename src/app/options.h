@@ -20,7 +20,7 @@ struct HostOptions {
     bool version = false;
     bool demo = false;  // run the small machine demo instead of the game
     std::string script;
-    std::string capture;  // empty: the current directory
+    std::string capture;     // empty: the current directory
     std::string programDir;  // empty: beside the executable, or the installed data folder
     pc::Adapter adapter = pc::Adapter::VGA;
     bool noMouse = false;

@@ -80,7 +80,8 @@ void FilePickList::Init(int16_t x0, int16_t y0, const std::string& mask) {
 
     // A second Init gives up the first window's block.
     if (X > 0 && Y > 0) {
-        Reopen(X, Y, static_cast<int16_t>(X + listWidth + BW() + 5), static_cast<int16_t>(Y + listHeight + 5), 3);
+        Reopen(X, Y, static_cast<int16_t>(X + listWidth + BW() + 5), static_cast<int16_t>(Y + listHeight + 5),
+               3);
     } else {
         GiveUpStorage();
     }
@@ -242,8 +243,10 @@ int16_t FilePickList::Run() {
             }
         }
         if (key) {
-            if (LastKeyExtended) ExtendedKey();
-            else TypedKey(static_cast<char>(LastKey));
+            if (LastKeyExtended)
+                ExtendedKey();
+            else
+                TypedKey(static_cast<char>(LastKey));
         } else if (left) {
             Clicked();
         }
@@ -302,11 +305,20 @@ void FilePickList::ExtendedKey() {
             Result = 0;
             Done = true;
             break;
-        case kUp: CursorUp(); break;
-        case kDown: CursorDown(); break;
-        case kPageUp: PageUp(); break;
-        case kPageDown: PageDown(); break;
-        default: break;
+        case kUp:
+            CursorUp();
+            break;
+        case kDown:
+            CursorDown();
+            break;
+        case kPageUp:
+            PageUp();
+            break;
+        case kPageDown:
+            PageDown();
+            break;
+        default:
+            break;
     }
 }
 
@@ -314,12 +326,24 @@ void FilePickList::ExtendedKey() {
 void FilePickList::TypedKey(char c) {
     const char up = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     switch (up) {
-        case ' ': EditName(0, false); break;
-        case 'N': SortBy(kByName); break;
-        case 'E': SortBy(kByExt); break;
-        case 'T': SortBy(kByTime); break;
-        case 'S': SortBy(kBySize); break;
-        default: EditName(c, true); break;
+        case ' ':
+            EditName(0, false);
+            break;
+        case 'N':
+            SortBy(kByName);
+            break;
+        case 'E':
+            SortBy(kByExt);
+            break;
+        case 'T':
+            SortBy(kByTime);
+            break;
+        case 'S':
+            SortBy(kBySize);
+            break;
+        default:
+            EditName(c, true);
+            break;
     }
 }
 

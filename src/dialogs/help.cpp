@@ -192,10 +192,16 @@ bool RunHelpView(HelpView& view) {
         }
         if (!left && !key) continue;
         switch (key ? KeyAction() : ClickedAction(view)) {
-            case HelpAction::On: view.PageOn(); break;
-            case HelpAction::Back: view.PageBack(); break;
-            case HelpAction::Close: return key;
-            case HelpAction::None: break;
+            case HelpAction::On:
+                view.PageOn();
+                break;
+            case HelpAction::Back:
+                view.PageBack();
+                break;
+            case HelpAction::Close:
+                return key;
+            case HelpAction::None:
+                break;
         }
     }
 }

@@ -1,13 +1,13 @@
 // select.cpp: the selection window: items stacked above an OK button, chosen with OK or Enter.
 #include "dialogs/select.h"
 
+#include "input/keyboard.h"
 #include "input/keys.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "platform/heap.h"
 #include "toolkit/objects.h"
 #include "toolkit/poll.h"
-#include "input/keyboard.h"
 
 namespace {
 
@@ -65,9 +65,12 @@ int16_t SelectWindow(int16_t count, int16_t initial, const std::string& title, u
                 if (key) {
                     items[current - 1].ReleaseLook();
                     if (LastKeyExtended) {
-                        if (LastKey == kUp && current > 1) --current;
-                        else if (LastKey == kDown && current < count) ++current;
-                        else if (LastKey == kEnter) done = true;
+                        if (LastKey == kUp && current > 1)
+                            --current;
+                        else if (LastKey == kDown && current < count)
+                            ++current;
+                        else if (LastKey == kEnter)
+                            done = true;
                     }
                 } else {
                     WaitMouseRelease(3);

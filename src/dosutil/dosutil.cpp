@@ -137,7 +137,9 @@ std::string TrimLeft(const std::string& s) {
     return s.substr(start);
 }
 
-std::string Trim(const std::string& s) { return TrimLeft(TrimRight(s)); }
+std::string Trim(const std::string& s) {
+    return TrimLeft(TrimRight(s));
+}
 
 std::string UpperCase(const std::string& s) {
     std::string r = s;

@@ -42,9 +42,13 @@ void StartTextStreams() {
     pc::ExitProc = TextStreamsExit;
 }
 
-void WriteOut(const std::string& text) { pc::StdOut(text); }
+void WriteOut(const std::string& text) {
+    pc::StdOut(text);
+}
 
-void WriteLnOut(const std::string& text) { pc::StdOut(text + "\n"); }
+void WriteLnOut(const std::string& text) {
+    pc::StdOut(text + "\n");
+}
 
 void FlushOut() {
     // Output goes to the machine unbuffered, so there is never anything left to write.

@@ -9,8 +9,12 @@ namespace {
 
 constexpr char kCtrlZ = 0x1A;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -46,7 +50,9 @@ void TextFile::Close() {
     pos_ = 0;
 }
 
-bool TextFile::Eof() const { return !open_ || pos_ >= data_.size(); }
+bool TextFile::Eof() const {
+    return !open_ || pos_ >= data_.size();
+}
 
 int32_t TextFile::ReadInt() {
     if (!open_) pc::RunError(104);  // file not open for input
@@ -69,10 +75,14 @@ int32_t TextFile::ReadInt() {
     for (; i < word.size(); ++i) {
         char c = word[i];
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else pc::RunError(106);
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else
+            pc::RunError(106);
         value = value * base + d;
         if (value > 0x80000000LL) pc::RunError(106);
     }

@@ -14,5 +14,6 @@ DialogColours::DialogColours() {
 DialogColours::~DialogColours() {
     SetAllPalette(library_);
     for (int i = 0; i < 16; ++i)
-        if (pc::PaletteRegister(i) != registers_[i]) SetPaletteRegister(static_cast<uint8_t>(i), registers_[i]);
+        if (pc::PaletteRegister(i) != registers_[i])
+            SetPaletteRegister(static_cast<uint8_t>(i), registers_[i]);
 }

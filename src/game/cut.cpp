@@ -21,11 +21,14 @@ namespace {
 
 void SetMatchBit(int k, int m) {
     int bit = (k - 1) * kMaxPieces + (m - 1);
-    MatchMatrix[static_cast<size_t>(bit >> 3)] = static_cast<uint8_t>(MatchMatrix[static_cast<size_t>(bit >> 3)] | (1u << (bit & 7)));
+    MatchMatrix[static_cast<size_t>(bit >> 3)] =
+        static_cast<uint8_t>(MatchMatrix[static_cast<size_t>(bit >> 3)] | (1u << (bit & 7)));
 }
 
 // The grid the player is putting together: the board in Drag 'n click, the box when Tiled.
-const Grid& PlayGrid() { return PlayMode == DragMode ? BoardGrid : BoxGrid; }
+const Grid& PlayGrid() {
+    return PlayMode == DragMode ? BoardGrid : BoxGrid;
+}
 
 }  // namespace
 
@@ -43,7 +46,8 @@ void CutPicture() {
         for (int c = 1; c <= GridColumns; ++c, ++k) {
             void* image = PieceImages[static_cast<size_t>(k)];
             if (image == nullptr) continue;
-            GetImage((c - 1) * PieceWidth, (r - 1) * PieceHeight, c * PieceWidth - 1, r * PieceHeight - 1, image);
+            GetImage((c - 1) * PieceWidth, (r - 1) * PieceHeight, c * PieceWidth - 1, r * PieceHeight - 1,
+                     image);
         }
     ShowMouse();
 }
@@ -88,10 +92,12 @@ void BuildMatchTable() {
     PieceChecksum.fill(ChecksumPair{});
 
     for (int k = 1; k <= PieceCount; ++k)
-        PieceChecksum[static_cast<size_t>(k)] = ImageChecksum(PieceImages[static_cast<size_t>(k)], PieceImageSize);
+        PieceChecksum[static_cast<size_t>(k)] =
+            ImageChecksum(PieceImages[static_cast<size_t>(k)], PieceImageSize);
     for (int k = 1; k <= PieceCount; ++k)
         for (int m = 1; m <= PieceCount; ++m)
-            if (PieceChecksum[static_cast<size_t>(k)] == PieceChecksum[static_cast<size_t>(m)] && SameImage(k, m))
+            if (PieceChecksum[static_cast<size_t>(k)] == PieceChecksum[static_cast<size_t>(m)] &&
+                SameImage(k, m))
                 SetMatchBit(k, m);
     if (shown) progress.WriteBelowTitle(5, 15, "Checksums generated.");
 

@@ -13,7 +13,7 @@ struct ChecksumPair {
 
 // Scratch data of BuildMatchTable.
 extern std::array<ChecksumPair, kMaxPieces + 1> PieceChecksum;  // [1..PieceCount]
-extern std::array<uint8_t, 8192> MatchMatrix;  // bit (k, m): pieces k and m look alike
+extern std::array<uint8_t, 8192> MatchMatrix;                   // bit (k, m): pieces k and m look alike
 
 // Copies page 0 to page 1 (350-line mode) and every cell into its piece image.
 void CutPicture();

@@ -17,10 +17,16 @@ namespace {
 
 using namespace keys;
 
-bool IsCell(const Cell& c) { return c.column >= 1 && c.row >= 1; }
+bool IsCell(const Cell& c) {
+    return c.column >= 1 && c.row >= 1;
+}
 
-int CellLeft(const Cell& c) { return (c.column - 1) * PieceWidth; }
-int CellTop(const Cell& c) { return (c.row - 1) * PieceHeight; }
+int CellLeft(const Cell& c) {
+    return (c.column - 1) * PieceWidth;
+}
+int CellTop(const Cell& c) {
+    return (c.row - 1) * PieceHeight;
+}
 
 // The cell under the pointer as the mouse driver last reported it.
 
@@ -42,7 +48,9 @@ Cell StepBackward(Cell c) {
     return c;
 }
 
-bool BoardEmptyAt(const Cell& c) { return BoardGrid(c.column, c.row) == 0; }
+bool BoardEmptyAt(const Cell& c) {
+    return BoardGrid(c.column, c.row) == 0;
+}
 
 // Moves the held piece from the piece cell (if any) to `to`.
 void MoveHeldPiece(Cell& pieceCell, const Cell& to) {
@@ -86,8 +94,7 @@ bool PutInBox(int16_t piece) {
 // once, as it does wherever the game polls; left untaken, a second close would end the program
 // without asking to save.
 void WaitKeyOrClose() {
-    while (!KeyReady())
-        AnswerWindowClose();
+    while (!KeyReady()) AnswerWindowClose();
     GetKeyEx(LastKey, LastKeyExtended);
 }
 
@@ -187,20 +194,32 @@ void BrowseBox() {
         if (key) {
             if (!LastKeyExtended) continue;
             switch (LastKey) {
-            case kLeft:
-            case kRight:
-            case kUp:
-            case kDown: moveFrame(ArrowStep(cursor, LastKey)); break;
-            case kEnter: take(); break;
-            case kEsc: HeldPiece = 0; done = true; break;
-            case kF10: menu(); break;
-            default: break;
+                case kLeft:
+                case kRight:
+                case kUp:
+                case kDown:
+                    moveFrame(ArrowStep(cursor, LastKey));
+                    break;
+                case kEnter:
+                    take();
+                    break;
+                case kEsc:
+                    HeldPiece = 0;
+                    done = true;
+                    break;
+                case kF10:
+                    menu();
+                    break;
+                default:
+                    break;
             }
             continue;
         }
         WaitMouseRelease(3);
-        if (left) take();
-        else menu();
+        if (left)
+            take();
+        else
+            menu();
     }
     InBox = false;
 }
@@ -217,7 +236,8 @@ void PlayDragMouse() {
         Cell cell = FirstEmptyCell();
         MoveHeldPiece(pieceCell, cell);
         pointerCell = cell;
-        SetMousePos(static_cast<int16_t>(CellLeft(cell) + PieceWidth / 2), static_cast<int16_t>(CellTop(cell) + PieceHeight / 2));
+        SetMousePos(static_cast<int16_t>(CellLeft(cell) + PieceWidth / 2),
+                    static_cast<int16_t>(CellTop(cell) + PieceHeight / 2));
         CheckPlacement(cell.column, cell.row);
         Saved = false;
         holding = true;
@@ -247,7 +267,8 @@ void PlayDragMouse() {
         if (!left && !right && !key) {
             if (HeldPiece != 0 && PuzzleLoaded) {
                 pointerCell = CellUnderPointer();
-                if (!(pointerCell == pieceCell) && BoardEmptyAt(pointerCell)) MoveHeldPiece(pieceCell, pointerCell);
+                if (!(pointerCell == pieceCell) && BoardEmptyAt(pointerCell))
+                    MoveHeldPiece(pieceCell, pointerCell);
             }
             continue;
         }
@@ -269,8 +290,10 @@ void PlayDragMouse() {
             WaitMouseRelease(2);
             menuWithHeldPiece();
         } else if (LastKeyExtended) {
-            if (LastKey == kF1) ShowHelp("GENERAL.HLP");
-            else if (LastKey == kF10) menuWithHeldPiece();
+            if (LastKey == kF1)
+                ShowHelp("GENERAL.HLP");
+            else if (LastKey == kF10)
+                menuWithHeldPiece();
         }
     }
     HideMouse();
@@ -289,46 +312,46 @@ void PlayDragKeys() {
         WaitKeyOrClose();
         if (!LastKeyExtended) continue;
         switch (LastKey) {
-        case kRight:
-        case kTab:
-            if (HeldPiece != 0) cursor = NextEmptyCell(cursor);
-            break;
-        case kLeft:
-        case kShiftTab:
-            if (HeldPiece != 0) cursor = PrevEmptyCell(cursor);
-            break;
-        case kEnter:
-            if (!PuzzleLoaded) break;
-            CheckPlacement(cursor.column, cursor.row);
-            HeldPiece = 0;
-            pieceCell = kNoCell;
-            Saved = false;
-            break;
-        case kF1:
-            ShowHelp("GENERAL.HLP");
-            break;
-        case kF10: {
-            const MenuOutcome outcome = RunMenuLifted(pieceCell);
-            if (PlayMode != startMode) {
-                quit = true;
+            case kRight:
+            case kTab:
+                if (HeldPiece != 0) cursor = NextEmptyCell(cursor);
+                break;
+            case kLeft:
+            case kShiftTab:
+                if (HeldPiece != 0) cursor = PrevEmptyCell(cursor);
+                break;
+            case kEnter:
+                if (!PuzzleLoaded) break;
+                CheckPlacement(cursor.column, cursor.row);
+                HeldPiece = 0;
+                pieceCell = kNoCell;
+                Saved = false;
+                break;
+            case kF1:
+                ShowHelp("GENERAL.HLP");
+                break;
+            case kF10: {
+                const MenuOutcome outcome = RunMenuLifted(pieceCell);
+                if (PlayMode != startMode) {
+                    quit = true;
+                    break;
+                }
+                // A load replaced the puzzle: the old cursor and the cell the piece was lifted
+                // from mean nothing on the new board.
+                if (outcome.puzzleReplaced) {
+                    cursor = Cell{1, 1};
+                    pieceCell = kNoCell;
+                }
+                if (HeldPiece != 0) {
+                    cursor = NextEmptyCell(cursor);
+                    MoveHeldPiece(pieceCell, cursor);
+                } else {
+                    pieceCell = kNoCell;
+                }
                 break;
             }
-            // A load replaced the puzzle: the old cursor and the cell the piece was lifted
-            // from mean nothing on the new board.
-            if (outcome.puzzleReplaced) {
-                cursor = Cell{1, 1};
-                pieceCell = kNoCell;
-            }
-            if (HeldPiece != 0) {
-                cursor = NextEmptyCell(cursor);
-                MoveHeldPiece(pieceCell, cursor);
-            } else {
-                pieceCell = kNoCell;
-            }
-            break;
-        }
-        default:
-            break;
+            default:
+                break;
         }
     }
 }

@@ -107,8 +107,10 @@ void GameMain() {
 
     for (;;) {
         void (*playHandler)();
-        if (PlayMode == TiledMode) playHandler = PlayTiled;
-        else playHandler = MousePresent ? PlayDragMouse : PlayDragKeys;
+        if (PlayMode == TiledMode)
+            playHandler = PlayTiled;
+        else
+            playHandler = MousePresent ? PlayDragMouse : PlayDragKeys;
         playHandler();
     }
 }

@@ -61,42 +61,73 @@ enum class Command { None, Load, Save, Put, Get, Show, Help, Quit, Ok };
 
 using namespace keys;
 
-void PlayModeText(std::string& text, int16_t index) { text = index == 1 ? "Tiled" : "Drag 'n click"; }
+void PlayModeText(std::string& text, int16_t index) {
+    text = index == 1 ? "Tiled" : "Drag 'n click";
+}
 
-void PlayModeHelp() { ShowHelp("PUZMODES.HLP"); }
+void PlayModeHelp() {
+    ShowHelp("PUZMODES.HLP");
+}
 
 // Places the frame and the buttons by their rules from the menu window's corner.
 void PlaceMenuObjects() {
-    LoadButton->SetPos(static_cast<int16_t>(MainDialog->Left() + 10), static_cast<int16_t>(MainDialog->Top() + 20));
+    LoadButton->SetPos(static_cast<int16_t>(MainDialog->Left() + 10),
+                       static_cast<int16_t>(MainDialog->Top() + 20));
     SaveButton->SetPos(LoadButton->Left(), LoadButton->NextBelow());
-    FileRegionFrame->SetPos(static_cast<int16_t>(LoadButton->Left() - 5), static_cast<int16_t>(LoadButton->Top() - 5));
+    FileRegionFrame->SetPos(static_cast<int16_t>(LoadButton->Left() - 5),
+                            static_cast<int16_t>(LoadButton->Top() - 5));
     PutButton->SetPos(static_cast<int16_t>(FileRegionFrame->Right() + 9), LoadButton->Top());
     GetButton->SetPos(PutButton->Left(), PutButton->NextBelow());
     ShowButton->SetPos(GetButton->Left(), GetButton->NextBelow());
     QuitButton->SetPos(LoadButton->Left(), static_cast<int16_t>(FileRegionFrame->Bottom() + 7));
-    OkButton->SetPos(static_cast<int16_t>(MainDialog->Right() - 82), static_cast<int16_t>(MainDialog->Bottom() - 16));
+    OkButton->SetPos(static_cast<int16_t>(MainDialog->Right() - 82),
+                     static_cast<int16_t>(MainDialog->Bottom() - 16));
     HelpButton->SetPos(OkButton->NextLeft(), static_cast<int16_t>(MainDialog->Bottom() - 16));
 }
 
 Command KeyCommand() {
     if (LastKeyExtended) {
         switch (LastKey) {
-        case kF1: return Command::Help;
-        case kEsc: return Command::Quit;
-        case kEnter: return Command::Ok;
-        default: return Command::None;
+            case kF1:
+                return Command::Help;
+            case kEsc:
+                return Command::Quit;
+            case kEnter:
+                return Command::Ok;
+            default:
+                return Command::None;
         }
     }
     switch (LastKey) {
-    case 'L': case 'l': return Command::Load;
-    case 'S': case 's': return Command::Save;
-    case 'P': case 'p': return Command::Put;
-    case 'G': case 'g': case 'B': case 'b': return Command::Get;
-    case 'W': case 'w': return Command::Show;
-    case 'H': case 'h': return Command::Help;
-    case 'Q': case 'q': return Command::Quit;
-    case 'O': case 'o': case ' ': return Command::Ok;
-    default: return Command::None;
+        case 'L':
+        case 'l':
+            return Command::Load;
+        case 'S':
+        case 's':
+            return Command::Save;
+        case 'P':
+        case 'p':
+            return Command::Put;
+        case 'G':
+        case 'g':
+        case 'B':
+        case 'b':
+            return Command::Get;
+        case 'W':
+        case 'w':
+            return Command::Show;
+        case 'H':
+        case 'h':
+            return Command::Help;
+        case 'Q':
+        case 'q':
+            return Command::Quit;
+        case 'O':
+        case 'o':
+        case ' ':
+            return Command::Ok;
+        default:
+            return Command::None;
     }
 }
 
@@ -122,8 +153,10 @@ Command ClickedCommand(PushButton*& button) {
 }
 
 void DrawPlayView() {
-    if (PlayMode == DragMode) DrawBoard();
-    else DrawBoxGrid();
+    if (PlayMode == DragMode)
+        DrawBoard();
+    else
+        DrawBoxGrid();
 }
 
 // The run of the menu in progress: what it was given and what it has done so far.
@@ -135,7 +168,9 @@ struct MenuRun {
 // The run in progress, for the close box's questions; null between runs.
 MenuRun* currentRun = nullptr;
 
-Cell LiftedForTheRun() { return currentRun != nullptr ? currentRun->lifted : kNoCell; }
+Cell LiftedForTheRun() {
+    return currentRun != nullptr ? currentRun->lifted : kNoCell;
+}
 
 void LoadCommand(MenuRun& run) {
     // A puzzle whose save failed is not replaced: the player keeps it and may try again.
@@ -156,8 +191,10 @@ void ShowCommand() {
     ShowCompletedPuzzle();
     // The 480-line screen has no hidden page: the picture replaced the play view.
     if (GraphMode == 2) {
-        if (PlayMode == TiledMode || InBox) DrawBoxGrid();
-        else DrawBoard();
+        if (PlayMode == TiledMode || InBox)
+            DrawBoxGrid();
+        else
+            DrawBoard();
     }
     DrawMainMenu();
 }
@@ -208,52 +245,61 @@ void QuitOnWindowClose() {
 // Carries out one command; true when the menu is to close.
 bool Carry(Command command, MenuRun& run) {
     switch (command) {
-    case Command::None:
-        return false;
-    case Command::Load:
-        LoadCommand(run);
-        return false;
-    case Command::Save:
-        if (!PuzzleLoaded) ShowMessage("Load a puzzle first.");
-        else SavePuzzle(run.lifted);
-        return false;
-    case Command::Show:
-        if (!PuzzleLoaded) ShowMessage("Load a puzzle first.");
-        else ShowCommand();
-        return false;
-    case Command::Get:
-        if (PlayMode == TiledMode) ShowMessage("No puzzle box in this mode.");
-        else if (InBox) ShowMessage("You're already in the box.");
-        else if (!PuzzleLoaded) ShowMessage("Load a puzzle first.");
-        else {
-            PutHeldPieceInBox();
-            BrowseBox();
-            DrawMainMenu();
-            run.boxVisited = true;
-            run.outcome.pieceTaken = HeldPiece != 0;
-            return HeldPiece != 0;
-        }
-        return false;
-    case Command::Put:
-        if (PlayMode == TiledMode) ShowMessage("Used only in the other play mode.");
-        else if (!PuzzleLoaded) ShowMessage("Load a puzzle first.");
-        else {
-            if (HeldPiece != 0) {
-                ReturnToBox(HeldPiece);
-                run.outcome.pieceReturned = true;
+        case Command::None:
+            return false;
+        case Command::Load:
+            LoadCommand(run);
+            return false;
+        case Command::Save:
+            if (!PuzzleLoaded)
+                ShowMessage("Load a puzzle first.");
+            else
+                SavePuzzle(run.lifted);
+            return false;
+        case Command::Show:
+            if (!PuzzleLoaded)
+                ShowMessage("Load a puzzle first.");
+            else
+                ShowCommand();
+            return false;
+        case Command::Get:
+            if (PlayMode == TiledMode)
+                ShowMessage("No puzzle box in this mode.");
+            else if (InBox)
+                ShowMessage("You're already in the box.");
+            else if (!PuzzleLoaded)
+                ShowMessage("Load a puzzle first.");
+            else {
+                PutHeldPieceInBox();
+                BrowseBox();
+                DrawMainMenu();
+                run.boxVisited = true;
+                run.outcome.pieceTaken = HeldPiece != 0;
+                return HeldPiece != 0;
             }
-            DrawBoard();
-            DrawMainMenu();
-        }
-        return false;
-    case Command::Quit:
-        QuitCommand(run.lifted);
-        return false;
-    case Command::Ok:
-        return true;
-    case Command::Help:
-        ShowHelp(InBox ? "BOX.HLP" : "GENERAL.HLP");
-        return false;
+            return false;
+        case Command::Put:
+            if (PlayMode == TiledMode)
+                ShowMessage("Used only in the other play mode.");
+            else if (!PuzzleLoaded)
+                ShowMessage("Load a puzzle first.");
+            else {
+                if (HeldPiece != 0) {
+                    ReturnToBox(HeldPiece);
+                    run.outcome.pieceReturned = true;
+                }
+                DrawBoard();
+                DrawMainMenu();
+            }
+            return false;
+        case Command::Quit:
+            QuitCommand(run.lifted);
+            return false;
+        case Command::Ok:
+            return true;
+        case Command::Help:
+            ShowHelp(InBox ? "BOX.HLP" : "GENERAL.HLP");
+            return false;
     }
     return false;
 }
@@ -288,14 +334,18 @@ void BuildMainMenu() {
     const int16_t mx = MainDialog->Left(), my = MainDialog->Top();
     LoadButton.emplace(static_cast<int16_t>(mx + 10), static_cast<int16_t>(my + 20), "[L]oad  ");
     SaveButton.emplace(LoadButton->Left(), LoadButton->NextBelow(), "[S]ave  ");
-    FileRegionFrame.emplace(static_cast<int16_t>(LoadButton->Left() - 5), static_cast<int16_t>(LoadButton->Top() - 5),
-                            static_cast<int16_t>(SaveButton->Right() + 5), static_cast<int16_t>(SaveButton->Bottom() + 5), int16_t{7});
+    FileRegionFrame.emplace(static_cast<int16_t>(LoadButton->Left() - 5),
+                            static_cast<int16_t>(LoadButton->Top() - 5),
+                            static_cast<int16_t>(SaveButton->Right() + 5),
+                            static_cast<int16_t>(SaveButton->Bottom() + 5), int16_t{7});
     if (!FileRegionFrame->HasStorage()) FatalError("Can't create file region boundary");
-    PutButton.emplace(static_cast<int16_t>(FileRegionFrame->Right() + 9), LoadButton->Top(), "[P]ut piece back in box     ");
+    PutButton.emplace(static_cast<int16_t>(FileRegionFrame->Right() + 9), LoadButton->Top(),
+                      "[P]ut piece back in box     ");
     GetButton.emplace(PutButton->Left(), PutButton->NextBelow(), "[G]et a piece from the box  ");
     ShowButton.emplace(GetButton->Left(), GetButton->NextBelow(), "Sho[w] the completed puzzle ");
     QuitButton.emplace(LoadButton->Left(), static_cast<int16_t>(FileRegionFrame->Bottom() + 7), "[Q]uit  ");
-    OkButton.emplace(static_cast<int16_t>(MainDialog->Right() - 82), static_cast<int16_t>(MainDialog->Bottom() - 16), "OK      ");
+    OkButton.emplace(static_cast<int16_t>(MainDialog->Right() - 82),
+                     static_cast<int16_t>(MainDialog->Bottom() - 16), "OK      ");
     HelpButton.emplace(OkButton->NextLeft(), static_cast<int16_t>(MainDialog->Bottom() - 16), "[H]elp  ");
     FilePick.emplace();
     FilePick->Init(100, 80, "*.PCX");
@@ -398,8 +448,8 @@ void ShowMessage(const std::string& message) {
     if (w < 24) w = 24;  // room for the title and the OK button
     {
         DialogColours colours;
-        GWin win(static_cast<int16_t>(MidX - w - 10), static_cast<int16_t>(MidY - 30), static_cast<int16_t>(MidX + w + 10),
-                 static_cast<int16_t>(MidY + 30), 10);
+        GWin win(static_cast<int16_t>(MidX - w - 10), static_cast<int16_t>(MidY - 30),
+                 static_cast<int16_t>(MidX + w + 10), static_cast<int16_t>(MidY + 30), 10);
         if (win.HasStorage()) {
             win.OpenTitled("Info", kOwnColour);
             win.WriteBelowTitle(5, 5, text);
@@ -410,9 +460,13 @@ void ShowMessage(const std::string& message) {
     }
 }
 
-bool ConfirmExit() { return AskInWindow(40, 40, 165, 104, "Confirm exit:"); }
+bool ConfirmExit() {
+    return AskInWindow(40, 40, 165, 104, "Confirm exit:");
+}
 
-bool AskSave() { return AskInWindow(310, 10, 465, 74, "Save this puzzle?"); }
+bool AskSave() {
+    return AskInWindow(310, 10, 465, 74, "Save this puzzle?");
+}
 
 void ShowCompletedPuzzle() {
     HideMouse();

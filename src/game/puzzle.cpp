@@ -26,8 +26,7 @@ const LevelGrid LevelTable[2][5] = {
 };
 
 const char* const LevelCaptions[5] = {
-    "Level 1:   25/ 25", "Level 2:   56/ 64", "Level 3:  100/100",
-    "Level 4:  160/160", "Level 5:  224/256",
+    "Level 1:   25/ 25", "Level 2:   56/ 64", "Level 3:  100/100", "Level 4:  160/160", "Level 5:  224/256",
 };
 
 namespace {
@@ -69,7 +68,8 @@ struct ScreenSnapshot {
 ScreenSnapshot snapshot;
 
 void TakeSnapshot() {
-    for (int k = 0; k < 4; ++k) std::memcpy(snapshot.planes[static_cast<size_t>(k)].data(), pc::Plane(k), pc::kPlaneSize);
+    for (int k = 0; k < 4; ++k)
+        std::memcpy(snapshot.planes[static_cast<size_t>(k)].data(), pc::Plane(k), pc::kPlaneSize);
     for (int i = 0; i < 16; ++i) snapshot.registers[i] = pc::PaletteRegister(i);
     GetPalette(snapshot.libraryPalette);
     snapshot.picturePalette = PicturePalette;
@@ -83,7 +83,8 @@ void RestoreSnapshot() {
         GraphMode = snapshot.mode;
         InitGraphics();
     }
-    for (int k = 0; k < 4; ++k) std::memcpy(pc::Plane(k), snapshot.planes[static_cast<size_t>(k)].data(), pc::kPlaneSize);
+    for (int k = 0; k < 4; ++k)
+        std::memcpy(pc::Plane(k), snapshot.planes[static_cast<size_t>(k)].data(), pc::kPlaneSize);
     pc::DisplayChanged();
     SetAllPalette(snapshot.libraryPalette);
     for (int i = 0; i < 16; ++i) SetPaletteRegister(static_cast<uint8_t>(i), snapshot.registers[i]);
@@ -120,13 +121,15 @@ void KeepPieceImagesAside() {
     setAside.assign(static_cast<size_t>(PieceCount) * PieceImageSize, 0);
     for (int k = 1; k <= PieceCount; ++k)
         if (PieceImages[static_cast<size_t>(k)] != nullptr)
-            std::memcpy(&setAside[static_cast<size_t>(k - 1) * PieceImageSize], PieceImages[static_cast<size_t>(k)], PieceImageSize);
+            std::memcpy(&setAside[static_cast<size_t>(k - 1) * PieceImageSize],
+                        PieceImages[static_cast<size_t>(k)], PieceImageSize);
 }
 
 bool BringPieceImagesBack() {
     if (!AllocateImages(PieceImages, PieceCount, PieceImageSize)) return false;
     for (int k = 1; k <= PieceCount; ++k)
-        std::memcpy(PieceImages[static_cast<size_t>(k)], &setAside[static_cast<size_t>(k - 1) * PieceImageSize], PieceImageSize);
+        std::memcpy(PieceImages[static_cast<size_t>(k)],
+                    &setAside[static_cast<size_t>(k - 1) * PieceImageSize], PieceImageSize);
     return true;
 }
 
@@ -147,7 +150,9 @@ void SetGrid(int16_t level) {
     PieceHeight = s.height;
 }
 
-int16_t CellIndex(int column, int row) { return static_cast<int16_t>((row - 1) * GridColumns + column); }
+int16_t CellIndex(int column, int row) {
+    return static_cast<int16_t>((row - 1) * GridColumns + column);
+}
 
 int16_t SelectLevel() {
     DialogColours colours;
@@ -193,7 +198,8 @@ void DrawBoard() {
             int16_t piece = BoardGrid(c, r);
             if (piece == 0) continue;
             if (ValidPiece(piece))
-                PutImage((c - 1) * PieceWidth, (r - 1) * PieceHeight, PieceImages[static_cast<size_t>(piece)], CopyPut);
+                PutImage((c - 1) * PieceWidth, (r - 1) * PieceHeight, PieceImages[static_cast<size_t>(piece)],
+                         CopyPut);
             // Drawing the board also makes sure no piece lies on the board and in the box.
             RemoveFromBox(piece);
         }
@@ -219,11 +225,20 @@ Cell CellUnderPointer() {
 
 Cell ArrowStep(Cell cell, uint8_t key) {
     switch (key) {
-    case keys::kLeft: cell.column = static_cast<int16_t>(cell.column > 1 ? cell.column - 1 : GridColumns); break;
-    case keys::kRight: cell.column = static_cast<int16_t>(cell.column < GridColumns ? cell.column + 1 : 1); break;
-    case keys::kUp: cell.row = static_cast<int16_t>(cell.row > 1 ? cell.row - 1 : GridRows); break;
-    case keys::kDown: cell.row = static_cast<int16_t>(cell.row < GridRows ? cell.row + 1 : 1); break;
-    default: break;
+        case keys::kLeft:
+            cell.column = static_cast<int16_t>(cell.column > 1 ? cell.column - 1 : GridColumns);
+            break;
+        case keys::kRight:
+            cell.column = static_cast<int16_t>(cell.column < GridColumns ? cell.column + 1 : 1);
+            break;
+        case keys::kUp:
+            cell.row = static_cast<int16_t>(cell.row > 1 ? cell.row - 1 : GridRows);
+            break;
+        case keys::kDown:
+            cell.row = static_cast<int16_t>(cell.row < GridRows ? cell.row + 1 : 1);
+            break;
+        default:
+            break;
     }
     return cell;
 }
@@ -232,13 +247,16 @@ void ToggleCellFrame(int column, int row) {
     HideMouse();
     SetWriteMode(XORPut);
     SetColor(11);
-    Rectangle((column - 1) * PieceWidth, (row - 1) * PieceHeight, column * PieceWidth - 1, row * PieceHeight - 1);
+    Rectangle((column - 1) * PieceWidth, (row - 1) * PieceHeight, column * PieceWidth - 1,
+              row * PieceHeight - 1);
     SetWriteMode(CopyPut);
     SetColor(15);
     ShowMouse();
 }
 
-void ReleasePieceImages() { FreeImages(PieceImages); }
+void ReleasePieceImages() {
+    FreeImages(PieceImages);
+}
 
 bool BuildPuzzle(int16_t level, int16_t playMode, const SavedPuzzleRecord* resumed) {
     GridShape shape = ShapeFor(level, GraphMode);
@@ -326,8 +344,10 @@ bool LoadPuzzle(const std::string& baseName) {
     PictureName = picture;
 
     if (resume) {
-        if (PlayMode == DragMode) DrawBoard();
-        else DrawBoxGrid();
+        if (PlayMode == DragMode)
+            DrawBoard();
+        else
+            DrawBoxGrid();
     } else if (PlayMode == TiledMode) {
         DrawBoxGrid();
     }

@@ -36,7 +36,9 @@ void GetGrid(const SavedPuzzleBytes& bytes, std::size_t at, Grid& grid) {
             grid(c, r) = GetWord(bytes, at + static_cast<std::size_t>(32 * (c - 1) + 2 * (r - 1)));
 }
 
-bool InsideGrid(int c, int r, int columns, int rows) { return c <= columns && r <= rows; }
+bool InsideGrid(int c, int r, int columns, int rows) {
+    return c <= columns && r <= rows;
+}
 
 // Places a held piece that lies on neither grid, so that the record holds every piece.
 void PlaceHeldPiece(SavedPuzzleRecord& record, const Cell& lifted) {
@@ -44,8 +46,8 @@ void PlaceHeldPiece(SavedPuzzleRecord& record, const Cell& lifted) {
     for (int c = 1; c <= GridColumns; ++c)
         for (int r = 1; r <= GridRows; ++r)
             if (record.board(c, r) == HeldPiece || record.box(c, r) == HeldPiece) return;
-    if (lifted.column >= 1 && lifted.column <= GridColumns && lifted.row >= 1 &&
-        lifted.row <= GridRows && record.board(lifted.column, lifted.row) == 0) {
+    if (lifted.column >= 1 && lifted.column <= GridColumns && lifted.row >= 1 && lifted.row <= GridRows &&
+        record.board(lifted.column, lifted.row) == 0) {
         record.board(lifted.column, lifted.row) = HeldPiece;
         return;
     }
@@ -127,7 +129,8 @@ SavedPuzzleRecord RecordOfPuzzle(const Cell& lifted) {
     SavedPuzzleRecord record;
     record.playMode = PlayMode;
     record.level = Level;
-    for (int k = 1; k <= kMaxPieces; ++k) record.classTable[static_cast<std::size_t>(k - 1)] = ClassTable[static_cast<std::size_t>(k)];
+    for (int k = 1; k <= kMaxPieces; ++k)
+        record.classTable[static_cast<std::size_t>(k - 1)] = ClassTable[static_cast<std::size_t>(k)];
     record.expected = ExpectedGrid;
     record.board = BoardGrid;
     record.box = BoxGrid;
@@ -185,8 +188,7 @@ bool ReadSavedPuzzle(const std::string& baseName, SavedPuzzleRecord& record) {
     SavedPuzzleBytes bytes{};
     uint16_t done = 0;
     bool ok = pc::DosFileSize(h, size) == pc::kDosOk && size == kSavedPuzzleSize &&
-              pc::DosRead(h, bytes.data(), kSavedPuzzleSize, done) == pc::kDosOk &&
-              done == kSavedPuzzleSize;
+              pc::DosRead(h, bytes.data(), kSavedPuzzleSize, done) == pc::kDosOk && done == kSavedPuzzleSize;
     pc::DosClose(h);
     if (!ok) return false;
     SavedPuzzleRecord read;
@@ -200,7 +202,8 @@ void TakeSavedPuzzle(const SavedPuzzleRecord& record) {
     PlayMode = record.playMode;
     Level = record.level;
     ClassTable[0] = 0;
-    for (int k = 1; k <= kMaxPieces; ++k) ClassTable[static_cast<std::size_t>(k)] = record.classTable[static_cast<std::size_t>(k - 1)];
+    for (int k = 1; k <= kMaxPieces; ++k)
+        ClassTable[static_cast<std::size_t>(k)] = record.classTable[static_cast<std::size_t>(k - 1)];
     ExpectedGrid = record.expected;
     BoardGrid = record.board;
     BoxGrid = record.box;
@@ -212,7 +215,9 @@ uint16_t WriteSavedPuzzle(const std::string& name, const SavedPuzzleRecord& reco
     return WriteRecord(name, bytes);
 }
 
-std::string SaveFileName() { return NameWithoutExtension(PictureName) + ".PZF"; }
+std::string SaveFileName() {
+    return NameWithoutExtension(PictureName) + ".PZF";
+}
 
 bool SavePuzzle(const Cell& lifted) {
     uint16_t err = WriteSavedPuzzle(SaveFileName(), RecordOfPuzzle(lifted));

@@ -12,12 +12,12 @@ constexpr uint16_t kSavedPuzzleSize = 2052;
 // The record's fields in the order of the file: little-endian 16-bit words, grids column
 // after column (cell (c, r) at word (c - 1) * 16 + (r - 1)).
 struct SavedPuzzleRecord {
-    int16_t playMode = 0;                 // offset 0
-    int16_t level = 0;                    // offset 2
+    int16_t playMode = 0;                          // offset 0
+    int16_t level = 0;                             // offset 2
     std::array<int16_t, kMaxPieces> classTable{};  // offset 4: entry k at 4 + 2 * (k - 1)
-    Grid expected;                        // offset 516
-    Grid board;                           // offset 1028
-    Grid box;                             // offset 1540
+    Grid expected;                                 // offset 516
+    Grid board;                                    // offset 1028
+    Grid box;                                      // offset 1540
     bool operator==(const SavedPuzzleRecord&) const = default;
 };
 

@@ -48,11 +48,11 @@ struct Puzzle {
     int16_t GridColumns = 0, GridRows = 0, PieceCount = 0, PieceWidth = 0, PieceHeight = 0;
     PieceImageTable PieceImages{};  // [1..PieceCount]: heap blocks; null when not allocated
     uint16_t PieceImageSize = 0;
-    Grid BoxGrid;                   // Tiled: the playing surface; Drag 'n click: the piece box
-    Grid BoardGrid;                 // Drag 'n click: pieces on the board
-    Grid ExpectedGrid;              // the class of the piece that belongs in each cell
-    PieceClassTable ClassTable{};   // [k]: lowest piece number that looks like piece k
-    std::string PictureName;        // base name + ".PCX" of the picture in play (79 characters)
+    Grid BoxGrid;                  // Tiled: the playing surface; Drag 'n click: the piece box
+    Grid BoardGrid;                // Drag 'n click: pieces on the board
+    Grid ExpectedGrid;             // the class of the piece that belongs in each cell
+    PieceClassTable ClassTable{};  // [k]: lowest piece number that looks like piece k
+    std::string PictureName;       // base name + ".PCX" of the picture in play (79 characters)
     bool PuzzleLoaded = false;
     bool Saved = true;
 };

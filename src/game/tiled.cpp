@@ -34,11 +34,14 @@ void DrawCell(const Cell& c, int mode) {
     int16_t piece = BoxGrid(c.column, c.row);
     if (piece < 1 || piece > PieceCount || PieceImages[static_cast<size_t>(piece)] == nullptr) return;
     HideMouse();
-    PutImage((c.column - 1) * PieceWidth, (c.row - 1) * PieceHeight, PieceImages[static_cast<size_t>(piece)], mode);
+    PutImage((c.column - 1) * PieceWidth, (c.row - 1) * PieceHeight, PieceImages[static_cast<size_t>(piece)],
+             mode);
     ShowMouse();
 }
 
-bool AtHome(const Cell& c) { return BoxGrid(c.column, c.row) == CellIndex(c.column, c.row); }
+bool AtHome(const Cell& c) {
+    return BoxGrid(c.column, c.row) == CellIndex(c.column, c.row);
+}
 
 void StartAfresh() {
     int16_t x = 0, y = 0;
@@ -114,26 +117,26 @@ bool AfterMenu(int16_t startMode, bool redraw, const MenuOutcome& outcome) {
 bool TiledKey(int16_t startMode) {
     Cell candidate = cursor;
     switch (LastKey) {
-    case kLeft:
-    case kRight:
-    case kUp:
-    case kDown:
-        candidate = ArrowStep(candidate, LastKey);
-        break;
-    case kEnter:
-        TiledClick();
-        break;
-    case kF1:
-        ShowHelp("GENERAL.HLP");
-        break;
-    case kF10: {
-        const MenuOutcome outcome = RunMainMenu();
-        if (!AfterMenu(startMode, true, outcome)) return false;
-        if (outcome.puzzleReplaced) candidate = cursor;
-        break;
-    }
-    default:
-        break;
+        case kLeft:
+        case kRight:
+        case kUp:
+        case kDown:
+            candidate = ArrowStep(candidate, LastKey);
+            break;
+        case kEnter:
+            TiledClick();
+            break;
+        case kF1:
+            ShowHelp("GENERAL.HLP");
+            break;
+        case kF10: {
+            const MenuOutcome outcome = RunMainMenu();
+            if (!AfterMenu(startMode, true, outcome)) return false;
+            if (outcome.puzzleReplaced) candidate = cursor;
+            break;
+        }
+        default:
+            break;
     }
     if (PuzzleLoaded && candidate.column >= 1 && candidate.row >= 1) cursor = candidate;
     return true;
@@ -154,8 +157,10 @@ void PlayTiled() {
         WaitFollowingPointer(left, right, key);
         if (left) {
             WaitMouseRelease(1);
-            if (PuzzleLoaded) TiledClick();
-            else Frame(cursor);
+            if (PuzzleLoaded)
+                TiledClick();
+            else
+                Frame(cursor);
         } else if (right) {
             WaitMouseRelease(2);
             Frame(cursor);

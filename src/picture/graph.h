@@ -6,16 +6,37 @@
 
 // Drivers (DetectGraph, InitGraph).
 enum : int16_t {
-    Detect = 0, CGA = 1, MCGA = 2, EGA = 3, EGA64 = 4, EGAMono = 5, IBM8514 = 6,
-    HercMono = 7, ATT400 = 8, VGA = 9, PC3270 = 10
+    Detect = 0,
+    CGA = 1,
+    MCGA = 2,
+    EGA = 3,
+    EGA64 = 4,
+    EGAMono = 5,
+    IBM8514 = 6,
+    HercMono = 7,
+    ATT400 = 8,
+    VGA = 9,
+    PC3270 = 10
 };
 // Modes of the EGA and VGA drivers.
 enum : int16_t { EGALo = 0, EGAHi = 1, VGALo = 0, VGAMed = 1, VGAHi = 2 };
 // GraphResult codes.
 enum : int16_t {
-    grOk = 0, grNoInitGraph = -1, grNotDetected = -2, grFileNotFound = -3, grInvalidDriver = -4,
-    grNoLoadMem = -5, grNoScanMem = -6, grNoFloodMem = -7, grFontNotFound = -8, grNoFontMem = -9,
-    grInvalidMode = -10, grError = -11, grIOerror = -12, grInvalidFont = -13, grInvalidFontNum = -14,
+    grOk = 0,
+    grNoInitGraph = -1,
+    grNotDetected = -2,
+    grFileNotFound = -3,
+    grInvalidDriver = -4,
+    grNoLoadMem = -5,
+    grNoScanMem = -6,
+    grNoFloodMem = -7,
+    grFontNotFound = -8,
+    grNoFontMem = -9,
+    grInvalidMode = -10,
+    grError = -11,
+    grIOerror = -12,
+    grInvalidFont = -13,
+    grInvalidFontNum = -14,
     grInvalidVersion = -18
 };
 enum : int16_t { CopyPut = 0, XORPut = 1, OrPut = 2, AndPut = 3, NotPut = 4 };  // PutImage, SetWriteMode

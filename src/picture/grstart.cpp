@@ -25,11 +25,13 @@ struct AdapterEntry {
     const char* name;
 };
 constexpr AdapterEntry kAdapterNames[] = {
-    {1, "CGA"}, {2, "MCGA"}, {3, "EGA"}, {4, "64K EGA"}, {5, "EGA mono"},
-    {7, "Hercules"}, {9, "VGA"}, {10, "PC3270"},
+    {1, "CGA"},      {2, "MCGA"},     {3, "EGA"}, {4, "64K EGA"},
+    {5, "EGA mono"}, {7, "Hercules"}, {9, "VGA"}, {10, "PC3270"},
 };
 
-bool IsTextMode(uint8_t mode) { return mode == 1 || mode == 2 || mode == 3 || mode == 7; }
+bool IsTextMode(uint8_t mode) {
+    return mode == 1 || mode == 2 || mode == 3 || mode == 7;
+}
 
 void GraphicsExit() {
     pc::ExitProc = savedExit;
@@ -53,7 +55,9 @@ void StartGraphicsStartup() {
     pc::ExitProc = GraphicsExit;
 }
 
-int16_t RegisterDriver() { return RegisterBGIdriver(kEgaVgaDriver); }
+int16_t RegisterDriver() {
+    return RegisterBGIdriver(kEgaVgaDriver);
+}
 
 void InitGraphics() {
     InitGraph(GraphDriver, GraphMode, "");

@@ -113,7 +113,8 @@ bool DecodeLines(ChunkReader& in, int lines, int bytesPerLine, int keptLines) {
     for (int y = 0; y < lines; ++y) {
         for (int k = 0; k < 4; ++k) {
             bool kept = y < keptLines;
-            uint8_t* line = kept ? &staging.planes[static_cast<size_t>(k)][static_cast<size_t>(y) * kLineBytes] : nullptr;
+            uint8_t* line =
+                kept ? &staging.planes[static_cast<size_t>(k)][static_cast<size_t>(y) * kLineBytes] : nullptr;
             int written = 0;
             while (written < bytesPerLine) {
                 uint8_t b;
@@ -254,9 +255,13 @@ void GetPictureSize(const std::string& name, int16_t& xMax, int16_t& yMax) {
     pc::DosClose(h);
 }
 
-void SelectPicturePage(int page) { PictureTarget = page == 1 ? kPage1Offset : 0; }
+void SelectPicturePage(int page) {
+    PictureTarget = page == 1 ? kPage1Offset : 0;
+}
 
-void GetPicturePalette(PaletteRecord& palette) { palette = PicturePalette; }
+void GetPicturePalette(PaletteRecord& palette) {
+    palette = PicturePalette;
+}
 
 uint8_t ProbePlaneMask(uint16_t pageStart) {
     // Each plane's byte is kept aside and put back plane by plane, so the probe leaves no mark

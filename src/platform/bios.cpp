@@ -1,9 +1,9 @@
 // bios.cpp: the BIOS: data area, timer tick, keyboard interrupt and service, video modes, a few DOS calls.
 #include <cstdio>
 
-#include "platform/interrupts.h"
 #include "platform/dos.h"
 #include "platform/internal.h"
+#include "platform/interrupts.h"
 
 namespace pc::detail {
 
@@ -13,7 +13,9 @@ constexpr uint16_t kBda = 0x40;
 constexpr uint8_t kRShift = 0x01, kLShift = 0x02, kCtrl = 0x04, kAlt = 0x08;
 constexpr uint8_t kScrollOn = 0x10, kNumOn = 0x20, kCapsOn = 0x40, kInsertOn = 0x80;
 
-uint8_t& Low(uint32_t linear) { return S().low[linear]; }
+uint8_t& Low(uint32_t linear) {
+    return S().low[linear];
+}
 
 // Key codes of the enhanced BIOS for set-1 scan codes 01h..58h: plain, Shift, Ctrl, Alt.
 // 0 = the combination gives no key.
@@ -127,7 +129,9 @@ constexpr GreyRow kGrey[] = {
 bool IsLetter(uint8_t scan) {
     return (scan >= 0x10 && scan <= 0x19) || (scan >= 0x1E && scan <= 0x26) || (scan >= 0x2C && scan <= 0x32);
 }
-bool IsKeypadDigit(uint8_t scan) { return scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4E; }
+bool IsKeypadDigit(uint8_t scan) {
+    return scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4E;
+}
 
 uint8_t e1Skip = 0;  // bytes left of a Pause sequence
 
@@ -165,9 +169,13 @@ void SetWord(uint16_t ofs, uint16_t v) {
     Low(0x400u + ofs + 1) = static_cast<uint8_t>(v >> 8);
 }
 
-bool BufferEmpty() { return Word(0x1A) == Word(0x1C); }
+bool BufferEmpty() {
+    return Word(0x1A) == Word(0x1C);
+}
 
-uint16_t BufferPeek() { return Word(Word(0x1A)); }
+uint16_t BufferPeek() {
+    return Word(Word(0x1A));
+}
 
 void BufferDrop() {
     uint16_t head = static_cast<uint16_t>(Word(0x1A) + 2);
@@ -197,13 +205,17 @@ void CheckBounds() {
 bool ModeSupported(uint8_t mode) {
     const bool text = mode <= 3;
     switch (S().config.adapter) {
-        case Adapter::VGA: return text || mode == 7 || mode == 0x10 || mode == 0x12;
-        case Adapter::EGA: return text || mode == 0x10;
+        case Adapter::VGA:
+            return text || mode == 7 || mode == 0x10 || mode == 0x12;
+        case Adapter::EGA:
+            return text || mode == 0x10;
         case Adapter::CGA:
         case Adapter::MCGA:
-        case Adapter::PC3270: return text;
+        case Adapter::PC3270:
+            return text;
         case Adapter::Hercules:
-        case Adapter::EGAMono: return mode == 7;
+        case Adapter::EGAMono:
+            return mode == 7;
     }
     return false;
 }
@@ -245,7 +257,7 @@ void InstallBios() {
 
     const bool mono = Mono();
     PokeW(kBda, 0x10, static_cast<uint16_t>(0x0027 | (mono ? 0x30 : 0x20)));  // equipment
-    PokeW(kBda, 0x13, 640);                                                  // KiB of memory
+    PokeW(kBda, 0x13, 640);                                                   // KiB of memory
     PokeW(kBda, 0x1A, 0x1E);
     PokeW(kBda, 0x1C, 0x1E);
     PokeW(kBda, 0x80, 0x1E);
@@ -323,13 +335,17 @@ void Int09(Regs&) {
             setLevel(shift, scan == 0x2A ? kLShift : kRShift, !release);
             return;
         case 0x1D:
-            if (grey) setLevel(kb3, 0x04, !release);
-            else setLevel(ext, 0x01, !release);
+            if (grey)
+                setLevel(kb3, 0x04, !release);
+            else
+                setLevel(ext, 0x01, !release);
             setLevel(shift, kCtrl, (kb3 & 0x04) || (ext & 0x01));
             return;
         case 0x38:
-            if (grey) setLevel(kb3, 0x08, !release);
-            else setLevel(ext, 0x02, !release);
+            if (grey)
+                setLevel(kb3, 0x08, !release);
+            else
+                setLevel(ext, 0x02, !release);
             setLevel(shift, kAlt, (kb3 & 0x08) || (ext & 0x02));
             return;
         case 0x3A:
@@ -350,7 +366,8 @@ void Int09(Regs&) {
             }
             return;
         }
-        default: break;
+        default:
+            break;
     }
     if (release) {
         if (scan == 0x52) ext = static_cast<uint8_t>(ext & ~0x80);
@@ -430,22 +447,29 @@ void Int16(Regs& r) {
             }
             r.zf = true;
             return;
-        case keyboard::kShiftFlags: r.setAl(PeekB(kBda, 0x17)); return;
+        case keyboard::kShiftFlags:
+            r.setAl(PeekB(kBda, 0x17));
+            return;
         case keyboard::kShiftFlagsExtended: {
             r.setAl(PeekB(kBda, 0x17));
             const uint8_t ext = PeekB(kBda, 0x18), kb3 = PeekB(kBda, 0x96);
             r.setAh(static_cast<uint8_t>((ext & 0x73) | ((kb3 & 0x0C)) | ((ext & 0x04) << 5)));
             return;
         }
-        case keyboard::kStore: r.setAl(KeyboardBufferPut(r.cx) ? 0 : 1); return;
-        default: return;
+        case keyboard::kStore:
+            r.setAl(KeyboardBufferPut(r.cx) ? 0 : 1);
+            return;
+        default:
+            return;
     }
 }
 
 void Int10(Regs& r) {
     State& s = S();
     switch (r.ah()) {
-        case video::kSetMode: BiosSetMode(r.al() & 0x7F, (r.al() & 0x80) == 0); return;
+        case video::kSetMode:
+            BiosSetMode(r.al() & 0x7F, (r.al() & 0x80) == 0);
+            return;
         case video::kGetMode:
             r.setAl(s.videoMode);
             r.setAh(80);
@@ -462,8 +486,10 @@ void Int10(Regs& r) {
             if (a != Adapter::VGA && a != Adapter::EGA && a != Adapter::EGAMono) return;
             switch (r.al()) {
                 case video::kSetPaletteRegister:
-                    if ((r.bx & 0xFF) < 0x10) s.attr[r.bx & 0x0F] = static_cast<uint8_t>((r.bx >> 8) & 0x3F);
-                    else if ((r.bx & 0xFF) <= 0x14) s.attr[r.bx & 0x1F] = static_cast<uint8_t>(r.bx >> 8);
+                    if ((r.bx & 0xFF) < 0x10)
+                        s.attr[r.bx & 0x0F] = static_cast<uint8_t>((r.bx >> 8) & 0x3F);
+                    else if ((r.bx & 0xFF) <= 0x14)
+                        s.attr[r.bx & 0x1F] = static_cast<uint8_t>(r.bx >> 8);
                     MarkDisplayChanged();
                     return;
                 case video::kSetBorder:
@@ -485,7 +511,8 @@ void Int10(Regs& r) {
                 case video::kGetBorder:
                     if (a == Adapter::VGA) r.bx = static_cast<uint16_t>((r.bx & 0xFF) | (s.attr[0x11] << 8));
                     return;
-                default: return;
+                default:
+                    return;
             }
         }
         case video::kAlternateSelect:
@@ -501,21 +528,29 @@ void Int10(Regs& r) {
             if (r.al() == 0x00) {
                 uint8_t code = 0;
                 switch (s.config.adapter) {
-                    case Adapter::VGA: code = 0x08; break;
-                    case Adapter::MCGA: code = 0x0C; break;
-                    default: return;  // not supported: AL stays as it was
+                    case Adapter::VGA:
+                        code = 0x08;
+                        break;
+                    case Adapter::MCGA:
+                        code = 0x0C;
+                        break;
+                    default:
+                        return;  // not supported: AL stays as it was
                 }
                 r.setAl(0x1A);
                 r.bx = code;
             }
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
 void Int21(Regs& r) {
     switch (r.ah()) {
-        case dos::kPrintChar: StdOut(std::string(1, static_cast<char>(r.dx & 0xFF))); return;
+        case dos::kPrintChar:
+            StdOut(std::string(1, static_cast<char>(r.dx & 0xFF)));
+            return;
         case dos::kGetDate: {
             uint16_t y;
             uint8_t m, d, w;
@@ -532,9 +567,13 @@ void Int21(Regs& r) {
             r.dx = static_cast<uint16_t>((sec << 8) | hs);
             return;
         }
-        case dos::kVersion: r.ax = DosVersion(); return;
-        case dos::kExit: Halt(r.al());
-        default: return;
+        case dos::kVersion:
+            r.ax = DosVersion();
+            return;
+        case dos::kExit:
+            Halt(r.al());
+        default:
+            return;
     }
 }
 

@@ -49,7 +49,9 @@ std::map<int32_t, Search> searches;
 int32_t nextSearchId = 1;
 int64_t diskSpace = -1;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string UpperString(std::string s) {
     for (char& c : s) c = Upper(c);
@@ -106,7 +108,8 @@ std::vector<DirEntry> ListHostDir(const std::string& hostDir) {
         entries.push_back(de);
     }
     closedir(d);
-    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.host < b.host; });
+    std::sort(entries.begin(), entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.host < b.host; });
     std::set<std::string> taken;
     for (DirEntry& de : entries) {
         if (IsValid83(de.host) && taken.insert(UpperString(de.host)).second) de.dos = UpperString(de.host);
@@ -159,11 +162,11 @@ bool NormalizeComponent(const std::string& raw, bool allowWild, std::string& out
 
 struct Resolved {
     uint16_t error = kDosOk;
-    std::string hostDir;   // the host folder that holds (or would hold) the last component
-    std::string last;      // the last component, canonical (may hold wildcards when allowed)
+    std::string hostDir;  // the host folder that holds (or would hold) the last component
+    std::string last;     // the last component, canonical (may hold wildcards when allowed)
     bool exists = false;
-    DirEntry entry;        // when exists
-    bool root = false;     // hostDir is a drive's root
+    DirEntry entry;     // when exists
+    bool root = false;  // hostDir is a drive's root
 };
 
 Resolved Resolve(const std::string& name, bool allowWild) {
@@ -173,8 +176,10 @@ Resolved Resolve(const std::string& name, bool allowWild) {
     std::string root = cfg.currentDir;
     if (rest.size() >= 2 && rest[1] == ':') {
         const char drive = Upper(rest[0]);
-        if (drive == 'C') root = cfg.currentDir;
-        else if (drive == 'Z') root = cfg.programDir;
+        if (drive == 'C')
+            root = cfg.currentDir;
+        else if (drive == 'Z')
+            root = cfg.programDir;
         else {
             r.error = kDosPathNotFound;
             return r;
@@ -247,7 +252,9 @@ Resolved Resolve(const std::string& name, bool allowWild) {
     return r;
 }
 
-std::string HostPath(const Resolved& r) { return r.hostDir + "/" + (r.exists ? r.entry.host : r.last); }
+std::string HostPath(const Resolved& r) {
+    return r.hostDir + "/" + (r.exists ? r.entry.host : r.last);
+}
 
 int FreeHandle() {
     for (int h = kFirstHandle; h < kHandles; ++h)
@@ -262,16 +269,23 @@ OpenFile* Lookup(FileHandle h) {
 
 uint16_t FromErrno(int e, uint16_t fallback) {
     switch (e) {
-        case ENOENT: return kDosFileNotFound;
-        case ENOTDIR: return kDosPathNotFound;
+        case ENOENT:
+            return kDosFileNotFound;
+        case ENOTDIR:
+            return kDosPathNotFound;
         case EACCES:
         case EPERM:
-        case EISDIR: return kDosAccessDenied;
-        case EROFS: return kDosWriteProtected;
+        case EISDIR:
+            return kDosAccessDenied;
+        case EROFS:
+            return kDosWriteProtected;
         case EMFILE:
-        case ENFILE: return kDosTooManyFiles;
-        case ENOSPC: return kDosWriteFault;
-        default: return fallback;
+        case ENFILE:
+            return kDosTooManyFiles;
+        case ENOSPC:
+            return kDosWriteFault;
+        default:
+            return fallback;
     }
 }
 
@@ -307,7 +321,8 @@ void FillRec(const DirEntry& de, SearchRec& rec) {
     rec.name = de.dos;
     rec.size = de.dir ? 0 : de.size;
     rec.time = PackHostTime(de.mtime);
-    rec.attr = de.dir ? static_cast<uint8_t>(kAttrDirectory) : static_cast<uint8_t>(kAttrArchive | (de.readOnly ? kAttrReadOnly : 0));
+    rec.attr = de.dir ? static_cast<uint8_t>(kAttrDirectory)
+                      : static_cast<uint8_t>(kAttrArchive | (de.readOnly ? kAttrReadOnly : 0));
     if (de.hidden) rec.attr |= kAttrHidden;
 }
 
@@ -334,7 +349,10 @@ uint16_t DosOpen(const std::string& name, OpenMode mode, FileHandle& handle) {
     if (r.entry.readOnly && mode != OpenMode::Read) return kDosAccessDenied;
     const int h = FreeHandle();
     if (h < 0) return kDosTooManyFiles;
-    const int flags = (mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR) | O_CLOEXEC;
+    const int flags = (mode == OpenMode::Read    ? O_RDONLY
+                       : mode == OpenMode::Write ? O_WRONLY
+                                                 : O_RDWR) |
+                      O_CLOEXEC;
     const int fd = open(HostPath(r).c_str(), flags);
     if (fd < 0) return FromErrno(errno, kDosAccessDenied);
     files[h] = OpenFile{true, fd, mode, false};
@@ -366,7 +384,8 @@ uint16_t DosCreateNew(const std::string& name, FileHandle& handle) {
     if (h < 0) return kDosTooManyFiles;
     // O_EXCL: a file that appeared on the host since the look-up is not taken over either.
     const int fd = open(HostPath(r).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return errno == EEXIST ? static_cast<uint16_t>(kDosFileExists) : FromErrno(errno, kDosAccessDenied);
+    if (fd < 0)
+        return errno == EEXIST ? static_cast<uint16_t>(kDosFileExists) : FromErrno(errno, kDosAccessDenied);
     files[h] = OpenFile{true, fd, OpenMode::ReadWrite, true};
     handle = static_cast<FileHandle>(h);
     return kDosOk;
@@ -519,7 +538,9 @@ uint16_t FindFirst(const std::string& mask, uint8_t attr, SearchRec& rec) {
     Service();
     FindClose(rec);
     Resolved r = Resolve(mask, true);
-    if (r.error) return r.error == kDosPathNotFound ? static_cast<uint16_t>(kDosPathNotFound) : static_cast<uint16_t>(kDosNoMoreFiles);
+    if (r.error)
+        return r.error == kDosPathNotFound ? static_cast<uint16_t>(kDosPathNotFound)
+                                           : static_cast<uint16_t>(kDosNoMoreFiles);
     Search search;
     auto wanted = [attr](const DirEntry& de) {
         uint8_t special = 0;
@@ -613,6 +634,8 @@ std::string HostPathOf(const std::string& dosName) {
     return HostPath(r);
 }
 
-void SetDiskSpaceForTests(int64_t bytes) { diskSpace = bytes; }
+void SetDiskSpaceForTests(int64_t bytes) {
+    diskSpace = bytes;
+}
 
 }  // namespace pc

@@ -76,8 +76,8 @@ bool WildcardMatch(const std::string& mask, const std::string& name);
 
 // DOS packed date and time (FAT layout).
 uint32_t PackTime(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute, uint8_t second);
-void UnpackTime(uint32_t packed, uint16_t& year, uint8_t& month, uint8_t& day, uint8_t& hour,
-                uint8_t& minute, uint8_t& second);
+void UnpackTime(uint32_t packed, uint16_t& year, uint8_t& month, uint8_t& day, uint8_t& hour, uint8_t& minute,
+                uint8_t& second);
 
 // INT 21h function 30h: AL = major, AH = minor.
 uint16_t DosVersion();

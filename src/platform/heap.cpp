@@ -12,7 +12,9 @@ namespace pc {
 namespace {
 
 // The run-time library hands out memory in 8-byte units.
-uint32_t Rounded(uint32_t size) { return (size + 7u) & ~7u; }
+uint32_t Rounded(uint32_t size) {
+    return (size + 7u) & ~7u;
+}
 
 struct Heap {
     uint32_t budget = 560 * 1024;
@@ -57,8 +59,12 @@ void FreeMem(void* block) {
     h.blocks.erase(it);
 }
 
-uint32_t MemAvail() { return H().budget - H().used; }
+uint32_t MemAvail() {
+    return H().budget - H().used;
+}
 
-uint32_t MaxAvail() { return H().budget - H().used; }
+uint32_t MaxAvail() {
+    return H().budget - H().used;
+}
 
 }  // namespace pc

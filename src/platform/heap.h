@@ -61,7 +61,7 @@ public:
     HeapArray() = default;
     explicit HeapArray(uint32_t count)
         : block_(count <= kMaxBlock / sizeof(T) ? HeapBlock(static_cast<uint32_t>(count * sizeof(T)))
-                                                 : HeapBlock()),
+                                                : HeapBlock()),
           count_(block_ ? count : 0) {
         if constexpr (std::is_trivial_v<T>) {
             first_ = 0;

@@ -28,22 +28,22 @@ struct HostEvent {
 // The mouse driver's pointer as the host must draw it over the screen (never into the planes).
 struct PointerImage {
     bool visible = false;
-    int x = 0, y = 0;        // pointer position in screen pixels
-    int hotX = 0, hotY = 0;  // hot spot inside the 16 x 16 shape
+    int x = 0, y = 0;              // pointer position in screen pixels
+    int hotX = 0, hotY = 0;        // hot spot inside the 16 x 16 shape
     uint16_t screenMask[16] = {};  // AND mask, one row a word, bit 15 leftmost
     uint16_t cursorMask[16] = {};  // XOR mask
 };
 
 // What the screen shows: palette indices of the visible page, the palette, the pointer.
 struct Frame {
-    bool textMode = false;    // true: show `text` as a DOS text screen instead of pixels
+    bool textMode = false;  // true: show `text` as a DOS text screen instead of pixels
     int width = 640;
-    int height = 350;         // 350 or 480 in graphics
+    int height = 350;                 // 350 or 480 in graphics
     const uint8_t* pixels = nullptr;  // width x height palette indices, row after row
-    uint32_t rgb[16] = {};    // 0xRRGGBB of each index, from the attribute palette registers
+    uint32_t rgb[16] = {};            // 0xRRGGBB of each index, from the attribute palette registers
     PointerImage pointer;
     const std::string* text = nullptr;  // text mode: what standard output wrote, lines joined by '\n'
-    uint64_t generation = 0;  // changes whenever the pixels or palette changed
+    uint64_t generation = 0;            // changes whenever the pixels or palette changed
 };
 
 // Implemented by each back end. Single-threaded: every call comes from the machine on the

@@ -18,10 +18,10 @@ struct MouseState {
     int showCount = -1;
     int x = 0, y = 0;
     int minX = 0, maxX = 639, minY = 0, maxY = 199;
-    uint8_t buttons = 0;          // bit 0 left, bit 1 right (current level)
-    int lastX = -1, lastY = -1;   // what function 3 reported last
+    uint8_t buttons = 0;         // bit 0 left, bit 1 right (current level)
+    int lastX = -1, lastY = -1;  // what function 3 reported last
     uint8_t lastButtons = 0xFF;
-    uint8_t seenDown = 0;         // buttons reported down since the host last asked
+    uint8_t seenDown = 0;  // buttons reported down since the host last asked
     uint16_t pressCount[2] = {}, releaseCount[2] = {};
     int pressX[2] = {}, pressY[2] = {}, releaseX[2] = {}, releaseY[2] = {};
     int hotX = 0, hotY = 0;
@@ -50,7 +50,7 @@ struct State {
     uint8_t crtcIndex = 0, crtc[0x20] = {};
     uint8_t statusToggle = 0;
     uint64_t displayGeneration = 1;
-    uint64_t frameGeneration = 0;   // generation the cached frame was built from
+    uint64_t frameGeneration = 0;  // generation the cached frame was built from
     uint64_t presentedGeneration = 0;
     std::vector<uint8_t> framePixels;
     Frame frame;
@@ -65,9 +65,9 @@ struct State {
     uint8_t pitLow = 0;
     uint32_t divisor2 = 65536;
     bool pitAwaitingCount2 = false;  // a control word stopped the counter until its new count
-    double toneHz = 0;          // what the speaker does now
-    double heardHz = 0;         // what the host was last told
-    bool toneUnheard = false;   // a control word's silence, not yet lasted any time
+    double toneHz = 0;               // what the speaker does now
+    double heardHz = 0;              // what the host was last told
+    bool toneUnheard = false;        // a control word's silence, not yet lasted any time
     uint64_t toneChangedUs = 0;
     uint8_t prevScan = 0;  // the byte the keyboard sent before the one in port 60h
     std::deque<uint8_t> scanQueue;

@@ -1,5 +1,4 @@
 // machine.cpp: power-on, interrupt delivery, ports, low memory, the clock and program end.
-#include "platform/interrupts.h"
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 
 #include "platform/dos.h"
 #include "platform/internal.h"
+#include "platform/interrupts.h"
 #include "platform/tpcrt.h"
 
 namespace pc {
@@ -89,8 +89,10 @@ void WriteAttribute(uint8_t value) {
         MarkDisplayChanged();  // bit 5 turns the picture on or off
     } else {
         const uint8_t i = s.attrIndex & 0x1F;
-        if (i < 0x10) s.attr[i] = value & 0x3F;
-        else s.attr[i] = value;
+        if (i < 0x10)
+            s.attr[i] = value & 0x3F;
+        else
+            s.attr[i] = value;
         MarkDisplayChanged();
     }
     s.attrFlipFlopData = !s.attrFlipFlopData;
@@ -111,7 +113,9 @@ void RaiseInterrupt(uint8_t number) {
     Intr(number, r);
 }
 
-void MarkDisplayChanged() { ++S().displayGeneration; }
+void MarkDisplayChanged() {
+    ++S().displayGeneration;
+}
 
 void PresentIfChanged() {
     State& s = S();
@@ -180,7 +184,8 @@ void Boot(const Config& config, Host& host) {
         const std::time_t t = std::chrono::system_clock::to_time_t(now);
         std::tm local{};
         localtime_r(&t, &local);
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
         s.startDayMs = static_cast<uint64_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
                        static_cast<uint64_t>(ms);
         s.year = static_cast<uint16_t>(local.tm_year + 1900);
@@ -212,8 +217,12 @@ void Boot(const Config& config, Host& host) {
     s.booted = true;
 }
 
-const Config& CurrentConfig() { return S().config; }
-Host& CurrentHost() { return *S().host; }
+const Config& CurrentConfig() {
+    return S().config;
+}
+Host& CurrentHost() {
+    return *S().host;
+}
 
 void Service() {
     State& s = S();
@@ -225,9 +234,15 @@ void Service() {
         s.inputTaken = true;
         s.lastInputUs = s.host->NowUs();
         switch (ev.type) {
-            case HostEvent::Type::ScanCode: s.scanQueue.push_back(ev.code); break;
-            case HostEvent::Type::PointerMove: MouseHostMove(ev.x, ev.y); break;
-            case HostEvent::Type::Button: MouseHostButton(ev.button, ev.down); break;
+            case HostEvent::Type::ScanCode:
+                s.scanQueue.push_back(ev.code);
+                break;
+            case HostEvent::Type::PointerMove:
+                MouseHostMove(ev.x, ev.y);
+                break;
+            case HostEvent::Type::Button:
+                MouseHostButton(ev.button, ev.down);
+                break;
             case HostEvent::Type::CloseRequest:
                 // A second close while the first is still untaken: nothing in the program
                 // asks about it, so the window must not stay stuck open. Any call into the
@@ -304,16 +319,24 @@ uint8_t In(uint16_t port) {
     State& s = S();
     Service();
     switch (port) {
-        case 0x3C0: return s.attrIndex;
-        case 0x3C1: return s.attr[s.attrIndex & 0x1F];
-        case 0x3C4: return s.seqIndex;
-        case 0x3C5: return s.seq[s.seqIndex & 7];
-        case 0x3CE: return s.gcIndex;
-        case 0x3CF: return s.gc[s.gcIndex & 15];
+        case 0x3C0:
+            return s.attrIndex;
+        case 0x3C1:
+            return s.attr[s.attrIndex & 0x1F];
+        case 0x3C4:
+            return s.seqIndex;
+        case 0x3C5:
+            return s.seq[s.seqIndex & 7];
+        case 0x3CE:
+            return s.gcIndex;
+        case 0x3CF:
+            return s.gc[s.gcIndex & 15];
         case 0x3D4:
-        case 0x3B4: return s.crtcIndex;
+        case 0x3B4:
+            return s.crtcIndex;
         case 0x3D5:
-        case 0x3B5: return s.crtc[s.crtcIndex & 0x1F];
+        case 0x3B5:
+            return s.crtc[s.crtcIndex & 0x1F];
         case 0x3DA:
         case 0x3BA:
             // Retrace (bit 3) and display-disabled (bit 0) change on every read: a wait for
@@ -321,15 +344,19 @@ uint8_t In(uint16_t port) {
             s.attrFlipFlopData = false;
             s.statusToggle ^= 0x09;
             return s.statusToggle;
-        case 0x60: return s.port60;
+        case 0x60:
+            return s.port60;
         case 0x61: {
             // bit 4 toggles with memory refresh, bit 5 follows timer 2's output
             s.refreshToggle ^= 0x10;
             return static_cast<uint8_t>((s.port61 & 0x0F) | s.refreshToggle | ((s.port61 & 1) ? 0x20 : 0));
         }
-        case 0x64: return 0x1C;
-        case 0x42: return static_cast<uint8_t>(s.divisor2 & 0xFF);
-        default: return 0xFF;
+        case 0x64:
+            return 0x1C;
+        case 0x42:
+            return static_cast<uint8_t>(s.divisor2 & 0xFF);
+        default:
+            return 0xFF;
     }
 }
 
@@ -337,13 +364,25 @@ void Out(uint16_t port, uint8_t value) {
     State& s = S();
     Service();
     switch (port) {
-        case 0x3C0: WriteAttribute(value); break;
-        case 0x3C4: s.seqIndex = value; break;
-        case 0x3C5: s.seq[s.seqIndex & 7] = value; break;
-        case 0x3CE: s.gcIndex = value; break;
-        case 0x3CF: s.gc[s.gcIndex & 15] = value; break;
+        case 0x3C0:
+            WriteAttribute(value);
+            break;
+        case 0x3C4:
+            s.seqIndex = value;
+            break;
+        case 0x3C5:
+            s.seq[s.seqIndex & 7] = value;
+            break;
+        case 0x3CE:
+            s.gcIndex = value;
+            break;
+        case 0x3CF:
+            s.gc[s.gcIndex & 15] = value;
+            break;
         case 0x3D4:
-        case 0x3B4: s.crtcIndex = value; break;
+        case 0x3B4:
+            s.crtcIndex = value;
+            break;
         case 0x3D5:
         case 0x3B5:
             s.crtc[s.crtcIndex & 0x1F] = value;
@@ -387,7 +426,8 @@ void Out(uint16_t port, uint8_t value) {
             s.port61 = value;
             SetTone();
             break;
-        default: break;  // 20h (end of interrupt) and the rest need no action
+        default:
+            break;  // 20h (end of interrupt) and the rest need no action
     }
 }
 
@@ -398,14 +438,28 @@ void OutW(uint16_t port, uint16_t value) {
 
 // ---------------------------------------------------------------- interrupts
 
-void Cli() { S().interruptsEnabled = false; }
-void Sti() { S().interruptsEnabled = true; }
-bool InterruptsEnabled() { return S().interruptsEnabled; }
+void Cli() {
+    S().interruptsEnabled = false;
+}
+void Sti() {
+    S().interruptsEnabled = true;
+}
+bool InterruptsEnabled() {
+    return S().interruptsEnabled;
+}
 
-Vector IretVector() { return Vector{&IretHandler}; }
-bool PointsAtIret(Vector v) { return v.handler == &IretHandler; }
-Vector GetVector(uint8_t number) { return S().vectors[number]; }
-void SetVector(uint8_t number, Vector v) { S().vectors[number] = v; }
+Vector IretVector() {
+    return Vector{&IretHandler};
+}
+bool PointsAtIret(Vector v) {
+    return v.handler == &IretHandler;
+}
+Vector GetVector(uint8_t number) {
+    return S().vectors[number];
+}
+void SetVector(uint8_t number, Vector v) {
+    S().vectors[number] = v;
+}
 
 void Intr(uint8_t number, Regs& regs) {
     Service();
@@ -422,14 +476,17 @@ namespace {
 uint32_t Linear(uint16_t seg, uint16_t ofs) {
     return ((static_cast<uint32_t>(seg) << 4) + ofs) & 0xFFFFF;
 }
-uint8_t LowByte(uint32_t linear) { return linear < kLowMemory ? S().low[linear] : 0; }
+uint8_t LowByte(uint32_t linear) {
+    return linear < kLowMemory ? S().low[linear] : 0;
+}
 
 // A program that waits for the tick count to change sees time pass while it reads.
 void NoteTickRead(uint32_t linear, uint32_t size) {
     State& s = S();
     if (!s.booted || s.interruptDepth > 0 || !TouchesTickCount(linear, size)) return;
     const uint32_t count = static_cast<uint32_t>(s.low[0x46C]) | (static_cast<uint32_t>(s.low[0x46D]) << 8) |
-                           (static_cast<uint32_t>(s.low[0x46E]) << 16) | (static_cast<uint32_t>(s.low[0x46F]) << 24);
+                           (static_cast<uint32_t>(s.low[0x46E]) << 16) |
+                           (static_cast<uint32_t>(s.low[0x46F]) << 24);
     if (count == s.lastTickRead) TimeStep();
     s.lastTickRead = count;
 }
@@ -482,10 +539,14 @@ uint8_t Rotate(uint8_t v, int n) {
 }
 uint8_t Combine(uint8_t data, uint8_t latch, uint8_t function) {
     switch (function & 3) {
-        case 1: return data & latch;
-        case 2: return data | latch;
-        case 3: return data ^ latch;
-        default: return data;
+        case 1:
+            return data & latch;
+        case 2:
+            return data | latch;
+        case 3:
+            return data ^ latch;
+        default:
+            return data;
     }
 }
 }  // namespace
@@ -529,7 +590,9 @@ void VgaWrite(uint16_t ofs, uint8_t value) {
                 out = static_cast<uint8_t>((data & s.gc[8]) | (latch & ~s.gc[8]));
                 break;
             }
-            case 1: out = latch; break;
+            case 1:
+                out = latch;
+                break;
             case 2: {
                 uint8_t data = (value & (1 << p)) ? 0xFF : 0x00;
                 data = Combine(data, latch, function);
@@ -555,17 +618,25 @@ uint8_t* Plane(int k) {
     return s.planes[k].data();
 }
 
-void DisplayChanged() { MarkDisplayChanged(); }
+void DisplayChanged() {
+    MarkDisplayChanged();
+}
 
-uint8_t VideoMode() { return S().videoMode; }
+uint8_t VideoMode() {
+    return S().videoMode;
+}
 
 uint16_t DisplayStart() {
     const State& s = S();
     return static_cast<uint16_t>((s.crtc[0x0C] << 8) | s.crtc[0x0D]);
 }
 
-uint8_t PaletteRegister(int i) { return (i >= 0 && i < 16) ? S().attr[i] : 0; }
-uint8_t BorderColour() { return S().attr[0x11]; }
+uint8_t PaletteRegister(int i) {
+    return (i >= 0 && i < 16) ? S().attr[i] : 0;
+}
+uint8_t BorderColour() {
+    return S().attr[0x11];
+}
 
 uint32_t EgaToRgb(uint8_t c) {
     auto channel = [c](int primary, int secondary) -> uint32_t {
@@ -629,7 +700,9 @@ const Frame& CurrentFrame() {
 
 // ---------------------------------------------------------------- speaker, clock, random
 
-double SpeakerHz() { return S().toneHz; }
+double SpeakerHz() {
+    return S().toneHz;
+}
 
 uint64_t Millis() {
     const State& s = S();
@@ -661,7 +734,8 @@ void Today(uint64_t& dayMs, uint16_t& year, uint8_t& month, uint8_t& day, uint8_
     const uint64_t total = s.startDayMs + Millis();
     dayMs = total % 86400000ULL;
     using namespace std::chrono;
-    const sys_days start{year_month_day{std::chrono::year{s.year}, std::chrono::month{s.month}, std::chrono::day{s.day}}};
+    const sys_days start{
+        year_month_day{std::chrono::year{s.year}, std::chrono::month{s.month}, std::chrono::day{s.day}}};
     const sys_days today = start + days{static_cast<int64_t>(total / 86400000ULL)};
     const year_month_day ymd{today};
     year = static_cast<uint16_t>(static_cast<int>(ymd.year()));
@@ -703,7 +777,9 @@ uint16_t Random(uint16_t n) {
 
 // ---------------------------------------------------------------- program, output, end
 
-int ParamCount() { return static_cast<int>(S().config.args.size()); }
+int ParamCount() {
+    return static_cast<int>(S().config.args.size());
+}
 
 std::string ParamStr(int i) {
     if (i == 0) return ProgramPath();
@@ -757,7 +833,8 @@ int RunProgram(const std::function<void()>& program) {
     }
     if (ErrorAddr.set) {
         char line[64];
-        std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.\r\n", ExitCode, ErrorAddr.seg, ErrorAddr.ofs);
+        std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.\r\n", ExitCode, ErrorAddr.seg,
+                      ErrorAddr.ofs);
         StdOut(line);
         ErrorAddr = {};
     }

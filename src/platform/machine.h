@@ -18,18 +18,18 @@ enum class Adapter : uint8_t { VGA, EGA, CGA, MCGA, Hercules, EGAMono, PC3270 };
 
 struct Config {
     Adapter adapter = Adapter::VGA;
-    bool mouseDriver = true;           // false: the INT 33h vector points at an IRET
+    bool mouseDriver = true;  // false: the INT 33h vector points at an IRET
     uint8_t dosMajor = 6, dosMinor = 22;
-    uint32_t heapBytes = 560 * 1024;   // the DOS heap's budget
-    std::string currentDir = ".";      // host folder that is the program's current directory (C:\)
-    std::string programDir = ".";      // host folder the program was started from (title screens, help)
+    uint32_t heapBytes = 560 * 1024;  // the DOS heap's budget
+    std::string currentDir = ".";     // host folder that is the program's current directory (C:\)
+    std::string programDir = ".";     // host folder the program was started from (title screens, help)
     std::string programName = "JIGSAW16.EXE";
     // Time of day at power-on, milliseconds after midnight; negative: the host's local time.
     int64_t startTimeOfDayMs = 12LL * 3600 * 1000;
     // The date at power-on when the time of day is given (ignored with the host's local time).
     uint16_t startYear = 1996;
     uint8_t startMonth = 6, startDay = 15;
-    std::vector<std::string> args;     // the program's own command-line arguments, in order
+    std::vector<std::string> args;  // the program's own command-line arguments, in order
 };
 
 // Powers the machine on: BIOS data area, vectors, text mode 3, the clock from `host`.
@@ -138,8 +138,8 @@ void VgaWrite(uint16_t ofs, uint8_t value);
 uint8_t* Plane(int k);
 void DisplayChanged();
 
-uint8_t VideoMode();           // the BIOS video mode (3 text, 10h 640 x 350, 12h 640 x 480)
-uint16_t DisplayStart();       // CRT controller start address (bytes into each plane)
+uint8_t VideoMode();             // the BIOS video mode (3 text, 10h 640 x 350, 12h 640 x 480)
+uint16_t DisplayStart();         // CRT controller start address (bytes into each plane)
 uint8_t PaletteRegister(int i);  // attribute controller palette register i (0..15), 6-bit EGA colour
 uint8_t BorderColour();
 uint32_t EgaToRgb(uint8_t egaColour);  // rgbRGB 6-bit colour as 0xRRGGBB

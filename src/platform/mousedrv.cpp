@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/interrupts.h"
 #include "platform/internal.h"
+#include "platform/interrupts.h"
 
 namespace pc {
 
@@ -17,8 +17,12 @@ constexpr uint16_t kArrowScreen[16] = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0
 constexpr uint16_t kArrowCursor[16] = {0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
                                        0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
 
-bool TextMode() { return S().videoMode != 0x10 && S().videoMode != 0x12; }
-int ScreenWidth() { return 640; }
+bool TextMode() {
+    return S().videoMode != 0x10 && S().videoMode != 0x12;
+}
+int ScreenWidth() {
+    return 640;
+}
 int ScreenHeight() {
     const uint8_t m = S().videoMode;
     return m == 0x12 ? 480 : m == 0x10 ? 350 : 200;
@@ -136,7 +140,9 @@ void Int33(Regs& r) {
             r.dx = static_cast<uint16_t>(m.y);
             return;
         }
-        case mouse::kSetPosition: Place(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx)); return;
+        case mouse::kSetPosition:
+            Place(static_cast<int16_t>(r.cx), static_cast<int16_t>(r.dx));
+            return;
         case mouse::kPressData:
         case mouse::kReleaseData: {
             const int b = r.bx == 1 ? 1 : 0;
@@ -179,7 +185,8 @@ void Int33(Regs& r) {
             r.bx = 0x0626;
             r.cx = 0x0400;
             return;
-        default: return;
+        default:
+            return;
     }
 }
 

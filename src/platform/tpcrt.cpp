@@ -1,8 +1,8 @@
 // tpcrt.cpp: the small kit of tones, delays and key reads over the speaker, clock and BIOS keyboard.
-#include "platform/interrupts.h"
 #include "platform/tpcrt.h"
 
 #include "platform/internal.h"
+#include "platform/interrupts.h"
 #include "platform/machine.h"
 
 namespace crt {
@@ -41,9 +41,13 @@ void Sound(uint16_t hz) {
     pc::Out(0x61, static_cast<uint8_t>(pc::In(0x61) | 0x03));
 }
 
-void NoSound() { pc::Out(0x61, static_cast<uint8_t>(pc::In(0x61) & 0xFC)); }
+void NoSound() {
+    pc::Out(0x61, static_cast<uint8_t>(pc::In(0x61) & 0xFC));
+}
 
-void Delay(uint16_t ms) { pc::DelayMs(ms); }
+void Delay(uint16_t ms) {
+    pc::DelayMs(ms);
+}
 
 bool KeyPressed() {
     if (pending) return true;

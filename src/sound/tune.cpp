@@ -20,10 +20,14 @@ constexpr char kCompletionTune[] = "MBL4T190MSO4P1GE8P8AP8G8FD8P8GP8F8E8P8CF8P8D
 // Semitones of A, B, C, D, E, F, G above the A that starts a table octave.
 constexpr int kLetterSemitones[7] = {0, 2, 3, 5, 7, 8, 10};
 
-uint16_t RoundHz(double hz) { return static_cast<uint16_t>(std::floor(hz + 0.5)); }
+uint16_t RoundHz(double hz) {
+    return static_cast<uint16_t>(std::floor(hz + 0.5));
+}
 
 // num / den in whole numbers, halves upward: in floating point 62.5 can come out as 62.4999.
-uint64_t RoundedQuotient(uint64_t num, uint64_t den) { return (2 * num + den) / (2 * den); }
+uint64_t RoundedQuotient(uint64_t num, uint64_t den) {
+    return (2 * num + den) / (2 * den);
+}
 
 // A value past every limit; longer runs of digits stay there instead of wrapping.
 constexpr int32_t kNumberCeiling = 100000;
@@ -31,9 +35,13 @@ constexpr int32_t kTimeBaseCeiling = 100000000;
 
 // A key in the BIOS buffer. Looked at directly, so that watching the keys costs the tune no
 // time: a status call that finds nothing lets the machine idle.
-bool KeyWaiting() { return pc::PeekW(0x40, 0x1A) != pc::PeekW(0x40, 0x1C); }
+bool KeyWaiting() {
+    return pc::PeekW(0x40, 0x1A) != pc::PeekW(0x40, 0x1C);
+}
 
-uint16_t ClampMs(uint64_t ms) { return ms >= 65535 ? uint16_t{65535} : static_cast<uint16_t>(ms); }
+uint16_t ClampMs(uint64_t ms) {
+    return ms >= 65535 ? uint16_t{65535} : static_cast<uint16_t>(ms);
+}
 
 class Scanner {
 public:
@@ -132,68 +140,79 @@ void PlayTune(const std::string& text) {
         int32_t timeBase = 1000;
         char command = static_cast<char>(std::toupper(static_cast<unsigned char>(s.Take())));
         switch (command) {
-        case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': {
-            int note = 7 * TuneOctave + (command - 'A' + 1);
-            if (command == 'A' || command == 'B') note += 7;  // an octave runs from C up to B
-            if (s.Peek() == '#' || s.Peek() == '+') {
-                s.Take();
-                note += 60;
-            } else if (s.Peek() == '-') {
-                s.Take();
-                note += 59;
+            case 'A':
+            case 'B':
+            case 'C':
+            case 'D':
+            case 'E':
+            case 'F':
+            case 'G': {
+                int note = 7 * TuneOctave + (command - 'A' + 1);
+                if (command == 'A' || command == 'B') note += 7;  // an octave runs from C up to B
+                if (s.Peek() == '#' || s.Peek() == '+') {
+                    s.Take();
+                    note += 60;
+                } else if (s.Peek() == '-') {
+                    s.Take();
+                    note += 59;
+                }
+                bool any = false;
+                int32_t n = s.Number(any);
+                // A length of 0 would last for ever: it plays as the default length.
+                if (any && n > 0) length = n;
+                s.Dots(timeBase);
+                if (PlayNote(note, length, timeBase)) {
+                    crt::NoSound();
+                    return;
+                }
+                break;
             }
-            bool any = false;
-            int32_t n = s.Number(any);
-            // A length of 0 would last for ever: it plays as the default length.
-            if (any && n > 0) length = n;
-            s.Dots(timeBase);
-            if (PlayNote(note, length, timeBase)) {
+            case 'L':
+                TuneLength = InRangeOr(s.Number(), 1, 64, 4);
+                break;
+            case 'O': {
+                int32_t n = s.Number();
+                TuneOctave = n > 7 ? int16_t{3} : static_cast<int16_t>(n);
+                break;
+            }
+            case '<':
+                if (TuneOctave > 0) --TuneOctave;
+                break;
+            case '>':
+                if (++TuneOctave > 7) TuneOctave = 3;
+                break;
+            case 'T':
+                TuneTempo = InRangeOr(s.Number(), 32, 255, 120);
+                break;
+            case 'P': {
+                int32_t n = s.Number();
+                if (n < 1 || n > 64) n = TuneLength;
+                s.Dots(timeBase);
                 crt::NoSound();
-                return;
+                crt::Delay(ClampMs(static_cast<uint64_t>((240 / n) * (timeBase / TuneTempo))));
+                break;
             }
-            break;
-        }
-        case 'L':
-            TuneLength = InRangeOr(s.Number(), 1, 64, 4);
-            break;
-        case 'O': {
-            int32_t n = s.Number();
-            TuneOctave = n > 7 ? int16_t{3} : static_cast<int16_t>(n);
-            break;
-        }
-        case '<':
-            if (TuneOctave > 0) --TuneOctave;
-            break;
-        case '>':
-            if (++TuneOctave > 7) TuneOctave = 3;
-            break;
-        case 'T':
-            TuneTempo = InRangeOr(s.Number(), 32, 255, 120);
-            break;
-        case 'P': {
-            int32_t n = s.Number();
-            if (n < 1 || n > 64) n = TuneLength;
-            s.Dots(timeBase);
-            crt::NoSound();
-            crt::Delay(ClampMs(static_cast<uint64_t>((240 / n) * (timeBase / TuneTempo))));
-            break;
-        }
-        case 'M': {
-            if (s.AtEnd()) {
-                crt::NoSound();
-                return;
+            case 'M': {
+                if (s.AtEnd()) {
+                    crt::NoSound();
+                    return;
+                }
+                char style = static_cast<char>(std::toupper(static_cast<unsigned char>(s.Take())));
+                if (style == 'S')
+                    TuneArticulation = 6;
+                else if (style == 'N')
+                    TuneArticulation = 7;
+                else if (style == 'L')
+                    TuneArticulation = 8;
+                break;
             }
-            char style = static_cast<char>(std::toupper(static_cast<unsigned char>(s.Take())));
-            if (style == 'S') TuneArticulation = 6;
-            else if (style == 'N') TuneArticulation = 7;
-            else if (style == 'L') TuneArticulation = 8;
-            break;
-        }
-        default:
-            break;  // anything else is skipped
+            default:
+                break;  // anything else is skipped
         }
     }
     crt::NoSound();
 }
 
-void PlayCompletionTune() { PlayTune(kCompletionTune); }
+void PlayCompletionTune() {
+    PlayTune(kCompletionTune);
+}

@@ -147,8 +147,10 @@ uint8_t EditLine(std::string& text, int16_t x, int16_t y, uint8_t maxLen, uint8_
         bool left = false, right = false, key = false;
         PollEvent(left, right, key, true);
         if (key) {
-            if (LastKeyExtended) result = editing.ExtendedKey();
-            else editing.TypedKey(static_cast<char>(LastKey));
+            if (LastKeyExtended)
+                result = editing.ExtendedKey();
+            else
+                editing.TypedKey(static_cast<char>(LastKey));
         } else if (left || right) {
             result = editing.Clicked(right, other);
         }

@@ -138,7 +138,6 @@ protected:
     void Reopen(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
 
 public:
-
     uint16_t imageSize = 0;
     pc::HeapBlock storage;  // the save-under
     bool zoom = false, titled = false, storageOk = false;

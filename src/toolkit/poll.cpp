@@ -24,7 +24,8 @@ struct ShownColours {
     }
     void GiveBack() const {
         for (int i = 0; i < 16; ++i)
-            if (pc::PaletteRegister(i) != registers[i]) SetPaletteRegister(static_cast<uint8_t>(i), registers[i]);
+            if (pc::PaletteRegister(i) != registers[i])
+                SetPaletteRegister(static_cast<uint8_t>(i), registers[i]);
     }
 };
 

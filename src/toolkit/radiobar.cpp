@@ -29,11 +29,14 @@ int16_t MaxTextWidth(int16_t count, const std::string& title, RadioTextProc proc
     return static_cast<int16_t>(w);
 }
 
-int16_t SafeCount(int16_t count) { return count < 1 ? int16_t{1} : count; }
+int16_t SafeCount(int16_t count) {
+    return count < 1 ? int16_t{1} : count;
+}
 
 }  // namespace
 
-RadioBar::RadioBar(int16_t x0, int16_t y0, int16_t optionCount, const std::string& barTitle, RadioTextProc text)
+RadioBar::RadioBar(int16_t x0, int16_t y0, int16_t optionCount, const std::string& barTitle,
+                   RadioTextProc text)
     : GWin(x0, y0, static_cast<int16_t>(x0 + 34 + MaxTextWidth(SafeCount(optionCount), barTitle, text)),
            static_cast<int16_t>(y0 + 36 + 16 * SafeCount(optionCount)), 11),
       count(SafeCount(optionCount)),
@@ -88,27 +91,27 @@ void RadioBar::Choose(int16_t option) {
 bool RadioBar::KeyPressed(PushButton& ok, int16_t saved) {
     if (!LastKeyExtended) return false;
     switch (LastKey) {
-    case kF1:
-        if (helpSet && helpHandler != nullptr) helpHandler();
-        return false;
-    case kEnter:
-        ok.PressLook();
-        DelayMs(100);
-        ok.ReleaseLook();
-        return true;
-    case kEsc:
-        selected = saved;
-        return true;
-    case kTab:
-    case kDown:
-        Choose(static_cast<int16_t>(selected < count ? selected + 1 : 1));
-        return false;
-    case kShiftTab:
-    case kUp:
-        Choose(static_cast<int16_t>(selected > 1 ? selected - 1 : count));
-        return false;
-    default:
-        return false;
+        case kF1:
+            if (helpSet && helpHandler != nullptr) helpHandler();
+            return false;
+        case kEnter:
+            ok.PressLook();
+            DelayMs(100);
+            ok.ReleaseLook();
+            return true;
+        case kEsc:
+            selected = saved;
+            return true;
+        case kTab:
+        case kDown:
+            Choose(static_cast<int16_t>(selected < count ? selected + 1 : 1));
+            return false;
+        case kShiftTab:
+        case kUp:
+            Choose(static_cast<int16_t>(selected > 1 ? selected - 1 : count));
+            return false;
+        default:
+            return false;
     }
 }
 
@@ -164,8 +167,10 @@ int16_t RadioBar::Run() {
             PlaceSquares();
             ok.SetPos(static_cast<int16_t>(Right() - 34), static_cast<int16_t>(Bottom() - 15));
         }
-        if (key) done = KeyPressed(ok, saved);
-        else if (left) done = Clicked(ok, saved);
+        if (key)
+            done = KeyPressed(ok, saved);
+        else if (left)
+            done = Clicked(ok, saved);
     }
     const int16_t result = selected;
     Hide();

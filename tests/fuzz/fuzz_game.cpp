@@ -228,10 +228,13 @@ int Game(const uint8_t* data, size_t size) {
             Require(false, "no other file remains");
         }
         const std::string now = ReadWhole(e.path());
-        if (name.ends_with(".PCX")) Require(now == it->second, "the pictures are unchanged");
-        else Require(now == it->second || Consistent(now), "each save is the original or consistent");
+        if (name.ends_with(".PCX"))
+            Require(now == it->second, "the pictures are unchanged");
+        else
+            Require(now == it->second || Consistent(now), "each save is the original or consistent");
     }
-    Require(gfs::exists(dir / "VALLEY.PCX") && gfs::exists(dir / "ISLAND.PCX"), "the pictures are still there");
+    Require(gfs::exists(dir / "VALLEY.PCX") && gfs::exists(dir / "ISLAND.PCX"),
+            "the pictures are still there");
     gfs::remove_all(dir, ec);
     return 0;
 }

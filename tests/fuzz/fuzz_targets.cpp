@@ -41,8 +41,10 @@ public:
     uint64_t NowUs() override { return now_; }
     bool NextEvent(pc::HostEvent&) override { return false; }
     void Wait(uint64_t deadlineUs, bool, bool) override {
-        if (deadlineUs > now_ && deadlineUs != UINT64_MAX) now_ = deadlineUs;
-        else now_ += 1000;
+        if (deadlineUs > now_ && deadlineUs != UINT64_MAX)
+            now_ = deadlineUs;
+        else
+            now_ += 1000;
     }
     void Present(const pc::Frame&) override {}
     void Tone(double) override {}
@@ -76,8 +78,12 @@ const std::string& Scratch() {
 }
 
 // The machine's current directory (C:\) and its program directory (Z:\).
-std::string Cwd() { return Scratch() + "/cwd"; }
-std::string Prog() { return Scratch() + "/prog"; }
+std::string Cwd() {
+    return Scratch() + "/cwd";
+}
+std::string Prog() {
+    return Scratch() + "/prog";
+}
 
 void EmptyScratch() {
     std::error_code ec;
@@ -156,7 +162,8 @@ const uint8_t* Pattern(int k) {
     static const auto planes = [] {
         auto* p = new uint8_t[4][kPlane];
         for (int j = 0; j < 4; ++j)
-            for (uint32_t o = 0; o < kPlane; ++o) p[j][o] = static_cast<uint8_t>((o * 7 + static_cast<uint32_t>(j) * 61 + (o >> 8)) ^ 0xA5);
+            for (uint32_t o = 0; o < kPlane; ++o)
+                p[j][o] = static_cast<uint8_t>((o * 7 + static_cast<uint32_t>(j) * 61 + (o >> 8)) ^ 0xA5);
         return p;
     }();
     return planes[k];
@@ -333,7 +340,8 @@ void DirListProgram() {
         }
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0) continue;
-        if (::ftruncate(fd, static_cast<off_t>(i * 37 % 5000)) != 0) {}
+        if (::ftruncate(fd, static_cast<off_t>(i * 37 % 5000)) != 0) {
+        }
         const timespec times[2] = {{static_cast<time_t>(820000000 + i * 86399), 0},
                                    {static_cast<time_t>(820000000 + (i * 7919 % 97) * 86399), 0}};
         ::futimens(fd, times);
@@ -351,9 +359,15 @@ void DirListProgram() {
             const DirEntry& a = list.Entries[i - 1];
             const DirEntry& b = list.Entries[i];
             switch (kind) {
-                case kSortTime: Check(a.Time() <= b.Time(), "sorted by time"); break;
-                case kSortSize: Check(a.Size() <= b.Size(), "sorted by size"); break;
-                default: Check(KeyOf(a, kind) <= KeyOf(b, kind), "sorted by name or extension"); break;
+                case kSortTime:
+                    Check(a.Time() <= b.Time(), "sorted by time");
+                    break;
+                case kSortSize:
+                    Check(a.Size() <= b.Size(), "sorted by size");
+                    break;
+                default:
+                    Check(KeyOf(a, kind) <= KeyOf(b, kind), "sorted by name or extension");
+                    break;
             }
         }
         for (uint8_t format = 0; format <= 4; ++format) {
@@ -395,22 +409,34 @@ int Pcx(const uint8_t* data, size_t size) {
     return Run(PcxProgram, data + 1, size - 1, data[0] % 3);
 }
 
-int PictureSize(const uint8_t* data, size_t size) { return Run(PictureSizeProgram, data, size, 0); }
+int PictureSize(const uint8_t* data, size_t size) {
+    return Run(PictureSizeProgram, data, size, 0);
+}
 
 int SavedPuzzle(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     return Run(SavedPuzzleProgram, data + 1, size - 1, data[0] & 1);
 }
 
-int HelpFile(const uint8_t* data, size_t size) { return Run(HelpProgram, data, size, 0); }
+int HelpFile(const uint8_t* data, size_t size) {
+    return Run(HelpProgram, data, size, 0);
+}
 
-int Tune(const uint8_t* data, size_t size) { return Run(TuneProgram, data, size, 0); }
+int Tune(const uint8_t* data, size_t size) {
+    return Run(TuneProgram, data, size, 0);
+}
 
-int DirListing(const uint8_t* data, size_t size) { return Run(DirListProgram, data, size, 0); }
+int DirListing(const uint8_t* data, size_t size) {
+    return Run(DirListProgram, data, size, 0);
+}
 
 const Target kTargets[] = {
-    {"pcx", Pcx},           {"picture_size", PictureSize}, {"savefile", SavedPuzzle},
-    {"help", HelpFile},     {"tune", Tune},                {"dirlist", DirListing},
+    {"pcx", Pcx},
+    {"picture_size", PictureSize},
+    {"savefile", SavedPuzzle},
+    {"help", HelpFile},
+    {"tune", Tune},
+    {"dirlist", DirListing},
     {"game", Game},  // last: it boots the machine on a host of its own
 };
 const size_t kTargetCount = sizeof(kTargets) / sizeof(kTargets[0]);

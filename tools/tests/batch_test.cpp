@@ -1,5 +1,7 @@
 // batch_test.cpp: the play folder's photos converted before the game starts: the names they
 // get, what is skipped, what is never touched, and a photo that is no picture.
+#include "batch.h"
+
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 #include <sys/stat.h>
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "batch.h"
 #include "pcxwrite.h"
 
 namespace art {
@@ -54,14 +55,17 @@ TEST(BatchNames, EightThreeNamesFromAnyFileName) {
 }
 
 TEST(BatchNames, OnlyPictureTypesAreTaken) {
-    for (const char* yes : {"a.png", "B.JPG", "c.jpeg", "d.Bmp", "e.gif"}) EXPECT_TRUE(IsPhotoName(yes)) << yes;
-    for (const char* no : {"a.pcx", "b.pzf", "png", ".gif", "c.png.txt", "d.tiff"}) EXPECT_FALSE(IsPhotoName(no)) << no;
+    for (const char* yes : {"a.png", "B.JPG", "c.jpeg", "d.Bmp", "e.gif"})
+        EXPECT_TRUE(IsPhotoName(yes)) << yes;
+    for (const char* no : {"a.pcx", "b.pzf", "png", ".gif", "c.png.txt", "d.tiff"})
+        EXPECT_FALSE(IsPhotoName(no)) << no;
 }
 
 class BatchTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(TOOLS_TEST_TMP) / ("batch_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ = fs::path(TOOLS_TEST_TMP) /
+               ("batch_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -139,11 +143,13 @@ TEST_F(BatchTest, EachPhotoOnceUnderItsOwnNameWithACountAndABadOneSkipped) {
     }
     EXPECT_EQ(last_.converted, 4);
     EXPECT_EQ(last_.failed, 1);
-    for (const char* name : {"HOLIDAYP.PCX", "HOLIDA~1.PCX", "CITY~1.PCX", "NOTESTXT.PCX"}) ExpectPicture(name, 350);
+    for (const char* name : {"HOLIDAYP.PCX", "HOLIDA~1.PCX", "CITY~1.PCX", "NOTESTXT.PCX"})
+        ExpectPicture(name, 350);
     // Two photos of one 8.3 stem give two different pictures.
     EXPECT_NE(ReadAll(dir_ / "HOLIDAYP.PCX"), ReadAll(dir_ / "HOLIDA~1.PCX"));
     // The sample of the same name and the photos are as they were.
-    EXPECT_EQ(ReadAll(dir_ / "CITY.PCX"), std::vector<uint8_t>({'t', 'h', 'e', ' ', 's', 'a', 'm', 'p', 'l', 'e'}));
+    EXPECT_EQ(ReadAll(dir_ / "CITY.PCX"),
+              std::vector<uint8_t>({'t', 'h', 'e', ' ', 's', 'a', 'm', 'p', 'l', 'e'}));
     EXPECT_EQ(ReadAll(dir_ / "Holiday photo 1.png"), photoBytes);
     EXPECT_EQ(fs::last_write_time(dir_ / "Holiday photo 1.png"), photoTime);
 
@@ -161,14 +167,16 @@ TEST_F(BatchTest, AChangedOrRemovedPictureIsMadeAgainUnderItsNameAndNewPhotosTak
     const auto first = ReadAll(dir_ / "BEACH.PCX");
     // The photo replaced by another (newer than its picture): made again, same name.
     Photo("beach.png", 120);
-    fs::last_write_time(dir_ / "beach.png", fs::last_write_time(dir_ / "BEACH.PCX") + std::chrono::seconds(5));
+    fs::last_write_time(dir_ / "beach.png",
+                        fs::last_write_time(dir_ / "BEACH.PCX") + std::chrono::seconds(5));
     EXPECT_EQ(Run(), std::vector<std::string>{"[1/1] beach.png -> BEACH.PCX"});
     EXPECT_NE(ReadAll(dir_ / "BEACH.PCX"), first);
     // Its picture removed: made again. Another photo of that stem never takes the name, even
     // while the first one's picture is away.
     fs::remove(dir_ / "BEACH.PCX");
     Photo("Beach.jpg", 60);
-    EXPECT_EQ(Run(), (std::vector<std::string>{"[1/2] Beach.jpg -> BEACH~1.PCX", "[2/2] beach.png -> BEACH.PCX"}));
+    EXPECT_EQ(Run(),
+              (std::vector<std::string>{"[1/2] Beach.jpg -> BEACH~1.PCX", "[2/2] beach.png -> BEACH.PCX"}));
     // A photo taken away is forgotten; its picture stays, the player's own now.
     fs::remove(dir_ / "beach.png");
     EXPECT_TRUE(Run().empty());
@@ -199,21 +207,26 @@ TEST_F(BatchTest, ADroppedPhotoComesInUnderAFreshNameAndABadOneSaysWhy) {
     std::ofstream(elsewhere / "play" / "VALLEY.PCX") << "sample";
     Photo("elsewhere/valley.jpg", 0);
     std::string name, error;
-    ASSERT_TRUE(ConvertInto((elsewhere / "valley.jpg").string(), (elsewhere / "play").string(), 350, name, error)) << error;
+    ASSERT_TRUE(
+        ConvertInto((elsewhere / "valley.jpg").string(), (elsewhere / "play").string(), 350, name, error))
+        << error;
     EXPECT_EQ(name, "VALLEY~1.PCX");
     IndexedImage image;
     ASSERT_TRUE(DecodePcx(ReadAll(elsewhere / "play" / name), image, error)) << error;
     std::ofstream(elsewhere / "empty.png");
-    EXPECT_FALSE(ConvertInto((elsewhere / "empty.png").string(), (elsewhere / "play").string(), 350, name, error));
+    EXPECT_FALSE(
+        ConvertInto((elsewhere / "empty.png").string(), (elsewhere / "play").string(), 350, name, error));
     EXPECT_EQ(error, "the file is empty");
     EXPECT_FALSE(fs::exists(elsewhere / "play" / "EMPTY.PCX"));
     // A folder or a pipe named like a picture is refused at once, never read (a pipe would
     // never end).
     fs::create_directories(elsewhere / "folder.png");
-    EXPECT_FALSE(ConvertInto((elsewhere / "folder.png").string(), (elsewhere / "play").string(), 350, name, error));
+    EXPECT_FALSE(
+        ConvertInto((elsewhere / "folder.png").string(), (elsewhere / "play").string(), 350, name, error));
     EXPECT_EQ(error, "not a file");
     ASSERT_EQ(mkfifo((elsewhere / "pipe.png").c_str(), 0600), 0);
-    EXPECT_FALSE(ConvertInto((elsewhere / "pipe.png").string(), (elsewhere / "play").string(), 350, name, error));
+    EXPECT_FALSE(
+        ConvertInto((elsewhere / "pipe.png").string(), (elsewhere / "play").string(), 350, name, error));
     EXPECT_EQ(error, "not a file");
 }
 

@@ -12,8 +12,8 @@
 namespace headless {
 
 namespace {
-constexpr uint64_t kIdleStepUs = 1000;       // a poll that finds nothing lets 1 ms pass
-constexpr int kSeenPatience = 1000;          // idle polls a click waits for its press to be read
+constexpr uint64_t kIdleStepUs = 1000;          // a poll that finds nothing lets 1 ms pass
+constexpr int kSeenPatience = 1000;             // idle polls a click waits for its press to be read
 constexpr uint64_t kGraceAfterEndUs = 1000000;  // the exit handlers may still wait this long
 }  // namespace
 
@@ -104,8 +104,10 @@ bool HeadlessHost::StepScript() {
         switch (step.kind) {
             case ScriptStep::Kind::Screenshot: {
                 const std::string dir = captureDir_.empty() ? "." : captureDir_;
-                if (WriteScreenshot(pc::CurrentFrame(), dir + "/" + step.name + ".png")) ++screenshots_;
-                else std::fprintf(stderr, "screenshot %s could not be written\n", step.name.c_str());
+                if (WriteScreenshot(pc::CurrentFrame(), dir + "/" + step.name + ".png"))
+                    ++screenshots_;
+                else
+                    std::fprintf(stderr, "screenshot %s could not be written\n", step.name.c_str());
                 break;
             }
             case ScriptStep::Kind::Sleep:

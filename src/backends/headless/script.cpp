@@ -62,9 +62,12 @@ bool ParseInt(const std::string& s, int& v) {
 
 bool ParseButton(const std::string& s, int& b) {
     const std::string l = Lower(s);
-    if (l == "left") b = 0;
-    else if (l == "right") b = 1;
-    else return false;
+    if (l == "left")
+        b = 0;
+    else if (l == "right")
+        b = 1;
+    else
+        return false;
     return true;
 }
 
@@ -129,7 +132,8 @@ bool ParseLine(const std::string& line, ScriptStep& step) {
     if (verb == "toggle" && words.size() == 1) {
         uint8_t code;
         const std::string w = Lower(words[0]);
-        if ((w != "capslock" && w != "numlock" && w != "scrolllock") || !ModifierScanCode(w, code)) return false;
+        if ((w != "capslock" && w != "numlock" && w != "scrolllock") || !ModifierScanCode(w, code))
+            return false;
         step.phases = {Codes({code}), Codes({static_cast<uint8_t>(code | 0x80)})};
         return true;
     }
@@ -151,7 +155,8 @@ bool ParseLine(const std::string& line, ScriptStep& step) {
     }
     if (verb == "screenshot" && words.size() == 1) {
         for (char c : words[0])
-            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') return false;
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+                return false;
         step.kind = ScriptStep::Kind::Screenshot;
         step.name = words[0];
         return true;

@@ -73,7 +73,9 @@ void SquareVoice::Fill(int16_t* out, int count) {
     }
 }
 
-Speaker::~Speaker() { Close(); }
+Speaker::~Speaker() {
+    Close();
+}
 
 void Speaker::Close() {
     CloseDevice();

@@ -60,7 +60,8 @@ WindowConf ParseWindowConf(const std::string& text) {
 
 std::string FormatWindowConf(const WindowConf& conf) {
     std::ostringstream out;
-    if (conf.width > 0 && conf.height > 0) out << "width=" << conf.width << "\nheight=" << conf.height << "\n";
+    if (conf.width > 0 && conf.height > 0)
+        out << "width=" << conf.width << "\nheight=" << conf.height << "\n";
     out << "fullscreen=" << (conf.fullscreen ? 1 : 0) << "\n";
     return out.str();
 }

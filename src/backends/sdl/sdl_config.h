@@ -6,7 +6,7 @@
 namespace sdlhost {
 
 struct WindowConf {
-    int width = 0;   // 0: not known (the host picks a size for the display)
+    int width = 0;  // 0: not known (the host picks a size for the display)
     int height = 0;
     bool fullscreen = false;
 };

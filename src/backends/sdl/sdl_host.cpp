@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/compose.h"
+#include "backends/common/hostqueue.h"
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/sdl_config.h"
 #include "backends/sdl/sdl_font.h"
@@ -20,8 +22,6 @@
 #include "backends/sdl/sdl_layout.h"
 #include "backends/sdl/sdl_quiet.h"
 #include "backends/sdl/sdl_screen.h"
-#include "backends/common/compose.h"
-#include "backends/common/hostqueue.h"
 #include "batch.h"
 
 namespace sdlhost {
@@ -31,8 +31,8 @@ constexpr int kMaxSide = 1024;         // no mode of the machine is larger
 constexpr int kTextMouseHeight = 200;  // the mouse driver's text-mode screen is 640 x 200
 constexpr uint64_t kPumpIntervalUs = 2000;
 constexpr uint32_t kLongestSleepMs = 1000;  // a wait wakes at least this often to keep house
-constexpr uint64_t kBannerUs = 6000000;      // how long a note about a dropped picture stays
-constexpr uint32_t kConvertPollMs = 50;      // how often a wait looks whether a conversion is done
+constexpr uint64_t kBannerUs = 6000000;     // how long a note about a dropped picture stays
+constexpr uint32_t kConvertPollMs = 50;     // how often a wait looks whether a conversion is done
 
 int FloorDivide(int64_t n, int64_t d) {
     int64_t q = n / d;
@@ -42,10 +42,17 @@ int FloorDivide(int64_t n, int64_t d) {
 
 bool IsModifier(SDL_Scancode sc) {
     switch (sc) {
-        case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: case SDL_SCANCODE_LCTRL:
-        case SDL_SCANCODE_RCTRL: case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT:
-        case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI: case SDL_SCANCODE_CAPSLOCK:
-        case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_SCROLLLOCK:
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT:
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL:
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT:
+        case SDL_SCANCODE_LGUI:
+        case SDL_SCANCODE_RGUI:
+        case SDL_SCANCODE_CAPSLOCK:
+        case SDL_SCANCODE_NUMLOCKCLEAR:
+        case SDL_SCANCODE_SCROLLLOCK:
             return true;
         default:
             return false;
@@ -106,7 +113,7 @@ private:
     int shownW_ = 0, shownH_ = 0;
     SDL_Surface* shownSurface_ = nullptr;
     int shownSurfaceW_ = 0, shownSurfaceH_ = 0;
-    bool redrawAll_ = true;  // resized, exposed, or the surface is new
+    bool redrawAll_ = true;           // resized, exposed, or the surface is new
     SDL_Surface* staging_ = nullptr;  // for a window whose pixels are not 0xXXRRGGBB
     bool fullscreen_ = false;
     uint64_t startCounter_ = 0, counterHz_ = 1;
@@ -116,7 +123,7 @@ private:
     bool held_[SDL_NUM_SCANCODES] = {};
     SDL_Scancode swallowed_ = SDL_SCANCODE_UNKNOWN;  // the Enter of an Alt+Enter, until released
     bool buttonDown_[2] = {};
-    bool moveQueued_ = false;  // the last pointer move has not reached the program yet
+    bool moveQueued_ = false;              // the last pointer move has not reached the program yet
     int reportedX_ = -1, reportedY_ = -1;  // the last position it was sent
     bool breakDown_ = false;
 
@@ -353,8 +360,8 @@ void SdlHost::Translate(const SDL_Event& ev) {
             const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
             int sx = 0, sy = 0;
             const bool inside = MapPointer(ev.button.x, ev.button.y, sx, sy);
-            if (down && !inside) break;             // a click on the bars is no click
-            if (!down && !buttonDown_[b]) break;    // its release neither
+            if (down && !inside) break;           // a click on the bars is no click
+            if (!down && !buttonDown_[b]) break;  // its release neither
             PushMove(sx, sy);
             queue_.PushButton(b, down, NowUs());
             buttonDown_[b] = down;
@@ -645,14 +652,16 @@ void SdlHost::Render() {
     if (!direct) {
         if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
             if (staging_ != nullptr) SDL_FreeSurface(staging_);
-            staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+            staging_ =
+                SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
             if (staging_ == nullptr) return;
         }
         target = staging_;
     }
     if (all) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    auto* pixels = static_cast<uint32_t*>(target->pixels) + static_cast<size_t>(r.y) * static_cast<size_t>(target->pitch / 4) +
+    auto* pixels = static_cast<uint32_t*>(target->pixels) +
+                   static_cast<size_t>(r.y) * static_cast<size_t>(target->pitch / 4) +
                    static_cast<size_t>(r.x);
     if (Smooth()) {
         ScaleSharpPart(colour_.data(), srcW, srcH, pixels, r.w, r.h, target->pitch / 4, part);
@@ -660,7 +669,8 @@ void SdlHost::Render() {
         ScaleNearestPart(colour_.data(), srcW, srcH, pixels, r.w, r.h, target->pitch / 4, part);
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    SDL_Rect update = all ? SDL_Rect{0, 0, surface->w, surface->h} : SDL_Rect{r.x + part.x, r.y + part.y, part.w, part.h};
+    SDL_Rect update =
+        all ? SDL_Rect{0, 0, surface->w, surface->h} : SDL_Rect{r.x + part.x, r.y + part.y, part.w, part.h};
     if (!direct) SDL_BlitSurface(staging_, &update, surface, &update);
     SDL_UpdateWindowSurfaceRects(window_, &update, 1);
 

@@ -11,7 +11,7 @@ struct SdlOptions {
     // The largest fit, reached by whole multiples with nearest sampling and the rest with
     // linear filtering, so that every screen pixel is shown the same size.
     bool smooth = true;
-    bool aspect = true;         // show the 350-line mode (and text) stretched to 4:3
+    bool aspect = true;  // show the 350-line mode (and text) stretched to 4:3
 };
 
 // Opens the window and, if there is one, the sound device. Null, with the reason on

@@ -18,7 +18,8 @@ int64_t FloorDiv(int64_t n, int64_t d) {
 
 // The centre of output pixel o, scaled from the picture's span to the screen's, rounded down.
 int Sample(int o, int origin, int span, int src) {
-    return static_cast<int>(FloorDiv((2 * static_cast<int64_t>(o - origin) + 1) * src, 2 * static_cast<int64_t>(span)));
+    return static_cast<int>(
+        FloorDiv((2 * static_cast<int64_t>(o - origin) + 1) * src, 2 * static_cast<int64_t>(span)));
 }
 
 }  // namespace
@@ -26,7 +27,8 @@ int Sample(int o, int origin, int span, int src) {
 void DisplaySize(int srcW, int srcH, bool aspect, int& dispW, int& dispH) {
     dispW = srcW;
     dispH = srcH;
-    if (aspect && srcW > 0 && static_cast<int64_t>(srcH) * 4 != static_cast<int64_t>(srcW) * 3) dispH = srcW * 3 / 4;
+    if (aspect && srcW > 0 && static_cast<int64_t>(srcH) * 4 != static_cast<int64_t>(srcW) * 3)
+        dispH = srcW * 3 / 4;
 }
 
 Rect PictureRect(int outW, int outH, int srcW, int srcH, bool aspect, bool integerScale) {
@@ -68,22 +70,28 @@ void ScreenToOutput(const Rect& picture, int srcW, int srcH, int sx, int sy, int
         oy = picture.y;
         return;
     }
-    ox = picture.x + static_cast<int>(FloorDiv((2 * static_cast<int64_t>(sx) + 1) * picture.w, 2 * static_cast<int64_t>(srcW)));
-    oy = picture.y + static_cast<int>(FloorDiv((2 * static_cast<int64_t>(sy) + 1) * picture.h, 2 * static_cast<int64_t>(srcH)));
+    ox = picture.x + static_cast<int>(FloorDiv((2 * static_cast<int64_t>(sx) + 1) * picture.w,
+                                               2 * static_cast<int64_t>(srcW)));
+    oy = picture.y + static_cast<int>(FloorDiv((2 * static_cast<int64_t>(sy) + 1) * picture.h,
+                                               2 * static_cast<int64_t>(srcH)));
 }
 
-void ScaleNearestPart(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch,
-                      const Rect& part) {
-    if (src == nullptr || dst == nullptr || srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || dstPitch < dstW) return;
+void ScaleNearestPart(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH,
+                      int dstPitch, const Rect& part) {
+    if (src == nullptr || dst == nullptr || srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 ||
+        dstPitch < dstW)
+        return;
     const int x0 = std::max(part.x, 0), y0 = std::max(part.y, 0);
     const int x1 = std::min(part.x + part.w, dstW), y1 = std::min(part.y + part.h, dstH);
     if (x0 >= x1 || y0 >= y1) return;
     std::vector<int> column(static_cast<size_t>(x1 - x0));
-    for (int x = x0; x < x1; ++x) column[static_cast<size_t>(x - x0)] = std::clamp(Sample(x, 0, dstW, srcW), 0, srcW - 1);
+    for (int x = x0; x < x1; ++x)
+        column[static_cast<size_t>(x - x0)] = std::clamp(Sample(x, 0, dstW, srcW), 0, srcW - 1);
     int lastRow = -1;
     for (int y = y0; y < y1; ++y) {
         const int sy = std::clamp(Sample(y, 0, dstH, srcH), 0, srcH - 1);
-        uint32_t* line = dst + static_cast<size_t>(y) * static_cast<size_t>(dstPitch) + static_cast<size_t>(x0);
+        uint32_t* line =
+            dst + static_cast<size_t>(y) * static_cast<size_t>(dstPitch) + static_cast<size_t>(x0);
         if (sy == lastRow) {  // a screen row shown twice: copy the one just made
             std::memcpy(line, line - dstPitch, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
             continue;
@@ -105,10 +113,11 @@ struct Tap {
 
 Tap SharpTap(int o, int dst, int src) {
     const int64_t k = std::max<int64_t>(1, dst / src);  // the whole factor
-    const int64_t big = k * src;                          // the size scaled up by it
+    const int64_t big = k * src;                        // the size scaled up by it
     // The centre of output pixel o in the scaled-up picture's pixels, less a half: between
     // the centres of pixels i and i + 1, at i + f. In 1/256 of a pixel.
-    const int64_t u = FloorDiv((2 * static_cast<int64_t>(o) + 1) * big * 256, 2 * static_cast<int64_t>(dst)) - 128;
+    const int64_t u =
+        FloorDiv((2 * static_cast<int64_t>(o) + 1) * big * 256, 2 * static_cast<int64_t>(dst)) - 128;
     Tap t;
     if (u <= 0) {
         t.first = t.second = 0;
@@ -138,7 +147,9 @@ uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
 
 void ScaleSharpPart(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch,
                     const Rect& part) {
-    if (src == nullptr || dst == nullptr || srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 || dstPitch < dstW) return;
+    if (src == nullptr || dst == nullptr || srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 ||
+        dstPitch < dstW)
+        return;
     const int x0 = std::max(part.x, 0), y0 = std::max(part.y, 0);
     const int x1 = std::min(part.x + part.w, dstW), y1 = std::min(part.y + part.h, dstH);
     if (x0 >= x1 || y0 >= y1) return;
@@ -164,7 +175,8 @@ void ScaleSharpPart(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int 
     };
     for (int y = y0; y < y1; ++y) {
         const Tap r = SharpTap(y, dstH, srcH);
-        uint32_t* line = dst + static_cast<size_t>(y) * static_cast<size_t>(dstPitch) + static_cast<size_t>(x0);
+        uint32_t* line =
+            dst + static_cast<size_t>(y) * static_cast<size_t>(dstPitch) + static_cast<size_t>(x0);
         const uint32_t* top = blendedRow(r.first, -1);
         if (r.weight == 0) {
             std::memcpy(line, top, n * sizeof(uint32_t));

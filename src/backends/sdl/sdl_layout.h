@@ -32,8 +32,8 @@ void ScreenToOutput(const Rect& picture, int srcW, int srcH, int sx, int sy, int
 // `dst` are `dstPitch` pixels apart. The Part form fills only `part` (in dst's coordinates,
 // clipped to it) and leaves every other pixel alone.
 void ScaleNearest(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch);
-void ScaleNearestPart(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch,
-                      const Rect& part);
+void ScaleNearestPart(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH,
+                      int dstPitch, const Rect& part);
 
 // Sharp scaling: `src` is first scaled up by the largest whole factor that fits in dstW x
 // dstH (for each direction on its own, at least 1) with nearest sampling, then to dstW x dstH

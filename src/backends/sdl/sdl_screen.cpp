@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "backends/sdl/sdl_font.h"
 #include "backends/common/compose.h"
+#include "backends/sdl/sdl_font.h"
 
 namespace sdlhost {
 namespace {
@@ -34,9 +34,16 @@ void LayOutText(const std::string& text, TextScreen& s) {
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '\n': s.cursorCol = 0; NewLine(s); continue;
-            case '\r': s.cursorCol = 0; continue;
-            case '\b': if (s.cursorCol > 0) --s.cursorCol; continue;
+            case '\n':
+                s.cursorCol = 0;
+                NewLine(s);
+                continue;
+            case '\r':
+                s.cursorCol = 0;
+                continue;
+            case '\b':
+                if (s.cursorCol > 0) --s.cursorCol;
+                continue;
             case '\t':
                 do {
                     s.cells[s.cursorRow][s.cursorCol++] = ' ';
@@ -69,7 +76,8 @@ void ComposeText(const TextScreen& s, uint32_t* out) {
             for (int y = 0; y < kCellH; ++y) {
                 uint8_t bits = glyph[y / 2];
                 if (cursor && y >= kCellH - 3 && y < kCellH - 1) bits = 0xFF;
-                uint32_t* line = out + static_cast<size_t>(row * kCellH + y) * kTextWidth + static_cast<size_t>(col * kCellW);
+                uint32_t* line = out + static_cast<size_t>(row * kCellH + y) * kTextWidth +
+                                 static_cast<size_t>(col * kCellW);
                 for (int x = 0; x < kCellW; ++x) line[x] = (bits & (0x80 >> x)) ? kTextInk : kTextPaper;
             }
         }

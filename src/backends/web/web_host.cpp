@@ -12,15 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "backends/web/web_keymap.h"
-#include "backends/web/web_screen.h"
 #include "backends/common/compose.h"
 #include "backends/common/hostqueue.h"
+#include "backends/web/web_keymap.h"
+#include "backends/web/web_screen.h"
 
 // The page's side (web/shell.js) does the drawing and the sound.
-EM_JS(void, web_draw, (const uint32_t* rgba, int width, int height), {
-    Module.jigsawDraw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
-});
+EM_JS(void, web_draw, (const uint32_t* rgba, int width, int height),
+      { Module.jigsawDraw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 EM_JS(void, web_text, (const char* text), { Module.jigsawText(UTF8ToString(text)); });
 EM_JS(void, web_tone, (double hz), { Module.jigsawTone(hz); });
 EM_JS(void, web_ended, (int code), { Module.jigsawEnded(code); });
@@ -37,9 +36,9 @@ namespace webhost {
 namespace {
 
 constexpr int kMaxSide = 1024;
-constexpr int kTextMouseHeight = 200;   // the mouse driver's text-mode screen is 640 x 200
-constexpr uint64_t kFrameUs = 16667;    // at most one canvas update a display frame
-constexpr uint64_t kInputPollUs = 8000; // a wait for input looks at the queue this often
+constexpr int kTextMouseHeight = 200;       // the mouse driver's text-mode screen is 640 x 200
+constexpr uint64_t kFrameUs = 16667;        // at most one canvas update a display frame
+constexpr uint64_t kInputPollUs = 8000;     // a wait for input looks at the queue this often
 constexpr uint64_t kLongestBusyUs = 50000;  // a program computing this long still yields
 // A press that comes with a move waits until the program has polled the new position and
 // found nothing more to do (or this long): a program that acts on the cell under its own
@@ -52,7 +51,9 @@ constexpr uint64_t kLongPressUs = 500000;
 constexpr int kTapSlop = 8;  // screen pixels a tap may wander
 constexpr char kCanvas[] = "#screen";
 
-int FloorDiv(double n) { return static_cast<int>(std::floor(n)); }
+int FloorDiv(double n) {
+    return static_cast<int>(std::floor(n));
+}
 
 class WebHost final : public pc::Host {
 public:
@@ -108,7 +109,8 @@ private:
 bool WebHost::Open() {
     startMs_ = emscripten_get_now();
     const char* win = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-    if (emscripten_set_mousedown_callback(kCanvas, this, true, &OnMouse) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+    if (emscripten_set_mousedown_callback(kCanvas, this, true, &OnMouse) != EMSCRIPTEN_RESULT_SUCCESS)
+        return false;
     // Moves and releases count anywhere on the page: a window dragged past the canvas's edge
     // keeps following, and a button let go outside is let go.
     emscripten_set_mousemove_callback(win, this, true, &OnMouse);

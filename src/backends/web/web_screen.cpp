@@ -47,7 +47,8 @@ std::string TextScreen(const std::string& written) {
         } else if (c == '\b') {
             if (col > 0) --col;
         } else if (c == '\t') {
-            do put(' '); while (col % 8 != 0);
+            do put(' ');
+            while (col % 8 != 0);
         } else if (c >= 32 && c < 127) {
             put(ch);
         } else if (c >= 128) {

@@ -55,7 +55,8 @@ TEST(Script, UnknownLinesAreRefusedNamingTheLine) {
     std::vector<headless::ScriptStep> steps;
     std::string error;
     EXPECT_TRUE(headless::ParseScript(
-        "  # indented comment\r\nkey ctrl+shift+F1\nkey Alt+x\ntype Hello, World!\nmove 1 2\nclick 3 4\nrclick 5 6\n"
+        "  # indented comment\r\nkey ctrl+shift+F1\nkey Alt+x\ntype Hello, World!\nmove 1 2\nclick 3 "
+        "4\nrclick 5 6\n"
         "press left\nrelease right\nhold Ctrl\nlet Alt\ntoggle NumLock\nsleep 0\nscreenshot a-b_c\n",
         steps, error))
         << error;
@@ -102,11 +103,11 @@ TEST(Script, KeyArrivesAtTheFirstPollThatFindsNothingAndBreaksAtTheNext) {
     TestMachine m;
     ASSERT_TRUE(m.Script("hold Shift\nkey a\nlet Shift\n"));
     EXPECT_EQ(pc::PeekB(0x40, 0x17) & 0x02, 0);  // nothing before the program polls
-    EXPECT_FALSE(KeyWaiting());                    // this poll delivers "hold Shift"
+    EXPECT_FALSE(KeyWaiting());                  // this poll delivers "hold Shift"
     EXPECT_EQ(pc::PeekB(0x40, 0x17) & 0x02, 2);
-    EXPECT_TRUE(KeyWaiting());                     // the next one brings A down
+    EXPECT_TRUE(KeyWaiting());  // the next one brings A down
     EXPECT_EQ(ReadKey(), 0x1E41);
-    EXPECT_EQ(pc::Millis(), 0u);                   // delivering steps takes no time
+    EXPECT_EQ(pc::Millis(), 0u);  // delivering steps takes no time
 }
 
 TEST(Script, ClickReleasesOnlyAfterTheProgramSawTheButtonDown) {
@@ -122,7 +123,7 @@ TEST(Script, ClickReleasesOnlyAfterTheProgramSawTheButtonDown) {
     EXPECT_EQ(s.cx, 100);
     EXPECT_EQ(s.dx, 120);
     EXPECT_EQ(s.bx, 0);
-    KeyWaiting();               // a keyboard poll finds nothing: the press arrives
+    KeyWaiting();  // a keyboard poll finds nothing: the press arrives
     // While the program does not read the mouse, the button stays down through its polls.
     for (int i = 0; i < 100; ++i) KeyWaiting();
     EXPECT_EQ(MouseState().bx, 1);  // news: no idle here
@@ -193,7 +194,8 @@ void Painter() {
     for (;;) {
         const uint16_t key = ReadKey();
         const auto ch = static_cast<uint8_t>(key & 0xFF);
-        for (int y = 0; y < 20; ++y) pc::VgaWrite(static_cast<uint16_t>((ch % 16) * 80 * 20 + y * 80 + ch % 80), 0xFF);
+        for (int y = 0; y < 20; ++y)
+            pc::VgaWrite(static_cast<uint16_t>((ch % 16) * 80 * 20 + y * 80 + ch % 80), 0xFF);
         pc::Out(0x43, 0xB6);
         pc::Out(0x42, ch);
         pc::Out(0x42, 0x10);

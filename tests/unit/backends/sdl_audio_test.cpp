@@ -3,7 +3,6 @@
 #include "backends/sdl/sdl_audio.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -98,7 +97,8 @@ TEST(SdlSquareVoice, FrequencyChangesOnlyAtAnEdge) {
     const auto runs = Runs(s);
     ASSERT_GT(runs.size(), 10u);
     for (size_t i = 1; i + 1 < runs.size(); ++i) {  // the first and last runs are cut by the ends
-        EXPECT_TRUE(std::abs(runs[i] - 24) <= 1 || std::abs(runs[i] - 40) <= 1) << "run " << i << ": " << runs[i];
+        EXPECT_TRUE(std::abs(runs[i] - 24) <= 1 || std::abs(runs[i] - 40) <= 1)
+            << "run " << i << ": " << runs[i];
     }
     EXPECT_NEAR(RisingEdges(after) / (2000.0 / kRate), 600.0, 40.0);
 }
@@ -181,7 +181,8 @@ TEST(SdlSpeaker, ClosesTheDeviceAfterASilenceAndTheNextToneOpensItCleanly) {
     while (first < wave.size() && wave[first] == 0) ++first;
     ASSERT_LT(first + 4800, wave.size()) << "no tone after the device opened again";
     EXPECT_LT(std::abs(wave[first]), kAmp / 20) << "the tone starts at full level: a click";
-    std::vector<int16_t> tone(wave.begin() + static_cast<long>(first), wave.begin() + static_cast<long>(first + 4800));
+    std::vector<int16_t> tone(wave.begin() + static_cast<long>(first),
+                              wave.begin() + static_cast<long>(first + 4800));
     EXPECT_NEAR(RisingEdges(tone), 50, 1);  // 500 Hz over 0.1 s
     std::filesystem::remove_all(pattern);
 }

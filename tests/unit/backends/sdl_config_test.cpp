@@ -66,8 +66,14 @@ protected:
         hadHome_ = home != nullptr;
     }
     void TearDown() override {
-        if (hadXdg_) setenv("XDG_CONFIG_HOME", savedXdg_.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
-        if (hadHome_) setenv("HOME", savedHome_.c_str(), 1); else unsetenv("HOME");
+        if (hadXdg_)
+            setenv("XDG_CONFIG_HOME", savedXdg_.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        if (hadHome_)
+            setenv("HOME", savedHome_.c_str(), 1);
+        else
+            unsetenv("HOME");
         std::filesystem::remove_all(dir_);
     }
     std::string dir_, savedXdg_, savedHome_;

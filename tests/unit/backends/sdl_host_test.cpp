@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,10 +27,18 @@ using Type = pc::HostEvent::Type;
 std::string Describe(const pc::HostEvent& e) {
     char buf[48];
     switch (e.type) {
-        case Type::ScanCode: std::snprintf(buf, sizeof buf, "%02X", e.code); break;
-        case Type::PointerMove: std::snprintf(buf, sizeof buf, "move %d %d", e.x, e.y); break;
-        case Type::Button: std::snprintf(buf, sizeof buf, "%s %d", e.down ? "down" : "up", e.button); break;
-        case Type::CloseRequest: std::snprintf(buf, sizeof buf, "close"); break;
+        case Type::ScanCode:
+            std::snprintf(buf, sizeof buf, "%02X", e.code);
+            break;
+        case Type::PointerMove:
+            std::snprintf(buf, sizeof buf, "move %d %d", e.x, e.y);
+            break;
+        case Type::Button:
+            std::snprintf(buf, sizeof buf, "%s %d", e.down ? "down" : "up", e.button);
+            break;
+        case Type::CloseRequest:
+            std::snprintf(buf, sizeof buf, "close");
+            break;
     }
     return buf;
 }
@@ -136,7 +144,8 @@ protected:
 
     int SavedFrames() {
         int n = 0;
-        for (const auto& entry : fs::directory_iterator(dir_)) n += entry.path().extension() == ".bmp" ? 1 : 0;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            n += entry.path().extension() == ".bmp" ? 1 : 0;
         return n;
     }
 
@@ -204,13 +213,13 @@ TEST_F(SdlHostTest, ClicksInTheBarsAreIgnoredButAReleaseAlwaysArrives) {
     EXPECT_EQ(Drain(), std::vector<std::string>{});
     Button(SDL_BUTTON_LEFT, true, 100, 0);
     Motion(500, 300);
-    Motion(990, 300);     // into the right bar while held: the driver clamps it; moves merge
+    Motion(990, 300);  // into the right bar while held: the driver clamps it; moves merge
     Button(SDL_BUTTON_LEFT, false, 990, 300);
     Button(SDL_BUTTON_MIDDLE, true, 500, 300);  // a two-button mouse
     Button(SDL_BUTTON_RIGHT, true, 899, 599);
     Button(SDL_BUTTON_RIGHT, false, 899, 599);
-    EXPECT_EQ(Drain(), (std::vector<std::string>{"move 0 0", "down 0", "move 712 175", "up 0",
-                                                 "move 639 349", "down 1", "move 639 349", "up 1"}));
+    EXPECT_EQ(Drain(), (std::vector<std::string>{"move 0 0", "down 0", "move 712 175", "up 0", "move 639 349",
+                                                 "down 1", "move 639 349", "up 1"}));
 }
 
 TEST_F(SdlHostTest, AnInstantClickIsHeldDownLongEnoughToBeSeen) {
@@ -218,7 +227,7 @@ TEST_F(SdlHostTest, AnInstantClickIsHeldDownLongEnoughToBeSeen) {
     Drain();
     Button(SDL_BUTTON_LEFT, true, 500, 300);  // a tap: both in one go
     Button(SDL_BUTTON_LEFT, false, 500, 300);
-    Key(SDL_SCANCODE_A, true);                // what follows keeps its place behind it
+    Key(SDL_SCANCODE_A, true);  // what follows keeps its place behind it
     host_->Wait(host_->NowUs() + 30000, true, true);
     std::vector<std::string> first;
     pc::HostEvent e;
@@ -287,7 +296,8 @@ TEST_F(SdlHostTest, WhatIsShownUnderThePointerIsWhatItClicks) {
     host_ = MakeSdlHost(fit);
     ASSERT_NE(host_, nullptr);
     for (int y = 0; y < 350; ++y) {
-        for (int x = 0; x < 640; ++x) pixels_[static_cast<size_t>(y * 640 + x)] = static_cast<uint8_t>(y == 200 ? x % 16 : y % 16);
+        for (int x = 0; x < 640; ++x)
+            pixels_[static_cast<size_t>(y * 640 + x)] = static_cast<uint8_t>(y == 200 ? x % 16 : y % 16);
     }
     for (int i = 0; i < 16; ++i) frame_.rgb[i] = 0x100000u * static_cast<uint32_t>(i) + 0x0F0F0Fu;
     frame_.generation = 5;
@@ -301,8 +311,10 @@ TEST_F(SdlHostTest, WhatIsShownUnderThePointerIsWhatItClicks) {
     ASSERT_EQ(shot->w, 1000);
     ASSERT_EQ(shot->h, 600);
     auto at = [&](int x, int y) {
-        return static_cast<const uint32_t*>(shot->pixels)[static_cast<size_t>(y) * static_cast<size_t>(shot->pitch / 4) +
-                                                          static_cast<size_t>(x)] & 0xFFFFFFu;
+        return static_cast<const uint32_t*>(
+                   shot->pixels)[static_cast<size_t>(y) * static_cast<size_t>(shot->pitch / 4) +
+                                 static_cast<size_t>(x)] &
+               0xFFFFFFu;
     };
     auto colourOf = [&](int sx, int sy) { return frame_.rgb[pixels_[static_cast<size_t>(sy * 640 + sx)]]; };
     // The row of window pixels that shows screen row 200 (a click there must map to it).
@@ -330,7 +342,8 @@ TEST_F(SdlHostTest, SharpScalingByDefaultBlendsOnlyEdgesAndAClickTakesTheLargerP
     // scaling softens their edges into greys, and a click takes the column that has the
     // larger share of the pixel clicked.
     for (int y = 0; y < 350; ++y) {
-        for (int x = 0; x < 640; ++x) pixels_[static_cast<size_t>(y * 640 + x)] = static_cast<uint8_t>(x % 2 == 0 ? 0 : 15);
+        for (int x = 0; x < 640; ++x)
+            pixels_[static_cast<size_t>(y * 640 + x)] = static_cast<uint8_t>(x % 2 == 0 ? 0 : 15);
     }
     frame_.rgb[0] = 0x000000u;
     frame_.rgb[15] = 0xFFFFFFu;
@@ -345,10 +358,14 @@ TEST_F(SdlHostTest, SharpScalingByDefaultBlendsOnlyEdgesAndAClickTakesTheLargerP
     const int row = 300;
     int greys = 0;
     for (int x = 100; x < 900; ++x) {
-        const uint32_t shown = static_cast<const uint32_t*>(shot->pixels)[static_cast<size_t>(row) * static_cast<size_t>(shot->pitch / 4) +
-                                                                       static_cast<size_t>(x)] & 0xFFFFFFu;
+        const uint32_t shown =
+            static_cast<const uint32_t*>(
+                shot->pixels)[static_cast<size_t>(row) * static_cast<size_t>(shot->pitch / 4) +
+                              static_cast<size_t>(x)] &
+            0xFFFFFFu;
         const int level = static_cast<int>(shown & 0xFF);
-        ASSERT_EQ(shown, static_cast<uint32_t>(level) * 0x010101u) << x;  // a grey: both columns, nothing else
+        ASSERT_EQ(shown, static_cast<uint32_t>(level) * 0x010101u)
+            << x;  // a grey: both columns, nothing else
         greys += level != 0 && level != 255 ? 1 : 0;
         const auto [sx, sy] = MoveTo(x, row);
         const int clicked = sx % 2 == 0 ? 0 : 255;
@@ -373,8 +390,10 @@ TEST_F(SdlHostTest, PointerIsDrawnOverThePictureAtItsHotSpot) {
     SDL_FreeSurface(raw);
     ASSERT_NE(shot, nullptr);
     auto at = [&](int x, int y) {
-        return static_cast<const uint32_t*>(shot->pixels)[static_cast<size_t>(y) * static_cast<size_t>(shot->pitch / 4) +
-                                                          static_cast<size_t>(x)] & 0xFFFFFFu;
+        return static_cast<const uint32_t*>(
+                   shot->pixels)[static_cast<size_t>(y) * static_cast<size_t>(shot->pitch / 4) +
+                                 static_cast<size_t>(x)] &
+               0xFFFFFFu;
     };
     // Screen (312..327, 167..182) is window x 100 + 1.25 sx, y 1.714 sy.
     EXPECT_EQ(at(500, 300), 0x000000u);  // screen (320, 175)
@@ -457,7 +476,8 @@ TEST_F(SdlHostTest, APictureDroppedOnTheWindowIsConvertedIntoTheFolderAndSaysSo)
     EXPECT_NE(said.find("jigsaw16: My beach; rm -rf.bmp added as MYBEAC~1.PCX: listed at the next start\n"),
               std::string::npos)
         << said;
-    EXPECT_NE(said.find("jigsaw16: notes.txt: only PNG, JPEG, BMP and GIF pictures can be added\n"), std::string::npos)
+    EXPECT_NE(said.find("jigsaw16: notes.txt: only PNG, JPEG, BMP and GIF pictures can be added\n"),
+              std::string::npos)
         << said;
     // The window says so: a note over the bottom of the picture, the title until the next start.
     EXPECT_GT(SavedFrames(), framesBefore);
@@ -471,9 +491,11 @@ TEST_F(SdlHostTest, APictureDroppedOnTheWindowIsConvertedIntoTheFolderAndSaysSo)
     ASSERT_NE(shot, nullptr);
     const auto* px = static_cast<const uint32_t*>(shot->pixels);
     int note = 0;
-    for (int x = 100; x < 900; ++x) note += (px[static_cast<size_t>(595 * shot->pitch / 4 + x)] & 0xFFFFFFu) == 0x000080u ? 1 : 0;
+    for (int x = 100; x < 900; ++x)
+        note += (px[static_cast<size_t>(595 * shot->pitch / 4 + x)] & 0xFFFFFFu) == 0x000080u ? 1 : 0;
     EXPECT_GT(note, 400) << "no note along the bottom";
-    EXPECT_EQ(px[static_cast<size_t>(300 * shot->pitch / 4 + 500)] & 0xFFFFFFu, 0x111111u);  // the picture above it
+    EXPECT_EQ(px[static_cast<size_t>(300 * shot->pitch / 4 + 500)] & 0xFFFFFFu,
+              0x111111u);  // the picture above it
     SDL_FreeSurface(shot);
 }
 

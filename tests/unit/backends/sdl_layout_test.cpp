@@ -111,11 +111,15 @@ TEST(SdlLayout, EveryScreenPixelIsReachableAndInOrder) {
 TEST(SdlLayout, ScaledPictureShowsAtEachPixelWhatAClickThereMapsTo) {
     // Sizes where the sampling points fall exactly on pixel edges (5/4, 12/7) as well as
     // shrinking and whole multiples.
-    const int sizes[][4] = {{640, 350, 800, 600}, {640, 350, 1333, 1000}, {640, 480, 1280, 960},
-                            {640, 400, 333, 250}, {7, 3, 20, 11}};
+    const int sizes[][4] = {{640, 350, 800, 600},
+                            {640, 350, 1333, 1000},
+                            {640, 480, 1280, 960},
+                            {640, 400, 333, 250},
+                            {7, 3, 20, 11}};
     for (const auto& z : sizes) {
         const int sw = z[0], sh = z[1], dw = z[2], dh = z[3];
-        SCOPED_TRACE(std::to_string(sw) + "x" + std::to_string(sh) + " to " + std::to_string(dw) + "x" + std::to_string(dh));
+        SCOPED_TRACE(std::to_string(sw) + "x" + std::to_string(sh) + " to " + std::to_string(dw) + "x" +
+                     std::to_string(dh));
         std::vector<uint32_t> src(static_cast<size_t>(sw * sh));
         for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint32_t>(i);
         const int pitch = dw + 3;  // rows padded, as a locked texture may be
@@ -126,7 +130,8 @@ TEST(SdlLayout, ScaledPictureShowsAtEachPixelWhatAClickThereMapsTo) {
             for (int x = 0; x < dw; ++x) {
                 int sx = 0, sy = 0;
                 ASSERT_TRUE(OutputToScreen(picture, sw, sh, x, y, sx, sy));
-                ASSERT_EQ(dst[static_cast<size_t>(y * pitch + x)], static_cast<uint32_t>(sy * sw + sx)) << x << "," << y;
+                ASSERT_EQ(dst[static_cast<size_t>(y * pitch + x)], static_cast<uint32_t>(sy * sw + sx))
+                    << x << "," << y;
             }
             for (int x = dw; x < pitch; ++x) ASSERT_EQ(dst[static_cast<size_t>(y * pitch + x)], 0xDEADBEEFu);
         }
@@ -136,12 +141,15 @@ TEST(SdlLayout, ScaledPictureShowsAtEachPixelWhatAClickThereMapsTo) {
 TEST(SdlLayout, RedrawnPartCoversEveryPixelShowingAChangedScreenPixel) {
     // A pointer moved by a pixel, a changed screen corner, a whole row: whatever changed must
     // be redrawn, or an old pointer stays behind on the window.
-    const int sizes[][4] = {{640, 350, 800, 600}, {640, 350, 1333, 1000}, {640, 480, 500, 375}, {640, 400, 1280, 800}};
-    const Rect changes[] = {{300, 100, 17, 16}, {0, 0, 1, 1}, {639, 349, 1, 1}, {0, 200, 640, 1}, {5, 7, 3, 2}};
+    const int sizes[][4] = {
+        {640, 350, 800, 600}, {640, 350, 1333, 1000}, {640, 480, 500, 375}, {640, 400, 1280, 800}};
+    const Rect changes[] = {
+        {300, 100, 17, 16}, {0, 0, 1, 1}, {639, 349, 1, 1}, {0, 200, 640, 1}, {5, 7, 3, 2}};
     for (const auto& z : sizes) {
         const int sw = z[0], sh = z[1], dw = z[2], dh = z[3];
         for (const Rect& c : changes) {
-            SCOPED_TRACE(std::to_string(dw) + "x" + std::to_string(dh) + " change at " + std::to_string(c.x) + "," + std::to_string(c.y));
+            SCOPED_TRACE(std::to_string(dw) + "x" + std::to_string(dh) + " change at " + std::to_string(c.x) +
+                         "," + std::to_string(c.y));
             const Rect part = sdlhost::ChangedOutput(dw, dh, sw, sh, c);
             EXPECT_GE(part.x, 0);
             EXPECT_GE(part.y, 0);
@@ -153,7 +161,8 @@ TEST(SdlLayout, RedrawnPartCoversEveryPixelShowingAChangedScreenPixel) {
                     int sx = 0, sy = 0;
                     OutputToScreen(picture, sw, sh, x, y, sx, sy);
                     const bool shows = sx >= c.x && sx < c.x + c.w && sy >= c.y && sy < c.y + c.h;
-                    const bool inside = x >= part.x && x < part.x + part.w && y >= part.y && y < part.y + part.h;
+                    const bool inside =
+                        x >= part.x && x < part.x + part.w && y >= part.y && y < part.y + part.h;
                     if (shows) {
                         ASSERT_TRUE(inside) << x << "," << y;
                     }
@@ -191,8 +200,9 @@ TEST(SdlLayout, PartialScaleTouchesOnlyItsPart) {
 double Ink(const std::vector<uint32_t>& out, int dw, bool alongRow, int line, int from, int to) {
     double sum = 0;
     for (int i = from; i < to; ++i) {
-        const size_t at = alongRow ? static_cast<size_t>(line) * static_cast<size_t>(dw) + static_cast<size_t>(i)
-                                   : static_cast<size_t>(i) * static_cast<size_t>(dw) + static_cast<size_t>(line);
+        const size_t at = alongRow
+                              ? static_cast<size_t>(line) * static_cast<size_t>(dw) + static_cast<size_t>(i)
+                              : static_cast<size_t>(i) * static_cast<size_t>(dw) + static_cast<size_t>(line);
         sum += (out[at] & 0xFFu) / 255.0;
     }
     return sum;
@@ -205,23 +215,28 @@ TEST(SdlLayout, SharpScalingShowsEveryScreenPixelTheSameSize) {
     struct Case {
         int srcW, srcH, dstW, dstH;
     };
-    const Case cases[] = {{640, 350, 1133, 850}, {640, 350, 1333, 1000}, {640, 480, 1000, 750}, {640, 400, 900, 675}};
+    const Case cases[] = {
+        {640, 350, 1133, 850}, {640, 350, 1333, 1000}, {640, 480, 1000, 750}, {640, 400, 900, 675}};
     for (const Case& c : cases) {
         for (bool alongRow : {true, false}) {
             const int src = alongRow ? c.srcW : c.srcH, dst = alongRow ? c.dstW : c.dstH;
             SCOPED_TRACE(std::to_string(src) + " to " + std::to_string(dst));
             double sharpMin = 1e9, sharpMax = 0, nearestMin = 1e9, nearestMax = 0;
             for (int at = 40; at < src - 40; at += 3) {
-                std::vector<uint32_t> picture(static_cast<size_t>(c.srcW) * static_cast<size_t>(c.srcH), 0xFF000000u);
+                std::vector<uint32_t> picture(static_cast<size_t>(c.srcW) * static_cast<size_t>(c.srcH),
+                                              0xFF000000u);
                 for (int i = 0; i < (alongRow ? c.srcH : c.srcW); ++i) {
                     const int x = alongRow ? at : i, y = alongRow ? i : at;
-                    picture[static_cast<size_t>(y) * static_cast<size_t>(c.srcW) + static_cast<size_t>(x)] = 0xFFFFFFFFu;
+                    picture[static_cast<size_t>(y) * static_cast<size_t>(c.srcW) + static_cast<size_t>(x)] =
+                        0xFFFFFFFFu;
                 }
                 std::vector<uint32_t> sharp(static_cast<size_t>(c.dstW) * static_cast<size_t>(c.dstH));
                 std::vector<uint32_t> nearest(sharp.size());
                 const Rect all{0, 0, c.dstW, c.dstH};
-                sdlhost::ScaleSharpPart(picture.data(), c.srcW, c.srcH, sharp.data(), c.dstW, c.dstH, c.dstW, all);
-                sdlhost::ScaleNearestPart(picture.data(), c.srcW, c.srcH, nearest.data(), c.dstW, c.dstH, c.dstW, all);
+                sdlhost::ScaleSharpPart(picture.data(), c.srcW, c.srcH, sharp.data(), c.dstW, c.dstH, c.dstW,
+                                        all);
+                sdlhost::ScaleNearestPart(picture.data(), c.srcW, c.srcH, nearest.data(), c.dstW, c.dstH,
+                                          c.dstW, all);
                 const int middle = (alongRow ? c.dstH : c.dstW) / 2;
                 const double s = Ink(sharp, c.dstW, alongRow, middle, 0, dst);
                 const double n = Ink(nearest, c.dstW, alongRow, middle, 0, dst);
@@ -245,7 +260,8 @@ TEST(SdlLayout, SharpScalingShowsEveryScreenPixelTheSameSize) {
 TEST(SdlLayout, SharpScalingKeepsFlatColoursAndWholeFactorsExact) {
     // Inside a flat area nothing is blended, and at a whole factor sharp is plain nearest.
     std::vector<uint32_t> src(64 * 35);
-    for (size_t i = 0; i < src.size(); ++i) src[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    for (size_t i = 0; i < src.size(); ++i)
+        src[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
     for (const auto& [dw, dh] : {std::pair{128, 70}, std::pair{192, 105}, std::pair{64, 35}}) {
         std::vector<uint32_t> sharp(static_cast<size_t>(dw * dh)), nearest(sharp.size());
         sdlhost::ScaleSharpPart(src.data(), 64, 35, sharp.data(), dw, dh, dw, Rect{0, 0, dw, dh});
@@ -262,11 +278,13 @@ TEST(SdlLayout, SharpRedrawOfAChangeGrownByOnePixelCoversEverythingItAffects) {
     // The host redraws ChangedOutput of the changed screen pixels grown by one each side: it
     // must hold every window pixel whose blend the change altered, and a redraw of just that
     // part must give the picture a full redraw gives.
-    const int sizes[][4] = {{640, 350, 1133, 850}, {640, 350, 1333, 1000}, {640, 480, 500, 375}, {64, 35, 150, 97}};
+    const int sizes[][4] = {
+        {640, 350, 1133, 850}, {640, 350, 1333, 1000}, {640, 480, 500, 375}, {64, 35, 150, 97}};
     for (const auto& z : sizes) {
         const int sw = z[0], sh = z[1], dw = z[2], dh = z[3];
         std::vector<uint32_t> before(static_cast<size_t>(sw * sh));
-        for (size_t i = 0; i < before.size(); ++i) before[i] = 0xFF000000u | static_cast<uint32_t>(i * 40503u);
+        for (size_t i = 0; i < before.size(); ++i)
+            before[i] = 0xFF000000u | static_cast<uint32_t>(i * 40503u);
         for (const Rect& c : {Rect{sw / 2, sh / 3, 5, 4}, Rect{0, 0, 1, 1}, Rect{sw - 1, sh - 1, 1, 1}}) {
             SCOPED_TRACE(std::to_string(dw) + "x" + std::to_string(dh) + " change at " + std::to_string(c.x));
             std::vector<uint32_t> after = before;
@@ -290,8 +308,9 @@ TEST(SdlLayout, SharpRedrawOfAChangeGrownByOnePixelCoversEverythingItAffects) {
 TEST(SdlLayout, ProgramSetPointerGoesToAWindowPixelThatMapsBack) {
     // When the program moves the mouse itself the host pointer is put on the middle of that
     // screen pixel; the next report from there must name the same pixel, or it would creep.
-    const Rect pictures[] = {PictureRect(1600, 1000, 640, 350, true, false), PictureRect(1000, 600, 640, 350, true, false),
-                             PictureRect(640, 480, 640, 480, true, false), PictureRect(1600, 1000, 640, 480, true, true)};
+    const Rect pictures[] = {
+        PictureRect(1600, 1000, 640, 350, true, false), PictureRect(1000, 600, 640, 350, true, false),
+        PictureRect(640, 480, 640, 480, true, false), PictureRect(1600, 1000, 640, 480, true, true)};
     for (const Rect& p : pictures) {
         const int srcH = p.h == 960 || p.h == 480 ? 480 : 350;
         for (int sy = 0; sy < srcH; sy += 3) {

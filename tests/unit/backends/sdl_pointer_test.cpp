@@ -23,7 +23,9 @@ extern char** environ;
 
 // On a real X server SDL opens a session bus connection that the bus library keeps for the
 // life of the process; the leak checker is told it is theirs, not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 
 namespace {
 
@@ -61,8 +63,8 @@ protected:
         // Xvfb picks a free display and writes its number to the pipe.
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten",
-                       "tcp"});
+        xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24",
+                       "-nolisten", "tcp"});
         close(fds[1]);
         ASSERT_GT(xvfb_, 0);
         std::string number;

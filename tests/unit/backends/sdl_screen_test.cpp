@@ -1,6 +1,5 @@
 // sdl_screen_test.cpp: palette, the pointer's masks, the text screen and its font.
 #ifdef JIGSAW_HAVE_SDL
-#include "backends/sdl/sdl_font.h"
 #include "backends/sdl/sdl_screen.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "backends/sdl/sdl_font.h"
 
 namespace {
 
@@ -32,17 +33,26 @@ TEST(SdlTextScreen, LinesCarriageReturnsTabsAndBackspaces) {
         {"carriage return overwrites", "abcdef\rXY", {"XYcdef"}, 0, 2},
         {"tab to the next multiple of 8", "a\tb\t\tc", {"a       b               c"}, 0, 25},
         {"backspace moves back, not past the edge", "\b\bab\bX", {"aX"}, 0, 2},
-        {"bell and other controls are not shown", "a\a\x01" "b\x7f", {"ab"}, 0, 2},
+        {"bell and other controls are not shown",
+         "a\a\x01"
+         "b\x7f",
+         {"ab"},
+         0,
+         2},
         {"80 columns wrap", std::string(80, 'x') + "y", {std::string(80, 'x'), "y"}, 1, 1},
-        {"exactly 80 then newline leaves a blank line", std::string(80, 'x') + "\nz",
-         {std::string(80, 'x'), "", "z"}, 2, 1},
+        {"exactly 80 then newline leaves a blank line",
+         std::string(80, 'x') + "\nz",
+         {std::string(80, 'x'), "", "z"},
+         2,
+         1},
         {"tab at the right edge wraps", std::string(78, '-') + "\tq", {std::string(78, '-'), "q"}, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sdlhost::TextScreen s;
         sdlhost::LayOutText(c.text, s);
-        for (size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(Row(s, static_cast<int>(i)), c.rows[i]) << "row " << i;
+        for (size_t i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(Row(s, static_cast<int>(i)), c.rows[i]) << "row " << i;
         EXPECT_EQ(s.cursorRow, c.cursorRow);
         EXPECT_EQ(s.cursorCol, c.cursorCol);
     }
@@ -62,7 +72,8 @@ TEST(SdlTextScreen, ScrollsKeepingTheLastLines) {
 
 TEST(SdlTextScreen, ThousandsOfLinesStayWithinTheScreen) {
     std::string text;
-    for (int i = 0; i < 3000; ++i) text += std::string(static_cast<size_t>(i % 170), static_cast<char>('a' + i % 26)) + "\n";
+    for (int i = 0; i < 3000; ++i)
+        text += std::string(static_cast<size_t>(i % 170), static_cast<char>('a' + i % 26)) + "\n";
     sdlhost::TextScreen s;
     sdlhost::LayOutText(text, s);
     EXPECT_EQ(s.cursorRow, kTextRows - 1);
@@ -76,11 +87,14 @@ TEST(SdlTextScreen, GlyphsAreDoubledRowsInLightGreyWithAnUnderlineCursor) {
     sdlhost::ComposeText(s, px.data());
     const uint8_t* bar = sdlhost::Glyph('|');
     int barColumn = -1;
-    for (int x = 0; x < 8; ++x) if (bar[0] & (0x80 >> x)) barColumn = x;
+    for (int x = 0; x < 8; ++x)
+        if (bar[0] & (0x80 >> x)) barColumn = x;
     ASSERT_GE(barColumn, 0);
-    auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * sdlhost::kTextWidth + static_cast<size_t>(x)]; };
+    auto at = [&](int x, int y) {
+        return px[static_cast<size_t>(y) * sdlhost::kTextWidth + static_cast<size_t>(x)];
+    };
     EXPECT_EQ(at(barColumn, 0), 0xFFAAAAAAu);
-    EXPECT_EQ(at(barColumn, 1), 0xFFAAAAAAu);  // font row 0 twice
+    EXPECT_EQ(at(barColumn, 1), 0xFFAAAAAAu);   // font row 0 twice
     EXPECT_EQ(at(barColumn, 15), 0xFF000000u);  // font row 7 is empty
     EXPECT_EQ(at(barColumn + 1, 0), 0xFF000000u);
     // The cursor sits in cell 1 near the bottom of the cell, the whole width.
@@ -95,7 +109,8 @@ TEST(SdlTextScreen, GlyphsAreDoubledRowsInLightGreyWithAnUnderlineCursor) {
 TEST(SdlFont, PrintableGlyphsAreDistinctAndOthersAreABox) {
     std::set<std::string> seen;
     for (int c = 33; c < 127; ++c) {
-        const std::string rows(reinterpret_cast<const char*>(sdlhost::Glyph(static_cast<unsigned char>(c))), 8);
+        const std::string rows(reinterpret_cast<const char*>(sdlhost::Glyph(static_cast<unsigned char>(c))),
+                               8);
         EXPECT_NE(rows, std::string(8, '\0')) << "glyph " << c << " is empty";
         EXPECT_TRUE(seen.insert(rows).second) << "glyph " << static_cast<char>(c) << " looks like another";
     }

@@ -224,7 +224,8 @@ TEST_F(DirListTest, EqualKeysEndWhereTheMiddlePivotPartitioningLeavesThem) {
     for (const Case& c : cases) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        for (size_t i = 0; i < c.sizes.size(); ++i) Make(std::string(1, static_cast<char>('A' + i)) + ".PCX", c.sizes[i]);
+        for (size_t i = 0; i < c.sizes.size(); ++i)
+            Make(std::string(1, static_cast<char>('A' + i)) + ".PCX", c.sizes[i]);
         DirList d;
         d.Init("*.PCX");
         d.Sort(kSortName);

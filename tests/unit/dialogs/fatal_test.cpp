@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "support/script_host.h"
 #include "platform/machine.h"
+#include "support/script_host.h"
 #include "toolkit/objects.h"
 #include "toolkit/poll.h"
 

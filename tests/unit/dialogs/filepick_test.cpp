@@ -8,16 +8,16 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "backends/headless/keynames.h"
 #include "dialogs/dirlist.h"
 #include "input/mouse.h"
-#include "support/script_host.h"
 #include "picture/graph.h"
+#include "support/script_host.h"
 
 namespace fs = std::filesystem;
 

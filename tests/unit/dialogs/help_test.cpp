@@ -13,11 +13,11 @@
 #include "backends/headless/keynames.h"
 #include "dosutil/progdir.h"
 #include "input/mouse.h"
-#include "support/script_host.h"
 #include "picture/graph.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
 #include "support/quiet_host.h"
+#include "support/script_host.h"
 
 namespace fs = std::filesystem;
 
@@ -136,7 +136,8 @@ TEST(ShippedHelpFiles, CountMatchesAndEveryLineFitsTheWindow) {
         }
         ASSERT_FALSE(raw.empty());
         for (std::size_t i = 0; i < raw.size(); ++i) {
-            EXPECT_EQ(raw[i].find_first_of("\r\n\x1A"), std::string::npos) << "line " << i + 1 << ": a stray line end";
+            EXPECT_EQ(raw[i].find_first_of("\r\n\x1A"), std::string::npos)
+                << "line " << i + 1 << ": a stray line end";
             if (i > 0) {
                 EXPECT_LE(raw[i].size(), 44u) << "line " << i + 1 << ": " << raw[i];
             }

@@ -1,19 +1,20 @@
 // select_test.cpp: the selection window's layout, its keys and clicks, and its one-item case.
+#include "dialogs/select.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "dialogs/fatal.h"
-#include "dialogs/select.h"
 #include "dosutil/dosutil.h"
 #include "input/kbdhook.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "support/script_host.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
 #include "platform/heap.h"
+#include "support/script_host.h"
 #include "support/test_machine.h"
 #include "toolkit/objects.h"
 
@@ -89,7 +90,8 @@ struct SelectCase {
 
 const SelectCase kCases[] = {
     {"Enter takes the initial item", 2, "key Enter\n", 2},
-    {"Down stops at the last item", 1, "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n", 5},
+    {"Down stops at the last item", 1,
+     "key Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n", 5},
     {"Up stops at the first item", 1, "key Up\nkey Enter\n", 1},
     {"Esc does nothing", 3, "key Esc\nkey Enter\n", 3},
     {"letters do nothing", 3, "type x\nkey Enter\n", 3},

@@ -12,10 +12,16 @@ TEST(ErrorText, KnownCodesHaveTheirTexts) {
         int code;
         const char* text;
     } cases[] = {
-        {1, "Invalid DOS function number"}, {2, "File not found"}, {5, "File access denied"},
-        {17, "Cannot rename across drives"}, {100, "Attempted read past EOF on typed file"},
-        {106, "Invalid numeric format in text file read"}, {150, "Disk is write-protected"},
-        {162, "Hardware failure"}, {200, "Division by zero"}, {214, "Collection overflow error"},
+        {1, "Invalid DOS function number"},
+        {2, "File not found"},
+        {5, "File access denied"},
+        {17, "Cannot rename across drives"},
+        {100, "Attempted read past EOF on typed file"},
+        {106, "Invalid numeric format in text file read"},
+        {150, "Disk is write-protected"},
+        {162, "Hardware failure"},
+        {200, "Division by zero"},
+        {214, "Collection overflow error"},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorText(c.code), c.text) << c.code;
 }
@@ -48,10 +54,12 @@ TEST(IntToStrFill, AlignsCutsAndFills) {
         char fill;
         const char* text;
     } cases[] = {
-        {7, 3, '\0', "  7"},     {7, 3, '0', "007"},       {7, 0, '0', "7"},
-        {12, 3, '0', "012"},     {45, 3, '0', "045"},      {1234, 3, '0', "1234"},
-        {-5, 4, '\0', "  -5"},   {-5, 3, '0', "0-5"},      {0, 1, ' ', "0"},
-        {123456789, 0, '\0', "12345678"},                  {7, 12, '*', "********"},
+        {7, 3, '\0', "  7"},      {7, 3, '0', "007"},
+        {7, 0, '0', "7"},         {12, 3, '0', "012"},
+        {45, 3, '0', "045"},      {1234, 3, '0', "1234"},
+        {-5, 4, '\0', "  -5"},    {-5, 3, '0', "0-5"},
+        {0, 1, ' ', "0"},         {123456789, 0, '\0', "12345678"},
+        {7, 12, '*', "********"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IntToStrFill(c.value, c.width, c.fill), c.text) << c.value << " " << c.width;
@@ -73,11 +81,8 @@ TEST(Trimming, RemovesOnlySpaces) {
         const char* right;
         const char* both;
     } cases[] = {
-        {"  a b  ", "a b  ", "  a b", "a b"},
-        {"", "", "", ""},
-        {"    ", "", "", ""},
-        {"\ta\t", "\ta\t", "\ta\t", "\ta\t"},
-        {"x", "x", "x", "x"},
+        {"  a b  ", "a b  ", "  a b", "a b"}, {"", "", "", ""},     {"    ", "", "", ""},
+        {"\ta\t", "\ta\t", "\ta\t", "\ta\t"}, {"x", "x", "x", "x"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TrimLeft(c.in), c.left);
@@ -114,9 +119,18 @@ TEST(Field, PiecesCutAtTheSeparator) {
         int n;
         const char* piece;
     } cases[] = {
-        {"A~B~C", 1, "A"}, {"A~B~C", 2, "B"}, {"A~B~C", 3, "C"}, {"A~B~C", 4, ""},
-        {"A~B~C", 0, ""},  {"~B~", 1, ""},    {"~B~", 2, "B"},   {"~B~", 3, ""},
-        {"A~~C", 2, ""},   {"A~~C", 3, "C"},  {"A~B", 2, "B"},   {"AB", 2, ""},
+        {"A~B~C", 1, "A"},
+        {"A~B~C", 2, "B"},
+        {"A~B~C", 3, "C"},
+        {"A~B~C", 4, ""},
+        {"A~B~C", 0, ""},
+        {"~B~", 1, ""},
+        {"~B~", 2, "B"},
+        {"~B~", 3, ""},
+        {"A~~C", 2, ""},
+        {"A~~C", 3, "C"},
+        {"A~B", 2, "B"},
+        {"AB", 2, ""},
         // Without a separator the rules give nothing even for the first piece.
         {"ABC", 1, ""},
     };
@@ -128,9 +142,13 @@ TEST(NameWithoutExtension, BaseOfAnEightDotThreeName) {
         const char* name;
         const char* base;
     } cases[] = {
-        {"PUZZLE.PCX", "PUZZLE"}, {"LONGFILENAME", "LONGFILE"}, {"PIC", "PIC"},
-        {"A.B.C", "A"},           {".PCX", ""},                 {"VERYLONGNAME.PCX", "VERYLONG"},
-        {"PIC     .PCX", "PIC     "},  // blanks a list name may carry stay
+        {"PUZZLE.PCX", "PUZZLE"},
+        {"LONGFILENAME", "LONGFILE"},
+        {"PIC", "PIC"},
+        {"A.B.C", "A"},
+        {".PCX", ""},
+        {"VERYLONGNAME.PCX", "VERYLONG"},
+        {"PIC     .PCX", "PIC     "},     // blanks a list name may carry stay
         {"ABCDEFGHIJKLM.X", "ABCDEFGH"},  // cut to 12 first: no full stop left
     };
     for (const Case& c : cases) EXPECT_EQ(NameWithoutExtension(c.name), c.base) << c.name;

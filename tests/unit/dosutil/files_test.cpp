@@ -1,6 +1,5 @@
 // files_test.cpp: the file test, the DOS and BIOS queries, the program directory and text files.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "dosutil/textfile.h"
@@ -22,8 +21,14 @@ TEST_F(FilesTest, FileExistsOpensForReadingOnly) {
         std::string name;
         bool exists;
     } cases[] = {
-        {"HERE.PCX", true},   {"here.pcx", true},  {"LOCKED.PCX", true}, {"SUB\\DEEP.TXT", true},
-        {"GONE.PCX", false},  {"", false},         {"SUB", false},       {"NOSUCH\\HERE.PCX", false},
+        {"HERE.PCX", true},
+        {"here.pcx", true},
+        {"LOCKED.PCX", true},
+        {"SUB\\DEEP.TXT", true},
+        {"GONE.PCX", false},
+        {"", false},
+        {"SUB", false},
+        {"NOSUCH\\HERE.PCX", false},
         // Only the first 79 characters of a name count.
         {"HERE.PCX" + std::string(80, ' '), true},
     };
@@ -40,8 +45,10 @@ TEST_F(FilesTest, TextFileReadsNumbersAndLines) {
     Write("T.HLP", [] {
         std::string s = "  \r\n\r\n  \t 3 and the rest\r\nfirst line\r\n";
         s += std::string(50, 'x') + "\r\n";
-        s += "\x07" "bright\n";
-        s += "after\x1A" "ignored";
+        s += "\x07"
+             "bright\n";
+        s += "after\x1A"
+             "ignored";
         return std::vector<uint8_t>(s.begin(), s.end());
     }());
     TextFile f;
@@ -50,7 +57,9 @@ TEST_F(FilesTest, TextFileReadsNumbersAndLines) {
     f.SkipLine();
     EXPECT_EQ(f.ReadLine(45), "first line");
     EXPECT_EQ(f.ReadLine(45), std::string(45, 'x'));
-    EXPECT_EQ(f.ReadLine(45), "\x07" "bright");
+    EXPECT_EQ(f.ReadLine(45),
+              "\x07"
+              "bright");
     EXPECT_EQ(f.ReadLine(45), "after");
     EXPECT_TRUE(f.Eof());
     EXPECT_EQ(f.ReadLine(45), "") << "lines past the end are empty";

@@ -1,8 +1,7 @@
 // close_everywhere_test.cpp: the window's close box in every dialog of the real program: the
 // Quit command's question comes, Yes ends, No and Esc go on, two closes end, nothing is lost.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,7 +97,8 @@ const Answer kAnswers[] = {
 std::string Steps(const Place& place, const Answer& answer) {
     std::string steps = std::string(place.steps) + answer.steps;
     const size_t y = steps.find('Y');
-    if (y != std::string::npos) steps.replace(y, 1, place.unsaved ? "type y\nsleep 100\ntype n\n" : "type y\n");
+    if (y != std::string::npos)
+        steps.replace(y, 1, place.unsaved ? "type y\nsleep 100\ntype n\n" : "type y\n");
     return steps;
 }
 

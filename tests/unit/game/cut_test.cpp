@@ -1,15 +1,16 @@
 // cut_test.cpp: cutting pieces, classing look-alikes, the completion test and the placement chirp.
+#include "game/cut.h"
+
 #include <gtest/gtest.h>
 
-#include "game/cut.h"
 #include "game/puzzle.h"
 #include "game/state.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "picture/font8x8.h"
-#include "support/model_fixture.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
+#include "support/model_fixture.h"
 #include "toolkit/objects.h"
 
 namespace {
@@ -35,7 +36,8 @@ TEST(ImageChecksum, SumsOverAllButTheLastTwoBytes) {
 Picture Distinct(int height) {
     Picture p(640, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < 640; ++x) p.at(x, y) = static_cast<uint8_t>(((x * 3) / 7 + y * 5 + (x * y) % 11) % 16);
+        for (int x = 0; x < 640; ++x)
+            p.at(x, y) = static_cast<uint8_t>(((x * 3) / 7 + y * 5 + (x * y) % 11) % 16);
     return p;
 }
 
@@ -172,7 +174,8 @@ TEST_F(CutTest, PiecesAreTheCellsOfTheScreenAndPageOneKeepsThePicture) {
     ClearDevice();
     for (int r = 1; r <= GridRows; ++r)
         for (int c = 1; c <= GridColumns; ++c)
-            PutImage((c - 1) * PieceWidth, (r - 1) * PieceHeight, PieceImages[static_cast<size_t>(CellIndex(c, r))], CopyPut);
+            PutImage((c - 1) * PieceWidth, (r - 1) * PieceHeight,
+                     PieceImages[static_cast<size_t>(CellIndex(c, r))], CopyPut);
     for (int y = 0; y < 350; y += 3)
         for (int x = 0; x < 640; x += 3) ASSERT_EQ(GetPixel(x, y), p.at(x, y)) << x << "," << y;
 }
@@ -183,7 +186,8 @@ TEST_F(CutTest, TallScreenHasNoSecondPageToCopy) {
         for (int k = 0; k < 4; ++k) std::fill(pc::Plane(k) + 38400, pc::Plane(k) + 65536, 0x3C);
     });
     for (int k = 0; k < 4; ++k)
-        EXPECT_TRUE(std::all_of(pc::Plane(k) + 38400, pc::Plane(k) + 65536, [](uint8_t b) { return b == 0x3C; }))
+        EXPECT_TRUE(
+            std::all_of(pc::Plane(k) + 38400, pc::Plane(k) + 65536, [](uint8_t b) { return b == 0x3C; }))
             << "plane " << k;
 }
 
@@ -235,8 +239,9 @@ public:
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < kWidth; ++x) {
                 const size_t i = static_cast<size_t>(x / 8);
-                const bool ink = i < text.size() &&
-                                 (Font8x8[static_cast<uint8_t>(text[i])][static_cast<size_t>(y)] & (0x80 >> (x % 8)));
+                const bool ink =
+                    i < text.size() &&
+                    (Font8x8[static_cast<uint8_t>(text[i])][static_cast<size_t>(y)] & (0x80 >> (x % 8)));
                 v.push_back(ink ? 0 : 7);
             }
         return v;
@@ -258,7 +263,8 @@ TEST_F(CutTest, TheProgressWindowShowsItsThreeLinesBeforeItCloses) {
     BuildMatchTable();
     const char* lines[] = {"Building table of matching pieces", "Checksums generated.", "Table built."};
     for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(watch.rows[i] == ProgressWatch::Row(lines[i])) << lines[i];
-    EXPECT_EQ(ProgressWatch::At(ProgressWatch::kLeft, ProgressWatch::kTop), ProgressWatch::kScreen) << "closed again";
+    EXPECT_EQ(ProgressWatch::At(ProgressWatch::kLeft, ProgressWatch::kTop), ProgressWatch::kScreen)
+        << "closed again";
 }
 
 TEST_F(CutTest, ChirpIsFourRisingTones) {
@@ -273,7 +279,8 @@ TEST_F(CutTest, ChirpIsFourRisingTones) {
     double hz[] = {2200, 3300, 4400, 8800, 0};
     double gapMs[] = {10, 10, 10, 15};
     for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(t[n - 5 + i].hz, hz[i], hz[i] * 0.01 + 1);
-    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(static_cast<double>(t[n - 4 + i].atUs - t[n - 5 + i].atUs) / 1000.0, gapMs[i], 1.0);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(static_cast<double>(t[n - 4 + i].atUs - t[n - 5 + i].atUs) / 1000.0, gapMs[i], 1.0);
 }
 
 TEST_F(CutTest, PlacementChirpsOnlyForTheVeryHomePiece) {

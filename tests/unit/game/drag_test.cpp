@@ -1,5 +1,7 @@
 // drag_test.cpp: the board searches, and Drag 'n click play from the player's side: carrying
 // a piece over occupied cells, the held piece and the box, returning a piece, no puzzle yet.
+#include "game/drag.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,7 +12,6 @@
 #include "dosutil/dosutil.h"
 #include "dosutil/progdir.h"
 #include "game/cut.h"
-#include "game/drag.h"
 #include "game/main.h"
 #include "game/menu.h"
 #include "game/puzzle.h"
@@ -21,9 +22,9 @@
 #include "picture/graph.h"
 #include "picture/grstart.h"
 #include "picture/pcx.h"
-#include "support/pcx_writer.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
+#include "support/pcx_writer.h"
 #include "support/test_machine.h"
 #include "toolkit/objects.h"
 
@@ -50,13 +51,48 @@ struct SearchCase {
 
 const SearchCase kSearches[] = {
     {"an empty board", {".....", ".....", ".....", ".....", "....."}, {5, 1}, {2, 1}, {1, 2}, {4, 1}},
-    {"the last cell steps to the first", {".....", ".....", ".....", ".....", "....."}, {5, 5}, {2, 1}, {1, 1}, {4, 5}},
-    {"the first cell steps back to the last", {".....", ".....", ".....", ".....", "....."}, {1, 1}, {2, 1}, {2, 1}, {5, 5}},
-    {"only (1, 1) empty: it comes last", {".####", "#####", "#####", "#####", "#####"}, {3, 3}, {1, 1}, {1, 1}, {1, 1}},
-    {"two empty cells far apart", {"#.###", "#####", "#####", "#####", "###.#"}, {2, 1}, {2, 1}, {4, 5}, {4, 5}},
-    {"from the other of the two", {"#.###", "#####", "#####", "#####", "###.#"}, {4, 5}, {2, 1}, {2, 1}, {2, 1}},
-    {"a full board gives the cell itself", {"#####", "#####", "#####", "#####", "#####"}, {3, 3}, {1, 1}, {3, 3}, {3, 3}},
-    {"occupied cells are stepped over", {"##..#", "#####", "#####", "#####", "#####"}, {5, 1}, {3, 1}, {3, 1}, {4, 1}},
+    {"the last cell steps to the first",
+     {".....", ".....", ".....", ".....", "....."},
+     {5, 5},
+     {2, 1},
+     {1, 1},
+     {4, 5}},
+    {"the first cell steps back to the last",
+     {".....", ".....", ".....", ".....", "....."},
+     {1, 1},
+     {2, 1},
+     {2, 1},
+     {5, 5}},
+    {"only (1, 1) empty: it comes last",
+     {".####", "#####", "#####", "#####", "#####"},
+     {3, 3},
+     {1, 1},
+     {1, 1},
+     {1, 1}},
+    {"two empty cells far apart",
+     {"#.###", "#####", "#####", "#####", "###.#"},
+     {2, 1},
+     {2, 1},
+     {4, 5},
+     {4, 5}},
+    {"from the other of the two",
+     {"#.###", "#####", "#####", "#####", "###.#"},
+     {4, 5},
+     {2, 1},
+     {2, 1},
+     {2, 1}},
+    {"a full board gives the cell itself",
+     {"#####", "#####", "#####", "#####", "#####"},
+     {3, 3},
+     {1, 1},
+     {3, 3},
+     {3, 3}},
+    {"occupied cells are stepped over",
+     {"##..#", "#####", "#####", "#####", "#####"},
+     {5, 1},
+     {3, 1},
+     {3, 1},
+     {4, 1}},
 };
 
 TEST(BoardSearch, RowOrderWithWrapAround) {
@@ -91,8 +127,10 @@ void PlayCase(bool withPuzzle, void (*arrange)()) {
         PictureName = "TEST.PCX";
         if (arrange != nullptr) arrange();
     }
-    if (MousePresent) PlayDragMouse();  // until the script runs out
-    else PlayDragKeys();
+    if (MousePresent)
+        PlayDragMouse();  // until the script runs out
+    else
+        PlayDragKeys();
 }
 
 int chirps = 0;  // of the last Play, each starting at 2200 Hz
@@ -102,7 +140,8 @@ std::vector<uint8_t> PictureFile() {
     testpcx::Picture pic(640, 350);
     for (int y = 0; y < 350; ++y)
         for (int x = 0; x < 640; ++x)
-            pic.pixels[static_cast<size_t>(y * 640 + x)] = static_cast<uint8_t>((x / 128 + 1 + 5 * (y / 70 + 1)) % 15 + 1);
+            pic.pixels[static_cast<size_t>(y * 640 + x)] =
+                static_cast<uint8_t>((x / 128 + 1 + 5 * (y / 70 + 1)) % 15 + 1);
     return testpcx::Encode(pic);
 }
 
@@ -116,7 +155,8 @@ void Play(const std::string& script, void (*how)() = nullptr, bool mouse = true,
         m.WriteFile("TEST.PCX", std::string(file.begin(), file.end()));
     }
     ASSERT_TRUE(m.Script(script));
-    EXPECT_EQ(m.Run([&] { PlayCase(withPuzzle, how); }), 125) << "the play goes on until the script is used up";
+    EXPECT_EQ(m.Run([&] { PlayCase(withPuzzle, how); }), 125)
+        << "the play goes on until the script is used up";
     chirps = 0;
     for (auto [ms, hz] : m.Host().Tones())
         if (hz > 2199 && hz < 2210) ++chirps;
@@ -128,8 +168,10 @@ bool EveryPieceOnce() {
     for (int c = 1; c <= 5; ++c)
         for (int r = 1; r <= 5; ++r)
             for (int16_t p : {BoardGrid(c, r), BoxGrid(c, r)})
-                if (p >= 1 && p <= 25) ++seen[static_cast<size_t>(p)];
-                else if (p != 0) return false;
+                if (p >= 1 && p <= 25)
+                    ++seen[static_cast<size_t>(p)];
+                else if (p != 0)
+                    return false;
     for (int k = 1; k <= 25; ++k)
         if (seen[static_cast<size_t>(k)] != 1) return false;
     return true;
@@ -234,10 +276,13 @@ TEST(DragPlay, KeysCarryAPieceTakenFromTheBox) {
     // Without a mouse: F10, G, Enter takes the piece of box cell (1, 1); it lands on the
     // next empty cell after the cursor (1, 1), that is (3, 1); Tab carries it to (4, 1).
     static int16_t taken = 0;
-    Play("key F10\ntype g\nkey Enter\nkey Tab\nkey Enter\n", [] {
-        TwoOnTheBoard();
-        taken = BoxGrid(1, 1);
-    }, false);
+    Play(
+        "key F10\ntype g\nkey Enter\nkey Tab\nkey Enter\n",
+        [] {
+            TwoOnTheBoard();
+            taken = BoxGrid(1, 1);
+        },
+        false);
     EXPECT_NE(taken, 0);
     EXPECT_EQ(BoardGrid(4, 1), taken);
     EXPECT_EQ(BoardGrid(3, 1), 0);
@@ -257,10 +302,11 @@ TEST(DragPlay, AfterALoadTheKeysStartAgainFromTheFirstCell) {
     // level 1, Drag 'n click, the message) and Get in the same run of the menu: the new piece
     // lands on the empty new board after (1, 1), not after the old cursor.
     static int16_t second = 0;
-    Play("key F10\ntype g\nkey Enter\nkey Tab\nkey Enter\n"
-         "key F10\ntype l\ntype n\nkey Enter\nkey Enter\nkey Down\nkey Enter\nkey Enter\ntype g\nkey Enter\n"
-         "sleep 50\n",
-         TwoOnTheBoard, false, true);
+    Play(
+        "key F10\ntype g\nkey Enter\nkey Tab\nkey Enter\n"
+        "key F10\ntype l\ntype n\nkey Enter\nkey Enter\nkey Down\nkey Enter\nkey Enter\ntype g\nkey Enter\n"
+        "sleep 50\n",
+        TwoOnTheBoard, false, true);
     int onBoard = 0;
     for (int c = 1; c <= 5; ++c)
         for (int r = 1; r <= 5; ++r)

@@ -10,8 +10,8 @@
 #include <vector>
 
 // The targets themselves, compiled into this test (the fuzz build links them to libFuzzer).
-#include "../../fuzz/fuzz_targets.cpp"
 #include "../../fuzz/fuzz_game.cpp"
+#include "../../fuzz/fuzz_targets.cpp"
 
 namespace {
 
@@ -39,7 +39,8 @@ TEST_P(FuzzRegression, EveryKeptInputPasses) {
     for (const auto& file : files) {
         SCOPED_TRACE(file.string());
         std::ifstream in(file, std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
         std::fprintf(stderr, "replaying %s\n", file.filename().c_str());
         EXPECT_EQ(target.run(bytes.data(), bytes.size()), 0);
     }
@@ -47,6 +48,8 @@ TEST_P(FuzzRegression, EveryKeptInputPasses) {
 
 INSTANTIATE_TEST_SUITE_P(Readers, FuzzRegression,
                          ::testing::ValuesIn(fuzz::kTargets, fuzz::kTargets + fuzz::kTargetCount),
-                         [](const ::testing::TestParamInfo<fuzz::Target>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<fuzz::Target>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace

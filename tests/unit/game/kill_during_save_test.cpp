@@ -1,8 +1,7 @@
 // kill_during_save_test.cpp: the real program, saving again and again, killed outright at
 // random moments; the saved puzzle on disk must always be one whole record it meant to write.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,8 +45,8 @@ pid_t Start(const fs::path& dir, const std::string& script) {
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execl(exe.c_str(), exe.c_str(), "--headless", "--script", scriptPath.c_str(), "--capture", capture.c_str(),
-              "/N", static_cast<char*>(nullptr));
+        execl(exe.c_str(), exe.c_str(), "--headless", "--script", scriptPath.c_str(), "--capture",
+              capture.c_str(), "/N", static_cast<char*>(nullptr));
         _exit(121);
     }
     return pid;
@@ -58,7 +57,8 @@ pid_t Start(const fs::path& dir, const std::string& script) {
 bool IsTemporary(const std::string& name) {
     if (name.size() != 10 || name.compare(0, 8, "VALLEY.$") != 0) return false;
     const char a = name[8], b = name[9];
-    return (a == '$' && b == '$') || (std::isdigit(static_cast<unsigned char>(a)) && std::isdigit(static_cast<unsigned char>(b)));
+    return (a == '$' && b == '$') ||
+           (std::isdigit(static_cast<unsigned char>(a)) && std::isdigit(static_cast<unsigned char>(b)));
 }
 
 std::vector<std::string> Temporaries(const fs::path& dir) {
@@ -108,8 +108,9 @@ protected:
 
 TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {
     // A Tiled puzzle at level 1, saved once: the record every later run starts from.
-    ASSERT_EQ(Finish(Start(dir_, "type l\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
-                                 "key F10\ntype s\nkey Enter\nkey Enter\nkey F10\ntype q\ntype y\n")),
+    ASSERT_EQ(Finish(Start(dir_,
+                           "type l\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
+                           "key F10\ntype s\nkey Enter\nkey Enter\nkey F10\ntype q\ntype y\n")),
               0);
     const std::string old = ReadBytes(dir_ / "VALLEY.PZF");
     ASSERT_EQ(old.size(), kSavedPuzzleSize);
@@ -123,7 +124,8 @@ TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {
         swaps.push_back({c1, r1, c2, r2});
     }
     std::string script = "type l\nkey Enter\ntype y\nkey Enter\nkey Enter\n";
-    for (const Swap& s : swaps) script += Click(s.c1, s.r1) + Click(s.c2, s.r2) + "key F10\ntype s\nkey Enter\nkey Enter\n";
+    for (const Swap& s : swaps)
+        script += Click(s.c1, s.r1) + Click(s.c2, s.r2) + "key F10\ntype s\nkey Enter\nkey Enter\n";
     script += "key F10\ntype q\ntype y\n";
 
     // The records the program may leave: the old one and the one after each save.
@@ -156,8 +158,7 @@ TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {
     int runs = 0;
     int killedBeforeAnySave = 0, killedMidway = 0, finished = 0, tempLeft = 0;
     size_t mostTemporaries = 0;
-    for (int i = 0;
-         i < wanted && (campaign || i < 20 || Clock::now() - loopStart < std::chrono::seconds(20));
+    for (int i = 0; i < wanted && (campaign || i < 20 || Clock::now() - loopStart < std::chrono::seconds(20));
          ++i, ++runs) {
         WriteBytes(dir_ / "VALLEY.PZF", old);
         // The temporary files of killed saves stay, as they would on a player's disk, until
@@ -185,14 +186,18 @@ TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {
                                name == "capture" || IsTemporary(name);
             EXPECT_TRUE(known) << "run " << i << " left " << name;
         }
-        if (code == 0) ++finished;
-        else if (index == 0) ++killedBeforeAnySave;
-        else ++killedMidway;
+        if (code == 0)
+            ++finished;
+        else if (index == 0)
+            ++killedBeforeAnySave;
+        else
+            ++killedMidway;
     }
-    std::printf("%d runs of %ld us each: %d killed before the first save, %d killed between saves, "
-                "%d finished; %d left a temporary file (killed inside a save), at most %zu at once\n",
-                runs, static_cast<long>(runUs), killedBeforeAnySave, killedMidway, finished, tempLeft,
-                mostTemporaries);
+    std::printf(
+        "%d runs of %ld us each: %d killed before the first save, %d killed between saves, "
+        "%d finished; %d left a temporary file (killed inside a save), at most %zu at once\n",
+        runs, static_cast<long>(runUs), killedBeforeAnySave, killedMidway, finished, tempLeft,
+        mostTemporaries);
     EXPECT_GT(killedMidway, 0) << "no kill fell among the saves: the test would prove nothing";
 
     // With the leftovers of killed saves beside it, a run that is not killed still saves every

@@ -1,4 +1,6 @@
 // menu_test.cpp: the main menu on the screen, rectangle by rectangle, in both play modes.
+#include "game/menu.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,18 +13,17 @@
 #include "dosutil/dosutil.h"
 #include "dosutil/progdir.h"
 #include "game/main.h"
-#include "game/menu.h"
 #include "game/state.h"
 #include "input/kbdhook.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "support/pcx_writer.h"
-#include "support/script_host.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
 #include "picture/pcx.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
+#include "support/pcx_writer.h"
+#include "support/script_host.h"
 #include "support/test_machine.h"
 #include "toolkit/objects.h"
 
@@ -92,8 +93,8 @@ struct ButtonRect {
 
 // The menu's buttons with the 8 x 8 font.
 const ButtonRect kAlwaysDrawn[] = {
-    {"Load", 160, 80, 229, 91}, {"Save", 160, 96, 229, 107},  {"Show", 243, 112, 472, 123},
-    {"Quit", 160, 119, 229, 130}, {"OK", 403, 134, 472, 145}, {"Help", 329, 134, 398, 145},
+    {"Load", 160, 80, 229, 91},   {"Save", 160, 96, 229, 107}, {"Show", 243, 112, 472, 123},
+    {"Quit", 160, 119, 229, 130}, {"OK", 403, 134, 472, 145},  {"Help", 329, 134, 398, 145},
 };
 const ButtonRect kBoxButtons[] = {{"Put", 243, 80, 472, 91}, {"Get", 243, 96, 472, 107}};
 
@@ -200,9 +201,9 @@ TEST(MenuKeys, SpaceEnterAndOAreOkAndKeysWithoutACommandDoNothing) {
     struct Case {
         const char* key;
         bool closes;
-    } cases[] = {{"Enter", true}, {"o", true}, {"O", true}, {"Up", false}, {"Down", false},
+    } cases[] = {{"Enter", true}, {"o", true},     {"O", true},       {"Up", false},     {"Down", false},
                  {"PgDn", false}, {"PgUp", false}, {"Delete", false}, {"Insert", false}, {"Home", false},
-                 {"Tab", false}, {"x", false}, {"F10", false}};
+                 {"Tab", false},  {"x", false},    {"F10", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         const bool same = MenuAfterKey(c.key) == (c.closes ? closed : menu);
@@ -227,9 +228,11 @@ TEST(MenuRun, TellsItsCallerWhatItChanged) {
     } cases[] = {
         {"OK", "key o\n", false, false},
         // Load: the list's first name, level 1, the bar's first mode (Tiled), the message, OK.
-        {"a load in the other mode", "key l\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey o\n", true, true},
+        {"a load in the other mode", "key l\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey o\n", true,
+         true},
         // The same with Drag 'n click chosen on the bar, the mode the menu was opened in.
-        {"a load in the same mode", "key l\nkey Enter\nkey Enter\nkey Down\nkey Enter\nkey Enter\nkey o\n", true, false},
+        {"a load in the same mode", "key l\nkey Enter\nkey Enter\nkey Down\nkey Enter\nkey Enter\nkey o\n",
+         true, false},
     };
     for (const Case& c : cases) {
         TestMachine m;

@@ -1,4 +1,6 @@
 // puzzle_test.cpp: levels and grids, shuffling, drawing the grids and loading pictures as puzzles.
+#include "game/puzzle.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,16 +10,17 @@
 
 #include "game/cut.h"
 #include "game/menu.h"
-#include "game/puzzle.h"
 #include "game/savefile.h"
 #include "game/state.h"
-#include "support/model_fixture.h"
 #include "platform/heap.h"
+#include "support/model_fixture.h"
 #include "toolkit/objects.h"
 
 // The main menu is built once a run and lives until the program ends; these tests build it
 // afresh on every new machine, so what the last one held is not freed.
-extern "C" const char* __lsan_default_suppressions() { return "leak:BuildMainMenu\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:BuildMainMenu\n";
+}
 
 namespace {
 
@@ -28,9 +31,9 @@ TEST(Levels, GridOfEveryLevelInBothModes) {
     struct Case {
         int16_t mode, level, columns, rows, count, width, height;
     } cases[] = {
-        {1, 1, 5, 5, 25, 128, 70},    {1, 2, 8, 7, 56, 80, 50},     {1, 3, 10, 10, 100, 64, 35},
-        {1, 4, 16, 10, 160, 40, 35},  {1, 5, 16, 14, 224, 40, 25},  {2, 1, 5, 5, 25, 128, 96},
-        {2, 2, 8, 8, 64, 80, 60},     {2, 3, 10, 10, 100, 64, 48},  {2, 4, 16, 10, 160, 40, 48},
+        {1, 1, 5, 5, 25, 128, 70},   {1, 2, 8, 7, 56, 80, 50},    {1, 3, 10, 10, 100, 64, 35},
+        {1, 4, 16, 10, 160, 40, 35}, {1, 5, 16, 14, 224, 40, 25}, {2, 1, 5, 5, 25, 128, 96},
+        {2, 2, 8, 8, 64, 80, 60},    {2, 3, 10, 10, 100, 64, 48}, {2, 4, 16, 10, 160, 40, 48},
         {2, 5, 16, 16, 256, 40, 30},
     };
     for (const Case& c : cases) {
@@ -167,7 +170,8 @@ protected:
 Picture Distinct(int height) {
     Picture p(640, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < 640; ++x) p.at(x, y) = static_cast<uint8_t>(((x * 3) / 7 + y * 5 + (x * y) % 11) % 16);
+        for (int x = 0; x < 640; ++x)
+            p.at(x, y) = static_cast<uint8_t>(((x * 3) / 7 + y * 5 + (x * y) % 11) % 16);
     return p;
 }
 
@@ -208,7 +212,8 @@ TEST_F(GridDrawingTest, BoxGridDrawsPiecesAndBlackGaps) {
     BoxGrid(3, 4) = 0;
     SetAllPalette(DialogPalette);
     DrawBoxGrid();
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(pc::PaletteRegister(i), static_cast<uint8_t>(PuzzlePalette.colors[i]));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(pc::PaletteRegister(i), static_cast<uint8_t>(PuzzlePalette.colors[i]));
     for (int y = 0; y < 480; y += 13)
         for (int x = 0; x < 640; x += 11) {
             bool gap = x / 64 == 2 && y / 48 == 3;
@@ -284,12 +289,14 @@ protected:
         bool operator==(const PuzzleState&) const = default;
     };
     static PuzzleState Now() {
-        PuzzleState s{Level, PlayMode, PieceCount, BoxGrid, BoardGrid, ExpectedGrid, ClassTable, PictureName, {}, {}};
+        PuzzleState s{Level,        PlayMode,   PieceCount,  BoxGrid, BoardGrid,
+                      ExpectedGrid, ClassTable, PictureName, {},      {}};
         for (int k = 1; k <= PieceCount; ++k) {
             auto* p = static_cast<const uint8_t*>(PieceImages[static_cast<size_t>(k)]);
             if (p != nullptr) s.images.insert(s.images.end(), p, p + PieceImageSize);
         }
-        for (int k = 0; k < 4; ++k) s.planes[static_cast<size_t>(k)].assign(pc::Plane(k), pc::Plane(k) + pc::kPlaneSize);
+        for (int k = 0; k < 4; ++k)
+            s.planes[static_cast<size_t>(k)].assign(pc::Plane(k), pc::Plane(k) + pc::kPlaneSize);
         return s;
     }
 
@@ -337,7 +344,8 @@ TEST_F(LoadTest, RefusedPicturesLeaveThePuzzleInPlay) {
     bad.version = 4;
     Write("BADHEAD.PCX", testpcx::Encode(tall, bad));
     std::vector<uint8_t> whole = testpcx::Encode(tall);
-    Write("CUT.PCX", std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 3)));
+    Write("CUT.PCX",
+          std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 3)));
     ASSERT_TRUE(Load("GOOD", 1));
     auto before = Now();
     uint32_t free = pc::MemAvail();
@@ -364,7 +372,8 @@ TEST_F(LoadTest, PictureSmallerThanTheScreenCutsNothingOfTheOldScreenIntoItsPiec
         for (int r = 1; r <= GridRows; ++r) BoxGrid(c, r) = CellIndex(c, r);
     DrawBoxGrid();
     for (int y = 0; y < 350; y += 7)
-        for (int x = 0; x < 640; x += 9) ASSERT_EQ(GetPixel(x, y), x < 320 && y < 200 ? 5 : 0) << x << "," << y;
+        for (int x = 0; x < 640; x += 9)
+            ASSERT_EQ(GetPixel(x, y), x < 320 && y < 200 ? 5 : 0) << x << "," << y;
 }
 
 TEST_F(LoadTest, SecondPictureReplacesTheFirstAndFreesItsPieces) {
@@ -432,9 +441,10 @@ TEST_F(LoadTest, SavedCopyIsOfferedAndKeptWhenDeclined) {
     ASSERT_TRUE(Load("PIC", 3));
     EXPECT_EQ(Level, 3);
     std::ifstream again(Path("PIC.PZF"), std::ios::binary);
-    EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(again)), {}), file) << "the file is left as it was";
+    EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(again)), {}), file)
+        << "the file is left as it was";
 
-    host_.Press(0x15);  // Y: resume
+    host_.Press(0x15);               // Y: resume
     host_.Press(modeltest::kEnter);  // "Puzzle loaded and cut"
     ASSERT_TRUE(LoadPuzzle("PIC"));
     EXPECT_FALSE(host_.KeysLeft());

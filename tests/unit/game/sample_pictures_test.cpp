@@ -9,9 +9,9 @@
 #include "game/cut.h"
 #include "game/puzzle.h"
 #include "game/state.h"
-#include "support/model_fixture.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
+#include "support/model_fixture.h"
 #include "toolkit/objects.h"
 
 namespace {
@@ -76,13 +76,15 @@ TEST_P(SamplePictures, PiecesEitherMatchOrClearlyDiffer) {
         for (int k = 1; k <= PieceCount; ++k)
             for (int m = k + 1; m <= PieceCount; ++m) {
                 if (ClassTable[static_cast<size_t>(k)] == ClassTable[static_cast<size_t>(m)]) continue;
-                const int apart = PixelsApart(PieceImages[static_cast<size_t>(k)], PieceImages[static_cast<size_t>(m)], PuzzlePalette);
+                const int apart = PixelsApart(PieceImages[static_cast<size_t>(k)],
+                                              PieceImages[static_cast<size_t>(m)], PuzzlePalette);
                 if (apart >= kClearly) continue;
                 ++nearPairs;
                 if (apart < fewest) fewest = apart, first = k, second = m;
             }
-        EXPECT_EQ(nearPairs, 0) << GetParam() << " level " << level << ": pairs of pieces that differ in under " << kClearly
-                                << " pixels; pieces " << first << " and " << second << " differ in only " << fewest;
+        EXPECT_EQ(nearPairs, 0) << GetParam() << " level " << level
+                                << ": pairs of pieces that differ in under " << kClearly << " pixels; pieces "
+                                << first << " and " << second << " differ in only " << fewest;
     }
 }
 

@@ -1,5 +1,7 @@
 // savefile_test.cpp: the .PZF record byte by byte, refusal of inconsistent records, the held
 // piece in a save, and the save that never harms the previous file.
+#include "game/savefile.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 
 #include "game/drag.h"
 #include "game/puzzle.h"
-#include "game/savefile.h"
 #include "game/state.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
@@ -27,7 +28,8 @@ SavedPuzzleRecord TiledLevel1() {
     SavedPuzzleRecord r;
     r.playMode = TiledMode;
     r.level = 1;
-    for (int k = 1; k <= 25; ++k) r.classTable[static_cast<size_t>(k - 1)] = static_cast<int16_t>(k <= 3 ? 1 : k);
+    for (int k = 1; k <= 25; ++k)
+        r.classTable[static_cast<size_t>(k - 1)] = static_cast<int16_t>(k <= 3 ? 1 : k);
     for (int row = 1; row <= 5; ++row)
         for (int c = 1; c <= 5; ++c) {
             int home = (row - 1) * 5 + c;
@@ -100,23 +102,23 @@ TEST_F(SaveFileTest, RecordLayoutByteByByte) {
     EXPECT_EQ(b[1], 0);
     EXPECT_EQ(b[2], 1);  // level, low byte first
     EXPECT_EQ(b[3], 0);
-    EXPECT_EQ(WordAt(b, 4), 1);                   // class of piece 1
-    EXPECT_EQ(WordAt(b, 4 + 2 * 2), 1);           // piece 3 looks like piece 1
+    EXPECT_EQ(WordAt(b, 4), 1);          // class of piece 1
+    EXPECT_EQ(WordAt(b, 4 + 2 * 2), 1);  // piece 3 looks like piece 1
     EXPECT_EQ(WordAt(b, 4 + 2 * 24), 25);
-    EXPECT_EQ(WordAt(b, 4 + 2 * 25), 0);          // past PieceCount
-    EXPECT_EQ(b[514], 0xFE);                      // entry 256
+    EXPECT_EQ(WordAt(b, 4 + 2 * 25), 0);  // past PieceCount
+    EXPECT_EQ(b[514], 0xFE);              // entry 256
     EXPECT_EQ(b[515], 0xFF);
     // Grids column after column: cell (c, r) at base + 32 (c - 1) + 2 (r - 1).
-    EXPECT_EQ(WordAt(b, 516 + 32 * 3 + 2 * 0), 4);    // expected (4, 1): piece 4's class
-    EXPECT_EQ(WordAt(b, 516 + 32 * 0 + 2 * 1), 6);    // expected (1, 2): piece 6
-    EXPECT_EQ(WordAt(b, 516 + 32 * 0 + 2 * 5), 0);    // row 6 is outside the grid
+    EXPECT_EQ(WordAt(b, 516 + 32 * 3 + 2 * 0), 4);  // expected (4, 1): piece 4's class
+    EXPECT_EQ(WordAt(b, 516 + 32 * 0 + 2 * 1), 6);  // expected (1, 2): piece 6
+    EXPECT_EQ(WordAt(b, 516 + 32 * 0 + 2 * 5), 0);  // row 6 is outside the grid
     // The box was reversed: cell (c, r) holds 26 - home; pieces 25, 2 and 1 went to the board.
-    EXPECT_EQ(WordAt(b, 1028 + 0), 25);               // board (1, 1)
-    EXPECT_EQ(WordAt(b, 1028 + 32 * 3 + 2 * 4), 2);   // board (4, 5)
-    EXPECT_EQ(WordAt(b, 1028 + 32 * 4 + 2 * 4), 1);   // board (5, 5)
-    EXPECT_EQ(WordAt(b, 1540 + 0), 0);                // box (1, 1): now on the board
-    EXPECT_EQ(WordAt(b, 1540 + 32 * 1 + 0), 24);      // box (2, 1)
-    EXPECT_EQ(WordAt(b, 1540 + 2 * 1), 20);           // box (1, 2)
+    EXPECT_EQ(WordAt(b, 1028 + 0), 25);              // board (1, 1)
+    EXPECT_EQ(WordAt(b, 1028 + 32 * 3 + 2 * 4), 2);  // board (4, 5)
+    EXPECT_EQ(WordAt(b, 1028 + 32 * 4 + 2 * 4), 1);  // board (5, 5)
+    EXPECT_EQ(WordAt(b, 1540 + 0), 0);               // box (1, 1): now on the board
+    EXPECT_EQ(WordAt(b, 1540 + 32 * 1 + 0), 24);     // box (2, 1)
+    EXPECT_EQ(WordAt(b, 1540 + 2 * 1), 20);          // box (1, 2)
     // Nothing else is set: every word past the used ones is 0.
     int nonZero = 0;
     for (size_t i = 0; i < b.size(); i += 2) nonZero += WordAt(b, i) != 0;
@@ -148,20 +150,34 @@ TEST_F(SaveFileTest, ConsistencyCheck) {
         {"a piece missing", 1, [](SavedPuzzleRecord& r) { r.box(3, 3) = 0; }, false},
         {"a piece number above PieceCount", 1, [](SavedPuzzleRecord& r) { r.box(1, 1) = 26; }, false},
         {"a negative piece number", 1, [](SavedPuzzleRecord& r) { r.box(1, 1) = -25; }, false},
-        {"a piece outside the grid", 1, [](SavedPuzzleRecord& r) { std::swap(r.box(1, 1), r.box(6, 1)); }, false},
+        {"a piece outside the grid", 1, [](SavedPuzzleRecord& r) { std::swap(r.box(1, 1), r.box(6, 1)); },
+         false},
         {"an expected cell outside the grid", 1, [](SavedPuzzleRecord& r) { r.expected(1, 6) = 1; }, false},
         {"a board cell outside the grid, empty", 1, [](SavedPuzzleRecord& r) { r.board(16, 16) = 3; }, false},
         {"a Tiled board that holds a piece", 1,
          [](SavedPuzzleRecord& r) { std::swap(r.box(2, 2), r.board(2, 2)); }, false},
         {"a class above its piece", 1, [](SavedPuzzleRecord& r) { r.classTable[3] = 5; }, false},
-        {"a class of 0", 1, [](SavedPuzzleRecord& r) { r.classTable[3] = 0; r.expected(4, 1) = 0; }, false},
+        {"a class of 0", 1,
+         [](SavedPuzzleRecord& r) {
+             r.classTable[3] = 0;
+             r.expected(4, 1) = 0;
+         },
+         false},
         {"a class that is not its own class", 1,
-         [](SavedPuzzleRecord& r) { r.classTable[4] = 3; r.expected(5, 1) = 3; }, false},
+         [](SavedPuzzleRecord& r) {
+             r.classTable[4] = 3;
+             r.expected(5, 1) = 3;
+         },
+         false},
         {"a class entry past PieceCount", 1, [](SavedPuzzleRecord& r) { r.classTable[25] = 1; }, false},
         {"an expected grid that does not follow the classes", 1,
          [](SavedPuzzleRecord& r) { r.expected(2, 2) = 1; }, false},
         {"a look-alike class as the table builds it", 1,
-         [](SavedPuzzleRecord& r) { r.classTable[4] = 4; r.expected(5, 1) = 4; }, true},
+         [](SavedPuzzleRecord& r) {
+             r.classTable[4] = 4;
+             r.expected(5, 1) = 4;
+         },
+         true},
         {"the 5 x 5 grid on the 480-line screen", 2, [](SavedPuzzleRecord&) {}, true},
     };
     for (const auto& m : cases) {
@@ -182,7 +198,8 @@ TEST_F(SaveFileTest, LevelGridFollowsTheScreenHeight) {
         SavedPuzzleRecord r;
         r.playMode = TiledMode;
         r.level = 5;
-        for (int k = 1; k <= 16 * rows; ++k) r.classTable[static_cast<size_t>(k - 1)] = static_cast<int16_t>(k);
+        for (int k = 1; k <= 16 * rows; ++k)
+            r.classTable[static_cast<size_t>(k - 1)] = static_cast<int16_t>(k);
         for (int row = 1; row <= rows; ++row)
             for (int c = 1; c <= 16; ++c) {
                 int16_t home = static_cast<int16_t>((row - 1) * 16 + c);
@@ -322,7 +339,8 @@ TEST_F(SaveFileTest, FullDiskLeavesThePreviousSave) {
 TEST_F(SaveFileTest, ReadOnlySaveIsRefusedAndKept) {
     const SavedPuzzleRecord oldOne = TiledLevel1();
     ASSERT_EQ(WriteSavedPuzzle("PIC.PZF", oldOne), 0);
-    fs::permissions(dir / "PIC.PZF", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(dir / "PIC.PZF",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     EXPECT_EQ(WriteSavedPuzzle("PIC.PZF", DragLevel1()), pc::kDosAccessDenied);
     EXPECT_EQ(HostFile("PIC.PZF"), Encoded(oldOne));

@@ -17,10 +17,8 @@ TEST(Startup, AdaptersOtherThanEgaAndVgaAreRefusedWithTwoLines) {
         pc::Adapter adapter;
         const char* name;
     } cases[] = {
-        {pc::Adapter::CGA, "CGA"},
-        {pc::Adapter::MCGA, "MCGA"},
-        {pc::Adapter::Hercules, "Hercules"},
-        {pc::Adapter::EGAMono, "EGA mono"},
+        {pc::Adapter::CGA, "CGA"},           {pc::Adapter::MCGA, "MCGA"},
+        {pc::Adapter::Hercules, "Hercules"}, {pc::Adapter::EGAMono, "EGA mono"},
         {pc::Adapter::PC3270, "PC3270"},
     };
     for (const Case& c : cases) {

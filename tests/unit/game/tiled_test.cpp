@@ -1,5 +1,7 @@
 // tiled_test.cpp: Tiled play from the player's side: choosing, undoing, exchanging, chirps,
 // look-alike pieces and the keys without a mouse.
+#include "game/tiled.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,16 +17,15 @@
 #include "game/menu.h"
 #include "game/puzzle.h"
 #include "game/state.h"
-#include "game/tiled.h"
 #include "input/kbdhook.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
 #include "picture/pcx.h"
-#include "support/pcx_writer.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
+#include "support/pcx_writer.h"
 #include "support/test_machine.h"
 #include "toolkit/objects.h"
 #include "toolkit/poll.h"
@@ -179,13 +180,16 @@ TEST(TiledPlay, AFinishedPuzzleIsAnnouncedAgainOnTheNextExchange) {
     const Puzzle puzzle{true, {{1, 2}}};
     Played once = Play(puzzle, "click 64 35\nclick 192 35\nkey Enter\n");
     EXPECT_EQ(once.tuneGs, 5);
-    Played twice = Play(puzzle, "click 64 35\nclick 192 35\nkey Enter\nclick 320 35\nclick 448 35\nkey Enter\n");
+    Played twice =
+        Play(puzzle, "click 64 35\nclick 192 35\nkey Enter\nclick 320 35\nclick 448 35\nkey Enter\n");
     EXPECT_EQ(twice.tuneGs, 2 * once.tuneGs);
 }
 
 // The colour of the pixel (x, y) of cell 3, 3 (home piece 13) in DrawPicture, off its line.
 constexpr int kProbeX = 256 + 100, kProbeY = 140 + 60;
-int Cell13Colour() { return (3 + 5 * 3) % 15 + 1; }
+int Cell13Colour() {
+    return (3 + 5 * 3) % 15 + 1;
+}
 
 // The piece chosen before a run of the menu is shown inverted after it, also after F10, which
 // redraws the whole grid; a load in the menu starts the new puzzle with nothing chosen.
@@ -200,10 +204,13 @@ TEST(TiledPlay, TheChosenPieceStaysInvertedAfterTheMenuUntilALoad) {
     testpcx::Picture pic(640, 350);
     for (int y = 0; y < 350; ++y)
         for (int x = 0; x < 640; ++x)
-            pic.pixels[static_cast<size_t>(y * 640 + x)] = static_cast<uint8_t>((x / 128 + 1 + 5 * (y / 70 + 1)) % 15 + 1);
+            pic.pixels[static_cast<size_t>(y * 640 + x)] =
+                static_cast<uint8_t>((x / 128 + 1 + 5 * (y / 70 + 1)) % 15 + 1);
     // Load: No to saving first, the list's first name, level 1, the mode kept, the message, OK.
-    Played loaded = Play(puzzle, "click 320 175\nkey F10\nkey l\nkey n\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey o\nsleep 50\n",
-                         true, testpcx::Encode(pic));
+    Played loaded = Play(
+        puzzle,
+        "click 320 175\nkey F10\nkey l\nkey n\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey o\nsleep 50\n",
+        true, testpcx::Encode(pic));
     const int piece = loaded.box(3, 3) - 1;
     const int home = (piece % 5 + 1 + 5 * (piece / 5 + 1)) % 15 + 1;
     EXPECT_EQ(loaded.At(kProbeX, kProbeY), home) << "piece " << piece + 1 << " drawn as it is";
@@ -223,7 +230,8 @@ TEST(TiledPlay, WithAMouseTheArrowsAndThePointerBothMoveTheFrame) {
     const Puzzle puzzle{false, {{2, 3}, {7, 8}}};
     // The pointer lies still on cell 1 while the arrows move the frame to cells 2 and 3; then
     // the pointer moves, and two clicks exchange cells 7 and 8.
-    Played p = Play(puzzle, "move 64 35\nsleep 50\nkey Right\nsleep 50\nkey Enter\nkey Right\nsleep 50\nkey Enter\n"
+    Played p = Play(puzzle,
+                    "move 64 35\nsleep 50\nkey Right\nsleep 50\nkey Enter\nkey Right\nsleep 50\nkey Enter\n"
                     "click 192 105\nclick 320 105\n");
     EXPECT_EQ(p.box, Solution());
     EXPECT_EQ(p.chirps, 4);

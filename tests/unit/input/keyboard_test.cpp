@@ -8,8 +8,8 @@
 
 #include "input/kbdhook.h"
 #include "input/mouse.h"
-#include "support/script_host.h"
 #include "platform/machine.h"
+#include "support/script_host.h"
 
 namespace {
 

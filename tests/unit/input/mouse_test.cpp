@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/script_host.h"
 #include "platform/machine.h"
+#include "support/script_host.h"
 
 namespace {
 

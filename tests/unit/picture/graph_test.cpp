@@ -840,7 +840,9 @@ TEST_F(GraphTest, FloodFillCoversExactlyTheRegionOnAnyShape) {
         int wrong = 0;
         for (int y = 0; y < 350; ++y)
             for (int x = 0; x < 640; ++x)
-                wrong += PlanePixel(x, y) != (region[static_cast<size_t>(y * 640 + x)] ? fill : before[static_cast<size_t>(y * 640 + x)]);
+                wrong += PlanePixel(x, y) != (region[static_cast<size_t>(y * 640 + x)]
+                                                  ? fill
+                                                  : before[static_cast<size_t>(y * 640 + x)]);
         EXPECT_EQ(wrong, 0);
     }
 }
@@ -901,7 +903,8 @@ TEST(Font, EveryCodeButTheBlanksHasAGlyphAndPrintableOnesDiffer) {
         EXPECT_EQ(any, !blank) << "code " << c;
     }
     for (int a = 33; a < 127; ++a)
-        for (int b = a + 1; b < 127; ++b) EXPECT_NE(Font8x8[static_cast<size_t>(a)], Font8x8[static_cast<size_t>(b)]) << a << " and " << b;
+        for (int b = a + 1; b < 127; ++b)
+            EXPECT_NE(Font8x8[static_cast<size_t>(a)], Font8x8[static_cast<size_t>(b)]) << a << " and " << b;
 }
 
 // Box lines must meet the neighbouring cell: the pixels on the cell's edge are exactly the
@@ -930,7 +933,8 @@ TEST(Font, BoxDrawingArmsMeetAtTheCellEdges) {
         const auto& glyph = Font8x8[static_cast<size_t>(b.code)];
         uint8_t leftEdge = 0, rightEdge = 0;  // row bits read down the first and last column
         for (int r = 0; r < 8; ++r) {
-            leftEdge = static_cast<uint8_t>(leftEdge | (((glyph[static_cast<size_t>(r)] >> 7) & 1) << (7 - r)));
+            leftEdge =
+                static_cast<uint8_t>(leftEdge | (((glyph[static_cast<size_t>(r)] >> 7) & 1) << (7 - r)));
             rightEdge = static_cast<uint8_t>(rightEdge | ((glyph[static_cast<size_t>(r)] & 1) << (7 - r)));
         }
         EXPECT_EQ(glyph[0], rails(b.up)) << std::hex << b.code;
@@ -953,7 +957,8 @@ TEST_F(GraphTest, PrintableAsciiScreenshotMatchesTheOneInTheDocs) {
     }
     std::vector<uint8_t> pixels(kW * kH);
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) pixels[static_cast<size_t>(y * kW + x)] = static_cast<uint8_t>(PlanePixel(x, y));
+        for (int x = 0; x < kW; ++x)
+            pixels[static_cast<size_t>(y * kW + x)] = static_cast<uint8_t>(PlanePixel(x, y));
 
     const std::string docs = std::string(JIGSAW_SOURCE_DIR) + "/docs/font.png";
     const std::string built = std::string(JIGSAW_BINARY_DIR) + "/font.png";

@@ -12,9 +12,9 @@ TEST(AdapterName, EveryDriverNumber) {
         int16_t driver;
         const char* name;
     } cases[] = {
-        {1, "CGA"},     {2, "MCGA"},     {3, "EGA"}, {4, "64K EGA"}, {5, "EGA mono"},
-        {7, "Hercules"}, {9, "VGA"},     {10, "PC3270"}, {0, "unknown"}, {6, "unknown"},
-        {8, "unknown"}, {11, "unknown"}, {-2, "unknown"},
+        {1, "CGA"},      {2, "MCGA"},     {3, "EGA"},      {4, "64K EGA"}, {5, "EGA mono"},
+        {7, "Hercules"}, {9, "VGA"},      {10, "PC3270"},  {0, "unknown"}, {6, "unknown"},
+        {8, "unknown"},  {11, "unknown"}, {-2, "unknown"},
     };
     for (const Case& c : cases) {
         GraphDriver = c.driver;
@@ -45,12 +45,12 @@ TEST_P(DetectionTest, FindsTheAdapterAndKeepsIt) {
     EXPECT_EQ(pc::VideoMode(), GetParam().textMode) << "detection sets no mode";
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, DetectionTest,
-                         ::testing::Values(AdapterCase{pc::Adapter::VGA, 9, 3}, AdapterCase{pc::Adapter::EGA, 3, 3},
-                                           AdapterCase{pc::Adapter::CGA, 1, 3}, AdapterCase{pc::Adapter::MCGA, 2, 3},
-                                           AdapterCase{pc::Adapter::Hercules, 7, 7},
-                                           AdapterCase{pc::Adapter::EGAMono, 5, 7},
-                                           AdapterCase{pc::Adapter::PC3270, 10, 3}));
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, DetectionTest,
+    ::testing::Values(AdapterCase{pc::Adapter::VGA, 9, 3}, AdapterCase{pc::Adapter::EGA, 3, 3},
+                      AdapterCase{pc::Adapter::CGA, 1, 3}, AdapterCase{pc::Adapter::MCGA, 2, 3},
+                      AdapterCase{pc::Adapter::Hercules, 7, 7}, AdapterCase{pc::Adapter::EGAMono, 5, 7},
+                      AdapterCase{pc::Adapter::PC3270, 10, 3}));
 
 class GraphicsTest : public MachineTest {};
 

@@ -1,6 +1,5 @@
 // pcx_test.cpp: decoding PCX pictures into the display planes, their palettes, pages and sizes.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -36,7 +35,8 @@ void FillPlanes(uint8_t value) {
 
 std::array<std::vector<uint8_t>, 4> PlanesNow() {
     std::array<std::vector<uint8_t>, 4> planes;
-    for (int k = 0; k < 4; ++k) planes[static_cast<size_t>(k)].assign(pc::Plane(k), pc::Plane(k) + pc::kPlaneSize);
+    for (int k = 0; k < 4; ++k)
+        planes[static_cast<size_t>(k)].assign(pc::Plane(k), pc::Plane(k) + pc::kPlaneSize);
     return planes;
 }
 
@@ -103,7 +103,9 @@ TEST_F(PcxTest, HeaderFieldsAcceptedAndRefused) {
 
 TEST_F(PcxTest, PaletteConvertsEveryTwoBitCombination) {
     // Each channel's top two bits give its EGA intensity: 1 the dim bit, 2 the bright one, 3 both.
-    auto level = [](uint8_t ega, int bright, int dim) { return ((ega >> bright) & 1) * 2 + ((ega >> dim) & 1); };
+    auto level = [](uint8_t ega, int bright, int dim) {
+        return ((ega >> bright) & 1) * 2 + ((ega >> dim) & 1);
+    };
     for (int batch = 0; batch < 4; ++batch) {
         Picture p(640, 350);
         Header h = testpcx::HeaderFor(p);
@@ -154,15 +156,27 @@ TEST_F(PcxTest, RunLengthCornerCases) {
         // Expected first four bytes of line 0 in planes 0..3.
         std::array<std::array<uint8_t, 4>, 4> planes;
     } cases[] = {
-        {"C0h is one byte of value C0h", 2,
+        {"C0h is one byte of value C0h",
+         2,
          {0xC0, 0x11, 0xC0, 0x22, 0xC2, 0x33, 0xC1, 0xC0, 0xC1, 0xFF},
-         {{{0xC0, 0x11, 0xEE, 0xEE}, {0xC0, 0x22, 0xEE, 0xEE}, {0x33, 0x33, 0xEE, 0xEE}, {0xC0, 0xFF, 0xEE, 0xEE}}}},
-        {"a run crossing the line end is written whole; the next plane starts afresh", 2,
+         {{{0xC0, 0x11, 0xEE, 0xEE},
+           {0xC0, 0x22, 0xEE, 0xEE},
+           {0x33, 0x33, 0xEE, 0xEE},
+           {0xC0, 0xFF, 0xEE, 0xEE}}}},
+        {"a run crossing the line end is written whole; the next plane starts afresh",
+         2,
          {0xC3, 0x44, 0x01, 0x02, 0xC4, 0x55, 0x66, 0x77},
-         {{{0x44, 0x44, 0x44, 0xEE}, {0x01, 0x02, 0xEE, 0xEE}, {0x55, 0x55, 0x55, 0x55}, {0x66, 0x77, 0xEE, 0xEE}}}},
-        {"a run of 63 in a short line", 2,
+         {{{0x44, 0x44, 0x44, 0xEE},
+           {0x01, 0x02, 0xEE, 0xEE},
+           {0x55, 0x55, 0x55, 0x55},
+           {0x66, 0x77, 0xEE, 0xEE}}}},
+        {"a run of 63 in a short line",
+         2,
          {0xFF, 0x99, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06},
-         {{{0x99, 0x99, 0x99, 0x99}, {0x01, 0x02, 0xEE, 0xEE}, {0x03, 0x04, 0xEE, 0xEE}, {0x05, 0x06, 0xEE, 0xEE}}}},
+         {{{0x99, 0x99, 0x99, 0x99},
+           {0x01, 0x02, 0xEE, 0xEE},
+           {0x03, 0x04, 0xEE, 0xEE},
+           {0x05, 0x06, 0xEE, 0xEE}}}},
     };
     for (const Case& c : cases) {
         FillPlanes(0xEE);
@@ -171,7 +185,8 @@ TEST_F(PcxTest, RunLengthCornerCases) {
         ASSERT_TRUE(PictureLoaded) << c.what;
         for (int k = 0; k < 4; ++k)
             for (int i = 0; i < 4; ++i)
-                EXPECT_EQ(pc::Plane(k)[i], c.planes[static_cast<size_t>(k)][static_cast<size_t>(i)]) << c.what << ": plane " << k << " byte " << i;
+                EXPECT_EQ(pc::Plane(k)[i], c.planes[static_cast<size_t>(k)][static_cast<size_t>(i)])
+                    << c.what << ": plane " << k << " byte " << i;
         for (int k = 0; k < 4; ++k) EXPECT_EQ(pc::Plane(k)[80], 0xEE) << c.what;
     }
 }
@@ -179,7 +194,8 @@ TEST_F(PcxTest, RunLengthCornerCases) {
 TEST_F(PcxTest, RunPastThePageWidthIsCutThere) {
     // 79 bytes a line: plane 0 has 78 bytes, then a run of 63 that would reach byte 140.
     std::vector<uint8_t> data = {0xFF, 0x99, 0xCF, 0x99, 0xFF, 0x77};
-    for (int k = 1; k < 4; ++k) data.insert(data.end(), {0xFF, static_cast<uint8_t>(k), 0xD0, static_cast<uint8_t>(k)});
+    for (int k = 1; k < 4; ++k)
+        data.insert(data.end(), {0xFF, static_cast<uint8_t>(k), 0xD0, static_cast<uint8_t>(k)});
     FillPlanes(0xEE);
     Write("WIDE.PCX", OneLine(79, data));
     LoadPicture("WIDE.PCX");
@@ -236,7 +252,8 @@ TEST_F(PcxTest, DataEndingEarlyIsRefusedAndNothingChanges) {
     Header h = testpcx::HeaderFor(tall);
     h.palette.fill(0xFF);
     std::vector<uint8_t> whole = testpcx::Encode(tall, h);
-    for (size_t keep : {size_t{0}, size_t{60}, size_t{128}, size_t{129}, whole.size() / 2, whole.size() - 1}) {
+    for (size_t keep :
+         {size_t{0}, size_t{60}, size_t{128}, size_t{129}, whole.size() / 2, whole.size() - 1}) {
         std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(keep));
         Write("CUT.PCX", cut);
         PictureError = 0;
@@ -245,7 +262,8 @@ TEST_F(PcxTest, DataEndingEarlyIsRefusedAndNothingChanges) {
         EXPECT_EQ(PictureError, PictureHeaderRefused) << keep;
         EXPECT_EQ(GraphMode, 1) << keep << ": the mode stays";
         EXPECT_TRUE(PlanesNow() == before) << keep << ": nothing half drawn";
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(pc::PaletteRegister(i), registers[static_cast<size_t>(i)]) << keep;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(pc::PaletteRegister(i), registers[static_cast<size_t>(i)]) << keep;
     }
 }
 
@@ -266,9 +284,16 @@ TEST_F(PcxTest, NamesAsTheLoaderOpensThem) {
         const char* name;
         bool opened;
     } cases[] = {
-        {"PIC", true},         {"PIC.PCX", true},  {"pic.pcx", true},       {"PIC.PCX   ", true},
-        {"C:\\A.B\\PIC.PCX", false},               {"A.B\\PIC", false},     {"", false},
-        {"   ", false},        {"NONE.PCX", false}, {"PIC.PCX.PCX", false},
+        {"PIC", true},
+        {"PIC.PCX", true},
+        {"pic.pcx", true},
+        {"PIC.PCX   ", true},
+        {"C:\\A.B\\PIC.PCX", false},
+        {"A.B\\PIC", false},
+        {"", false},
+        {"   ", false},
+        {"NONE.PCX", false},
+        {"PIC.PCX.PCX", false},
     };
     for (const Case& c : cases) {
         PictureError = 0;
@@ -335,9 +360,12 @@ TEST_F(PcxTest, CopyPageCopiesOnePageOfEachPlane) {
     CopyPage(0, 1);
     for (int k = 0; k < 4; ++k) {
         for (int i : {0, 1, 27999})
-            EXPECT_EQ(pc::Plane(k)[kPage1Offset + i], before[static_cast<size_t>(k)][static_cast<size_t>(i)]) << k << " " << i;
-        EXPECT_EQ(pc::Plane(k)[kPage1Offset + kPageBytes350], before[static_cast<size_t>(k)][kPage1Offset + kPageBytes350]);
-        EXPECT_TRUE(std::equal(before[static_cast<size_t>(k)].begin(), before[static_cast<size_t>(k)].begin() + kPage1Offset, pc::Plane(k)))
+            EXPECT_EQ(pc::Plane(k)[kPage1Offset + i], before[static_cast<size_t>(k)][static_cast<size_t>(i)])
+                << k << " " << i;
+        EXPECT_EQ(pc::Plane(k)[kPage1Offset + kPageBytes350],
+                  before[static_cast<size_t>(k)][kPage1Offset + kPageBytes350]);
+        EXPECT_TRUE(std::equal(before[static_cast<size_t>(k)].begin(),
+                               before[static_cast<size_t>(k)].begin() + kPage1Offset, pc::Plane(k)))
             << "page 0 of plane " << k << " unchanged";
     }
     EXPECT_EQ(ProbePlaneMask(0), 0x0B) << "the map mask is put back";
@@ -365,7 +393,9 @@ TEST_F(PcxTest, PictureSizeFromTheHeader) {
         const char* name;
         int16_t x, y;
     } cases[] = {
-        {"SIZE.PCX", 319, 199}, {"size", 319, 199}, {"Size.pcx", 319, 199},
+        {"SIZE.PCX", 319, 199},
+        {"size", 319, 199},
+        {"Size.pcx", 319, 199},
         {"MISSING", 0, 0},
     };
     for (const Case& c : cases) {
@@ -407,7 +437,8 @@ TEST_F(PcxTest, GarbledFilesNeverReachPastTheirPage) {
         Write("G.PCX", file);
         GraphMode = 1;
         InitGraphics();
-        for (int k = 0; k < 4; ++k) std::fill(pc::Plane(k) + kPageBytes350, pc::Plane(k) + pc::kPlaneSize, 0xA5);
+        for (int k = 0; k < 4; ++k)
+            std::fill(pc::Plane(k) + kPageBytes350, pc::Plane(k) + pc::kPlaneSize, 0xA5);
         LoadPicture("G.PCX");
         if (GraphMode != 1) continue;  // a tall picture owns the whole plane
         for (int k = 0; k < 4; ++k)

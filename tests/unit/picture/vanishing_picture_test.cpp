@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "dialogs/dirlist.h"
-#include "support/model_fixture.h"
 #include "platform/dos.h"
+#include "support/model_fixture.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ protected:
 
     // Loads `name` over a page of known bytes; true when the planes and the mode stayed as they were.
     bool RefusedLeavingTheScreen(const std::string& name, int16_t expectedError) {
-        for (int k = 0; k < 4; ++k) std::fill(pc::Plane(k), pc::Plane(k) + pc::kPlaneSize, static_cast<uint8_t>(0x30 + k));
+        for (int k = 0; k < 4; ++k)
+            std::fill(pc::Plane(k), pc::Plane(k) + pc::kPlaneSize, static_cast<uint8_t>(0x30 + k));
         const int16_t mode = GraphMode;
         PictureError = 0;
         LoadPicture(name);

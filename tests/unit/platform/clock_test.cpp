@@ -8,7 +8,9 @@
 
 namespace {
 
-uint32_t Ticks() { return pc::PeekL(0x40, 0x6C); }
+uint32_t Ticks() {
+    return pc::PeekL(0x40, 0x6C);
+}
 
 TEST(Clock, TickCountAfterAGivenTime) {
     struct Case {
@@ -64,9 +66,9 @@ TEST(Clock, EveryTickRunsInt1CAndAReplacedHandlerCanChain) {
     pc::SetVector(0x1C, pc::Vector{[](pc::Regs&) { ++chained; }});
     old = pc::GetVector(0x1C);
     pc::SetVector(0x1C, pc::Vector{[](pc::Regs& r) {
-        ++ours;
-        pc::CallVector(old, r);
-    }});
+                      ++ours;
+                      pc::CallVector(old, r);
+                  }});
     m.Advance(1000);
     EXPECT_EQ(ours, 18);
     EXPECT_EQ(chained, 18);

@@ -91,9 +91,9 @@ TEST(Display, ModesGiveTheirHeightsAndAdaptersRefuseWhatTheyLack) {
         int height;
     };
     const Case cases[] = {
-        {pc::Adapter::VGA, 0x10, 0x10, 350}, {pc::Adapter::VGA, 0x12, 0x12, 480},
-        {pc::Adapter::EGA, 0x10, 0x10, 350}, {pc::Adapter::EGA, 0x12, 0x03, 350},
-        {pc::Adapter::CGA, 0x10, 0x03, 350}, {pc::Adapter::MCGA, 0x12, 0x03, 350},
+        {pc::Adapter::VGA, 0x10, 0x10, 350},      {pc::Adapter::VGA, 0x12, 0x12, 480},
+        {pc::Adapter::EGA, 0x10, 0x10, 350},      {pc::Adapter::EGA, 0x12, 0x03, 350},
+        {pc::Adapter::CGA, 0x10, 0x03, 350},      {pc::Adapter::MCGA, 0x12, 0x03, 350},
         {pc::Adapter::Hercules, 0x10, 0x07, 350},
     };
     for (const Case& c : cases) {
@@ -124,8 +124,9 @@ TEST(Display, PaletteRegistersHoldSixBitColoursShownAsRgb) {
         uint32_t rgb;
     };
     const Case cases[] = {
-        {0x00, 0x000000}, {0x01, 0x0000AA}, {0x02, 0x00AA00}, {0x04, 0xAA0000}, {0x14, 0xAA5500},
-        {0x07, 0xAAAAAA}, {0x38, 0x555555}, {0x3F, 0xFFFFFF}, {0x09, 0x0000FF}, {0x39, 0x5555FF}, {0x24, 0xFF0000},
+        {0x00, 0x000000}, {0x01, 0x0000AA}, {0x02, 0x00AA00}, {0x04, 0xAA0000},
+        {0x14, 0xAA5500}, {0x07, 0xAAAAAA}, {0x38, 0x555555}, {0x3F, 0xFFFFFF},
+        {0x09, 0x0000FF}, {0x39, 0x5555FF}, {0x24, 0xFF0000},
     };
     TestMachine m;
     SetMode(0x10);
@@ -141,7 +142,7 @@ TEST(Display, AttributeWritesWithoutTheStatusReadGoToTheWrongPlace) {
     TestMachine m;
     SetMode(0x10);
     pc::In(0x3DA);
-    pc::Out(0x3C0, 0x02);  // index 2, picture off
+    pc::Out(0x3C0, 0x02);                      // index 2, picture off
     EXPECT_EQ(pc::CurrentFrame().rgb[7], 0u);  // blanked while the index lacks bit 5
     // A second index written without reading 3DAh lands as data in register 2.
     pc::Out(0x3C0, 0x05);

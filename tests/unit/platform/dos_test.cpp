@@ -1,11 +1,12 @@
 // dos_test.cpp: DOS names over host files: matching, case, aliases, blanks, searches, handles, stamps.
+#include "platform/dos.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
 
-#include "platform/dos.h"
 #include "platform/machine.h"
 #include "support/test_machine.h"
 
@@ -14,7 +15,8 @@ namespace {
 std::vector<std::string> Find(const std::string& mask, uint8_t attr = pc::kAttrArchive) {
     std::vector<std::string> names;
     pc::SearchRec rec;
-    for (uint16_t e = pc::FindFirst(mask, attr, rec); e == pc::kDosOk; e = pc::FindNext(rec)) names.push_back(rec.name);
+    for (uint16_t e = pc::FindFirst(mask, attr, rec); e == pc::kDosOk; e = pc::FindNext(rec))
+        names.push_back(rec.name);
     return names;
 }
 
@@ -49,15 +51,16 @@ TEST(DosNames, WildcardMatchTable) {
         bool match;
     };
     const Case cases[] = {
-        {"*.PCX", "PIC.PCX", true},      {"*.PCX", "pic.pcx", true},      {"*.PCX", "PIC.PZF", false},
-        {"*.*", "README", true},         {"*.*", "A.B", true},            {"*", "README", true},
-        {"*", "PIC.PCX", false},         {"*.", "README", true},          {"*.", "PIC.PCX", false},
-        {"PIC?.*", "PIC1.PCX", true},    {"PIC?.*", "PIC.PCX", true},     {"PIC?.*", "PIC12.PCX", false},
-        {"?????.PCX", "AB.PCX", true},   {"P*X.PCX", "PQ.PCX", true},     {"*.P?X", "A.PCX", true},
-        {"*.P?X", "A.PZF", false},       {"A*.*", "B.PCX", false},        {"LONGNAMES.PCX", "LONGNAME.PCX", true},
-        {"*.PC", "A.PCX", false},        {"*.PC?", "A.PC", true},
+        {"*.PCX", "PIC.PCX", true},    {"*.PCX", "pic.pcx", true},  {"*.PCX", "PIC.PZF", false},
+        {"*.*", "README", true},       {"*.*", "A.B", true},        {"*", "README", true},
+        {"*", "PIC.PCX", false},       {"*.", "README", true},      {"*.", "PIC.PCX", false},
+        {"PIC?.*", "PIC1.PCX", true},  {"PIC?.*", "PIC.PCX", true}, {"PIC?.*", "PIC12.PCX", false},
+        {"?????.PCX", "AB.PCX", true}, {"P*X.PCX", "PQ.PCX", true}, {"*.P?X", "A.PCX", true},
+        {"*.P?X", "A.PZF", false},     {"A*.*", "B.PCX", false},    {"LONGNAMES.PCX", "LONGNAME.PCX", true},
+        {"*.PC", "A.PCX", false},      {"*.PC?", "A.PC", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(pc::WildcardMatch(c.mask, c.name), c.match) << c.mask << " vs " << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(pc::WildcardMatch(c.mask, c.name), c.match) << c.mask << " vs " << c.name;
 }
 
 TEST(DosNames, PackedDateAndTimeTable) {
@@ -91,8 +94,8 @@ TEST(DosFiles, NamesAreCaseInsensitiveAndBlanksBeforeTheStopDoNotCount) {
     TestMachine m;
     m.WriteFile("pic.pcx", "lower");
     std::filesystem::create_directory(m.Dir() + "/sub");
-    for (const char* name : {"PIC.PCX", "pic.pcx", "Pic.Pcx", "C:\\PIC.PCX", "c:/pic.pcx", "PIC     .PCX", "PIC.PCX  ",
-                             "\\PIC.PCX", "SUB\\..\\PIC.PCX", "..\\PIC.PCX"})
+    for (const char* name : {"PIC.PCX", "pic.pcx", "Pic.Pcx", "C:\\PIC.PCX", "c:/pic.pcx", "PIC     .PCX",
+                             "PIC.PCX  ", "\\PIC.PCX", "SUB\\..\\PIC.PCX", "..\\PIC.PCX"})
         EXPECT_EQ(ReadAll(name), "lower") << name;
     EXPECT_EQ(ReadAll("PIC.PC"), "<none>");
     EXPECT_EQ(ReadAll("PIC"), "<none>");
@@ -118,7 +121,8 @@ TEST(DosFiles, LongHostNamesAppearAsUniqueAliasesThatOpen) {
     m.WriteFile("SHORT.PCX", "short");
     const std::vector<std::string> all = Find("*.*");
     const std::set<std::string> names(all.begin(), all.end());
-    EXPECT_EQ(names, (std::set<std::string>{"MOUNTA~1.PCX", "MOUNTA~2.PCX", "PHOTO~1.JPE", "AB~1.C", "SHORT.PCX"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"MOUNTA~1.PCX", "MOUNTA~2.PCX", "PHOTO~1.JPE", "AB~1.C", "SHORT.PCX"}));
     EXPECT_EQ(ReadAll("MOUNTA~1.PCX"), "lake");  // host names in byte order: "M" before "m"
     EXPECT_EQ(ReadAll("mounta~2.pcx"), "peak");
     EXPECT_EQ(ReadAll("PHOTO~1.JPE"), "jpeg");
@@ -185,9 +189,10 @@ TEST(DosFiles, BadNamesAndHandlesGiveDosErrors) {
     };
     const std::string tooLong(300, 'A');
     const Case opens[] = {
-        {"MISSING.PCX", pc::kDosFileNotFound}, {"NODIR\\A.PCX", pc::kDosPathNotFound}, {"A:\\A.PCX", pc::kDosPathNotFound},
-        {"BAD|NAME.PCX", pc::kDosFileNotFound}, {"*.PCX", pc::kDosFileNotFound},     {"", pc::kDosPathNotFound},
-        {"DIR\\", pc::kDosPathNotFound},        {".PCX", pc::kDosFileNotFound},
+        {"MISSING.PCX", pc::kDosFileNotFound},   {"NODIR\\A.PCX", pc::kDosPathNotFound},
+        {"A:\\A.PCX", pc::kDosPathNotFound},     {"BAD|NAME.PCX", pc::kDosFileNotFound},
+        {"*.PCX", pc::kDosFileNotFound},         {"", pc::kDosPathNotFound},
+        {"DIR\\", pc::kDosPathNotFound},         {".PCX", pc::kDosFileNotFound},
         {tooLong.c_str(), pc::kDosFileNotFound},
     };
     for (const Case& c : opens) EXPECT_EQ(pc::DosOpen(c.name, pc::OpenMode::Read, h), c.error) << c.name;
@@ -300,12 +305,13 @@ TEST(DosFiles, NoNameLeadsOutOfTheDrive) {
     TestMachine m;
     std::filesystem::create_directory(m.Dir() + "/sub");
     const std::string root = std::filesystem::canonical(m.Dir()).string();
-    const char* names[] = {"..\\..\\..\\PASSWD", "C:..\\X.TXT", "/../../X.TXT", "SUB\\..\\..\\X.TXT",
-                           "SUB/../../../X", "\\\\..\\\\X", "C:\\..\\SUB\\..\\X.TXT"};
+    const char* names[] = {"..\\..\\..\\PASSWD", "C:..\\X.TXT", "/../../X.TXT",          "SUB\\..\\..\\X.TXT",
+                           "SUB/../../../X",     "\\\\..\\\\X", "C:\\..\\SUB\\..\\X.TXT"};
     for (const char* name : names) {
         const std::string host = pc::HostPathOf(name);
         ASSERT_FALSE(host.empty()) << name;
-        const std::string parent = std::filesystem::weakly_canonical(std::filesystem::path(host).parent_path()).string();
+        const std::string parent =
+            std::filesystem::weakly_canonical(std::filesystem::path(host).parent_path()).string();
         EXPECT_EQ(parent.rfind(root, 0), 0u) << name << " -> " << host;
     }
     // Bytes of every kind in a name: refused or resolved, never out of bounds.

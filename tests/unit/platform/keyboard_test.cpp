@@ -39,21 +39,21 @@ TEST(Keyboard, KeyCodesOfTheEnhancedAndTheOldFunctions) {
         uint16_t fn00;  // function 00h; 0xFFFF: the key is not reported there
     };
     const Case cases[] = {
-        {"a", 0x1E61, 0x1E61},           {"Shift+a", 0x1E41, 0x1E41},     {"Ctrl+a", 0x1E01, 0x1E01},
-        {"Alt+a", 0x1E00, 0x1E00},       {"1", 0x0231, 0x0231},           {"Shift+1", 0x0221, 0x0221},
-        {"Alt+1", 0x7800, 0x7800},       {"Enter", 0x1C0D, 0x1C0D},       {"Ctrl+Enter", 0x1C0A, 0x1C0A},
-        {"Esc", 0x011B, 0x011B},         {"Backspace", 0x0E08, 0x0E08},   {"Ctrl+Backspace", 0x0E7F, 0x0E7F},
-        {"Tab", 0x0F09, 0x0F09},         {"Shift+Tab", 0x0F00, 0x0F00},   {"Ctrl+Tab", 0x9400, 0xFFFF},
-        {"Space", 0x3920, 0x3920},       {"F1", 0x3B00, 0x3B00},          {"Shift+F1", 0x5400, 0x5400},
-        {"Ctrl+F10", 0x6700, 0x6700},    {"Alt+F10", 0x7100, 0x7100},     {"F11", 0x8500, 0xFFFF},
-        {"Up", 0x48E0, 0x4800},          {"Down", 0x50E0, 0x5000},        {"Left", 0x4BE0, 0x4B00},
-        {"Right", 0x4DE0, 0x4D00},       {"Home", 0x47E0, 0x4700},        {"End", 0x4FE0, 0x4F00},
-        {"PgUp", 0x49E0, 0x4900},        {"PgDn", 0x51E0, 0x5100},        {"Insert", 0x52E0, 0x5200},
-        {"Delete", 0x53E0, 0x5300},      {"Shift+Up", 0x48E0, 0x4800},    {"Ctrl+Up", 0x8DE0, 0xFFFF},
-        {"Ctrl+Left", 0x73E0, 0x7300},   {"Alt+Up", 0x9800, 0xFFFF},      {"Pad8", 0x4800, 0x4800},
-        {"Shift+Pad8", 0x4838, 0x4838},  {"Ctrl+Pad8", 0x8D00, 0xFFFF},   {"Pad5", 0x4CF0, 0xFFFF},
-        {"Ctrl+Pad5", 0x8F00, 0xFFFF},   {"PadEnter", 0xE00D, 0x1C0D},    {"Pad/", 0xE02F, 0x352F},
-        {"Ctrl+c", 0x2E03, 0x2E03},      {"Shift+/", 0x353F, 0x353F},
+        {"a", 0x1E61, 0x1E61},          {"Shift+a", 0x1E41, 0x1E41},   {"Ctrl+a", 0x1E01, 0x1E01},
+        {"Alt+a", 0x1E00, 0x1E00},      {"1", 0x0231, 0x0231},         {"Shift+1", 0x0221, 0x0221},
+        {"Alt+1", 0x7800, 0x7800},      {"Enter", 0x1C0D, 0x1C0D},     {"Ctrl+Enter", 0x1C0A, 0x1C0A},
+        {"Esc", 0x011B, 0x011B},        {"Backspace", 0x0E08, 0x0E08}, {"Ctrl+Backspace", 0x0E7F, 0x0E7F},
+        {"Tab", 0x0F09, 0x0F09},        {"Shift+Tab", 0x0F00, 0x0F00}, {"Ctrl+Tab", 0x9400, 0xFFFF},
+        {"Space", 0x3920, 0x3920},      {"F1", 0x3B00, 0x3B00},        {"Shift+F1", 0x5400, 0x5400},
+        {"Ctrl+F10", 0x6700, 0x6700},   {"Alt+F10", 0x7100, 0x7100},   {"F11", 0x8500, 0xFFFF},
+        {"Up", 0x48E0, 0x4800},         {"Down", 0x50E0, 0x5000},      {"Left", 0x4BE0, 0x4B00},
+        {"Right", 0x4DE0, 0x4D00},      {"Home", 0x47E0, 0x4700},      {"End", 0x4FE0, 0x4F00},
+        {"PgUp", 0x49E0, 0x4900},       {"PgDn", 0x51E0, 0x5100},      {"Insert", 0x52E0, 0x5200},
+        {"Delete", 0x53E0, 0x5300},     {"Shift+Up", 0x48E0, 0x4800},  {"Ctrl+Up", 0x8DE0, 0xFFFF},
+        {"Ctrl+Left", 0x73E0, 0x7300},  {"Alt+Up", 0x9800, 0xFFFF},    {"Pad8", 0x4800, 0x4800},
+        {"Shift+Pad8", 0x4838, 0x4838}, {"Ctrl+Pad8", 0x8D00, 0xFFFF}, {"Pad5", 0x4CF0, 0xFFFF},
+        {"Ctrl+Pad5", 0x8F00, 0xFFFF},  {"PadEnter", 0xE00D, 0x1C0D},  {"Pad/", 0xE02F, 0x352F},
+        {"Ctrl+c", 0x2E03, 0x2E03},     {"Shift+/", 0x353F, 0x353F},
     };
     for (const Case& c : cases) {
         for (uint8_t fn : {uint8_t{0x10}, uint8_t{0x00}}) {
@@ -159,11 +159,11 @@ TEST(Keyboard, ShiftStateFollowsModifiersAndLocks) {
     const Step steps[] = {
         {0x2A, false, 0x02}, {0x36, false, 0x03}, {0xAA, false, 0x01}, {0xB6, false, 0x00},
         {0x1D, false, 0x04}, {0x1D, true, 0x04},  {0x9D, false, 0x04},  // right Ctrl still down
-        {0x9D, true, 0x00},  {0x38, true, 0x08},  {0xB8, true, 0x00},
-        {0x3A, false, 0x40}, {0x3A, false, 0x40},  // held: repeats do not toggle again
-        {0xBA, false, 0x40}, {0x3A, false, 0x00}, {0xBA, false, 0x00},
-        {0x45, false, 0x20}, {0xC5, false, 0x20}, {0x46, false, 0x30}, {0xC6, false, 0x30},
-        {0x52, false, 0x30}, {0xD2, false, 0x30},  // NumLock on: keypad 0 is a digit, no Insert toggle
+        {0x9D, true, 0x00},  {0x38, true, 0x08},  {0xB8, true, 0x00},  {0x3A, false, 0x40},
+        {0x3A, false, 0x40},  // held: repeats do not toggle again
+        {0xBA, false, 0x40}, {0x3A, false, 0x00}, {0xBA, false, 0x00}, {0x45, false, 0x20},
+        {0xC5, false, 0x20}, {0x46, false, 0x30}, {0xC6, false, 0x30}, {0x52, false, 0x30},
+        {0xD2, false, 0x30},  // NumLock on: keypad 0 is a digit, no Insert toggle
         {0x52, true, 0xB0},  {0xD2, true, 0xB0},
     };
     for (const Step& s : steps) {
@@ -198,18 +198,18 @@ TEST(Keyboard, ReplacedInt09SeesPort60AndCanPassOn) {
     seen.clear();
     old = pc::GetVector(0x09);
     pc::SetVector(0x09, pc::Vector{[](pc::Regs& r) {
-        const uint8_t code = pc::In(0x60);
-        seen.push_back(code);
-        if (code == 0x1E) {  // 'a' becomes a code of our own, the BIOS never sees it
-            pc::Out(0x20, 0x20);
-            pc::Regs s;
-            s.ax = 0x0500;
-            s.cx = 0x1234;
-            pc::Intr(0x16, s);
-            return;
-        }
-        pc::CallVector(old, r);
-    }});
+                      const uint8_t code = pc::In(0x60);
+                      seen.push_back(code);
+                      if (code == 0x1E) {  // 'a' becomes a code of our own, the BIOS never sees it
+                          pc::Out(0x20, 0x20);
+                          pc::Regs s;
+                          s.ax = 0x0500;
+                          s.cx = 0x1234;
+                          pc::Intr(0x16, s);
+                          return;
+                      }
+                      pc::CallVector(old, r);
+                  }});
     m.Key("a");
     m.Key("b");
     EXPECT_EQ(Get(0x10), 0x1234);

@@ -44,15 +44,13 @@ TEST(MouseDriver, ResetReportsTwoButtonsAndNoDriverIsAnIret) {
 
 TEST(MouseDriver, PositionsAndLimitsTable) {
     struct Case {
-        int hostX, hostY;    // where the host pointer goes
-        int limits[4];       // x1 x2 y1 y2 (function 7 then 8); x1 > x2 is swapped
-        int x, y;            // what function 3 reports
+        int hostX, hostY;  // where the host pointer goes
+        int limits[4];     // x1 x2 y1 y2 (function 7 then 8); x1 > x2 is swapped
+        int x, y;          // what function 3 reports
     };
     const Case cases[] = {
-        {100, 200, {0, 639, 0, 349}, 100, 200},
-        {700, -5, {0, 639, 0, 349}, 639, 0},
-        {5, 5, {20, 100, 30, 60}, 20, 30},
-        {300, 300, {20, 100, 30, 60}, 100, 60},
+        {100, 200, {0, 639, 0, 349}, 100, 200}, {700, -5, {0, 639, 0, 349}, 639, 0},
+        {5, 5, {20, 100, 30, 60}, 20, 30},      {300, 300, {20, 100, 30, 60}, 100, 60},
         {50, 40, {100, 20, 60, 30}, 50, 40},
     };
     for (const Case& c : cases) {

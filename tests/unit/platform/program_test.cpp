@@ -45,9 +45,21 @@ TEST(ProgramEnd, ExitChainRunsInReverseOrderForEveryWayOut) {
     };
     const Case cases[] = {
         {[] { Install(); }, true, 0, "CBA", ""},
-        {[] { Install(); pc::Halt(3); }, true, 3, "CBA", ""},
-        {[] { Install(); pc::RunError(100, 0x1234); }, true, 100, "CB(100)A", ""},
-        {[] { Install(); pc::RunError(106, 0x00AB); }, false, 106, "CB(106)A", "Runtime error 106 at 0000:00AB.\r\n"},
+        {[] {
+             Install();
+             pc::Halt(3);
+         },
+         true, 3, "CBA", ""},
+        {[] {
+             Install();
+             pc::RunError(100, 0x1234);
+         },
+         true, 100, "CB(100)A", ""},
+        {[] {
+             Install();
+             pc::RunError(106, 0x00AB);
+         },
+         false, 106, "CB(106)A", "Runtime error 106 at 0000:00AB.\r\n"},
     };
     for (const Case& c : cases) {
         TestMachine m;

@@ -19,7 +19,9 @@ void Count(uint16_t divisor) {
     pc::Out(0x42, static_cast<uint8_t>(divisor >> 8));
 }
 
-void Gate(uint8_t bits) { pc::Out(0x61, static_cast<uint8_t>((pc::In(0x61) & 0xFC) | bits)); }
+void Gate(uint8_t bits) {
+    pc::Out(0x61, static_cast<uint8_t>((pc::In(0x61) & 0xFC) | bits));
+}
 
 TEST(Speaker, SoundsOnlyWhileBothGateBitsAreSet) {
     TestMachine m;

@@ -22,7 +22,9 @@ public:
     uint64_t nowUs = 0;
     uint64_t NowUs() override { return nowUs; }
     bool NextEvent(pc::HostEvent&) override { return false; }
-    void Wait(uint64_t deadlineUs, bool, bool) override { nowUs = deadlineUs > nowUs ? deadlineUs : nowUs + 1000; }
+    void Wait(uint64_t deadlineUs, bool, bool) override {
+        nowUs = deadlineUs > nowUs ? deadlineUs : nowUs + 1000;
+    }
     void Present(const pc::Frame&) override {}
     void Tone(double hz) override {
         const bool on = hz > 0;

@@ -1,4 +1,6 @@
 // tune_test.cpp: the note table, note and pause timing, every command's limits and Ctrl+C.
+#include "sound/tune.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -9,7 +11,6 @@
 
 #include "platform/machine.h"
 #include "platform/tpcrt.h"
-#include "sound/tune.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ public:
         // A poll that found nothing lets a millisecond pass; a wait goes to its deadline.
         uint64_t until = idle ? nowUs + 1000 : deadlineUs;
         if (until > deadlineUs) until = deadlineUs;
-        if (wakeOnInput && !events.empty() && events.front().timeUs < until)
-            until = events.front().timeUs;
+        if (wakeOnInput && !events.empty() && events.front().timeUs < until) until = events.front().timeUs;
         nowUs = until > nowUs ? until : nowUs + 1000;
     }
     void Present(const pc::Frame&) override {}
@@ -80,11 +80,12 @@ protected:
 
 TEST_F(TuneTest, NoteFrequencyTable) {
     const std::pair<int, uint16_t> cases[] = {
-        {1, 28},   {2, 31},   {3, 33},   {7, 49},     {8, 55},    {24, 262}, {26, 330},  {31, 523},
-        {33, 659}, {35, 784}, {36, 880}, {38, 1047},  {52, 4186}, {56, 6272}, {61, 29},
-        {84, 277}, {96, 932}, {116, 6645},
+        {1, 28},    {2, 31},    {3, 33},   {7, 49},   {8, 55},   {24, 262},
+        {26, 330},  {31, 523},  {33, 659}, {35, 784}, {36, 880}, {38, 1047},
+        {52, 4186}, {56, 6272}, {61, 29},  {84, 277}, {96, 932}, {116, 6645},
     };
-    for (auto [index, hz] : cases) EXPECT_EQ(NoteFrequency[static_cast<size_t>(index)], hz) << "entry " << index;
+    for (auto [index, hz] : cases)
+        EXPECT_EQ(NoteFrequency[static_cast<size_t>(index)], hz) << "entry " << index;
 }
 
 struct TimingCase {
@@ -96,43 +97,43 @@ struct TimingCase {
 
 // Each string is played from the start state: octave 3, length 4, tempo 120, articulation 7.
 const TimingCase kTimings[] = {
-    {"C", 262, 438, 500},        // a quarter at tempo 120
-    {"A", 440, 438, 500},        // octave 3 runs from C up to B
-    {"C4.", 262, 656, 750},      // a dotted quarter
-    {"C8..", 262, 493, 563},     // each dot adds half of what the time base is then
-    {"T48C80", 262, 55, 63},     // 62.5 ms: halves round upward, then 55.125 on
-    {"T64C", 262, 821, 938},     // 937.5 ms, and 820.75 on
+    {"C", 262, 438, 500},                // a quarter at tempo 120
+    {"A", 440, 438, 500},                // octave 3 runs from C up to B
+    {"C4.", 262, 656, 750},              // a dotted quarter
+    {"C8..", 262, 493, 563},             // each dot adds half of what the time base is then
+    {"T48C80", 262, 55, 63},             // 62.5 ms: halves round upward, then 55.125 on
+    {"T64C", 262, 821, 938},             // 937.5 ms, and 820.75 on
     {"T132C8.......", 262, 3398, 3883},  // 3882.5 ms after seven dots
-    {"MLC", 262, 500, 500},      // legato: no silence
+    {"MLC", 262, 500, 500},              // legato: no silence
     {"MSC", 262, 375, 500},
-    {"mnmsc", 262, 375, 500},    // commands in lower case
-    {"MXC", 262, 438, 500},      // M with another letter changes nothing
+    {"mnmsc", 262, 375, 500},  // commands in lower case
+    {"MXC", 262, 438, 500},    // M with another letter changes nothing
     {"MBMFC", 262, 438, 500},
-    {"L0C", 262, 438, 500},      // lengths outside 1..64 give 4
+    {"L0C", 262, 438, 500},  // lengths outside 1..64 give 4
     {"L65C", 262, 438, 500},
     {"L1C", 262, 1750, 2000},
     {"L64C", 262, 27, 31},
-    {"C0", 262, 438, 500},       // a note length of 0 plays the default length
-    {"C2", 262, 875, 1000},      // a note's own length needs no range check
+    {"C0", 262, 438, 500},   // a note length of 0 plays the default length
+    {"C2", 262, 875, 1000},  // a note's own length needs no range check
     {"C100", 262, 18, 20},
-    {"T31C", 262, 438, 500},     // tempos outside 32..255 give 120
+    {"T31C", 262, 438, 500},  // tempos outside 32..255 give 120
     {"T256C", 262, 438, 500},
     {"T32C", 262, 1641, 1875},
     {"T255C", 262, 206, 235},
     {"T190MSC", 262, 237, 316},
-    {"O8C", 262, 438, 500},      // octaves above 7 give 3
+    {"O8C", 262, 438, 500},  // octaves above 7 give 3
     {"O7C", 4186, 438, 500},
-    {"OC", 33, 438, 500},        // no digits read as 0
-    {"O0<C", 33, 438, 500},      // not below 0
+    {"OC", 33, 438, 500},    // no digits read as 0
+    {"O0<C", 33, 438, 500},  // not below 0
     {"O2>C", 262, 438, 500},
-    {"O7>C", 262, 438, 500},     // above 7 it becomes 3
+    {"O7>C", 262, 438, 500},  // above 7 it becomes 3
     {"O3C#", 277, 438, 500},
     {"O3C+", 277, 438, 500},
-    {"O3D-", 277, 438, 500},     // the sharp of the letter below
-    {"O3C-", 262, 438, 500},     // for C the flat rule gives C itself
-    {"X Z!C", 262, 438, 500},    // anything else is skipped
-    {"P4", 0, 0, 480},           // (240 div 4) x (1000 div 120)
-    {"P", 0, 0, 480},            // no digits: the default length
+    {"O3D-", 277, 438, 500},   // the sharp of the letter below
+    {"O3C-", 262, 438, 500},   // for C the flat rule gives C itself
+    {"X Z!C", 262, 438, 500},  // anything else is skipped
+    {"P4", 0, 0, 480},         // (240 div 4) x (1000 div 120)
+    {"P", 0, 0, 480},          // no digits: the default length
     {"P0", 0, 0, 480},
     {"P65", 0, 0, 480},
     {"P64", 0, 0, 24},

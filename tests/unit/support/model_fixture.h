@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,9 +15,9 @@
 #include "picture/grstart.h"
 #include "picture/pcx.h"
 #include "platform/host.h"
-#include "support/quiet_host.h"
 #include "platform/machine.h"
 #include "support/pcx_writer.h"
+#include "support/quiet_host.h"
 
 namespace modeltest {
 
@@ -61,7 +60,9 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    void Write(const std::string& name, const std::vector<uint8_t>& bytes) { testpcx::WriteFile(Path(name), bytes); }
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        testpcx::WriteFile(Path(name), bytes);
+    }
 
     QuietHost host_;
     pc::Config config_;

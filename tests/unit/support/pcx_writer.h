@@ -64,7 +64,8 @@ inline std::vector<uint8_t> PlaneLine(const Picture& p, int y, int plane, int by
     std::vector<uint8_t> line(static_cast<size_t>(bytesPerLine), 0);
     for (int x = 0; x < p.width && x / 8 < bytesPerLine; ++x)
         if ((p.pixels[static_cast<size_t>(y * p.width + x)] >> plane) & 1)
-            line[static_cast<size_t>(x / 8)] = static_cast<uint8_t>(line[static_cast<size_t>(x / 8)] | (0x80 >> (x % 8)));
+            line[static_cast<size_t>(x / 8)] =
+                static_cast<uint8_t>(line[static_cast<size_t>(x / 8)] | (0x80 >> (x % 8)));
     return line;
 }
 
@@ -84,15 +85,16 @@ inline Header HeaderFor(const Picture& p) {
     return h;
 }
 
-inline std::vector<uint8_t> Encode(const Picture& p) { return Encode(p, HeaderFor(p)); }
+inline std::vector<uint8_t> Encode(const Picture& p) {
+    return Encode(p, HeaderFor(p));
+}
 
 // The standard EGA colours as PCX palette entries (index i shows EGA colour i's nearest).
 inline std::array<uint8_t, 48> EgaPalette() {
     static const uint8_t kRgb[16][3] = {
-        {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-        {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-        {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-        {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
+        {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+        {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+        {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
     };
     std::array<uint8_t, 48> p{};
     for (int i = 0; i < 16; ++i)

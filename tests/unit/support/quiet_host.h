@@ -30,8 +30,10 @@ public:
             pending_.erase(pending_.begin());
             if (wakeOnInput) return;
         }
-        if (deadlineUs > now_ && deadlineUs != UINT64_MAX && !(wakeOnInput && !ready_.empty())) now_ = deadlineUs;
-        else now_ += 1000;
+        if (deadlineUs > now_ && deadlineUs != UINT64_MAX && !(wakeOnInput && !ready_.empty()))
+            now_ = deadlineUs;
+        else
+            now_ += 1000;
     }
     void Present(const pc::Frame&) override {}
     void Tone(double hz) override { tones.push_back({hz, now_}); }
@@ -55,4 +57,3 @@ private:
     uint64_t now_ = 0;
     std::vector<uint8_t> pending_, ready_;
 };
-

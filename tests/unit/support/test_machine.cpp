@@ -37,7 +37,9 @@ TestMachine::~TestMachine() {
     }
 }
 
-void TestMachine::Key(const std::string& name) { host_.QueueKey(name); }
+void TestMachine::Key(const std::string& name) {
+    host_.QueueKey(name);
+}
 
 void TestMachine::Type(const std::string& text) {
     for (char c : text) {
@@ -48,12 +50,22 @@ void TestMachine::Type(const std::string& text) {
     }
 }
 
-void TestMachine::ScanCode(uint8_t code) { host_.QueueScanCode(code); }
-void TestMachine::Move(int x, int y) { host_.QueueMove(x, y); }
-void TestMachine::Press(int button) { host_.QueueButton(button, true); }
-void TestMachine::Release(int button) { host_.QueueButton(button, false); }
+void TestMachine::ScanCode(uint8_t code) {
+    host_.QueueScanCode(code);
+}
+void TestMachine::Move(int x, int y) {
+    host_.QueueMove(x, y);
+}
+void TestMachine::Press(int button) {
+    host_.QueueButton(button, true);
+}
+void TestMachine::Release(int button) {
+    host_.QueueButton(button, false);
+}
 
-void TestMachine::Advance(uint32_t ms) { pc::DelayMs(ms); }
+void TestMachine::Advance(uint32_t ms) {
+    pc::DelayMs(ms);
+}
 
 uint8_t TestMachine::Pixel(int x, int y) const {
     const pc::Frame& f = pc::CurrentFrame();
@@ -61,7 +73,9 @@ uint8_t TestMachine::Pixel(int x, int y) const {
     return f.pixels[y * f.width + x];
 }
 
-uint32_t TestMachine::Colour(int x, int y) const { return pc::CurrentFrame().rgb[Pixel(x, y) & 15]; }
+uint32_t TestMachine::Colour(int x, int y) const {
+    return pc::CurrentFrame().rgb[Pixel(x, y) & 15];
+}
 
 bool TestMachine::Screenshot(const std::string& path) const {
     return headless::WriteScreenshot(pc::CurrentFrame(), path);

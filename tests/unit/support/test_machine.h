@@ -23,11 +23,11 @@ public:
     const std::string& Dir() const { return dir_; }  // the current directory on the host
 
     // Input, delivered at the machine's next service (any call into the machine).
-    void Key(const std::string& name);       // make and break: "a", "Enter", "Ctrl+Up", "Shift+Tab"
-    void Type(const std::string& text);      // each character as a US keyboard types it
-    void ScanCode(uint8_t code);             // one raw set-1 byte
+    void Key(const std::string& name);   // make and break: "a", "Enter", "Ctrl+Up", "Shift+Tab"
+    void Type(const std::string& text);  // each character as a US keyboard types it
+    void ScanCode(uint8_t code);         // one raw set-1 byte
     void Move(int x, int y);
-    void Press(int button = 0);              // 0 left, 1 right
+    void Press(int button = 0);  // 0 left, 1 right
     void Release(int button = 0);
     // Lets `ms` milliseconds pass and delivers the ticks and input that are due.
     void Advance(uint32_t ms);

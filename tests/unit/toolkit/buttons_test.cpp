@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/script_host.h"
 #include "platform/machine.h"
+#include "support/script_host.h"
 #include "toolkit/objects.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "backends/headless/keynames.h"
 #include "input/mouse.h"
-#include "support/script_host.h"
 #include "picture/graph.h"
+#include "support/script_host.h"
 #include "toolkit/objects.h"
 
 namespace {

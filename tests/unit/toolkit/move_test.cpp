@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "input/mouse.h"
-#include "support/script_host.h"
 #include "picture/grstart.h"
 #include "platform/machine.h"
+#include "support/script_host.h"
 #include "toolkit/objects.h"
 
 namespace {
@@ -115,7 +115,7 @@ TEST(KeepOnScreen, ACornerFromATallerScreenComesBackAsAMoveWouldLeaveIt) {
     } cases[] = {
         {200, 100, 200, 100},  // inside: unchanged
         {200, 378, 200, 349 - 100 - 1},
-        {439, 379, 439, 349 - 100 - 1},   // the last corner the tall screen allows
+        {439, 379, 439, 349 - 100 - 1},  // the last corner the tall screen allows
         {500, 300, 639 - 200 - 1, 349 - 100 - 1},
         {-5, -7, 0, 0},
     };

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/script_host.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
+#include "support/script_host.h"
 #include "toolkit/radiobar.h"
 
 namespace {
@@ -273,7 +273,9 @@ TEST_F(ObjectsTest, TextIsWrittenWhenItFitsAndDroppedWholeOtherwise) {
                 for (int xx = 200; xx <= 299; ++xx) {
                     const bool inside = xx >= left && xx <= right && yy >= top && yy <= top + 7;
                     if (!inside) {
-                        ASSERT_EQ(now[static_cast<size_t>(yy * 640 + xx)], before[static_cast<size_t>(yy * 640 + xx)]) << xx << "," << yy;
+                        ASSERT_EQ(now[static_cast<size_t>(yy * 640 + xx)],
+                                  before[static_cast<size_t>(yy * 640 + xx)])
+                            << xx << "," << yy;
                     }
                 }
         }
@@ -414,7 +416,9 @@ void MoveWithNoRoomForTheImage() {
     w.Move();
 }
 
-void OptionText(std::string& text, int16_t) { text = "Option"; }
+void OptionText(std::string& text, int16_t) {
+    text = "Option";
+}
 
 // A radio bar that gets its window's storage and nothing more for its squares.
 void BarWithNoRoomForItsSquares() {

@@ -9,8 +9,8 @@
 
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "support/script_host.h"
 #include "platform/machine.h"
+#include "support/script_host.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // radiobar_test.cpp: the radio bar's size and squares, its keys, clicks, moving and help.
+#include "toolkit/radiobar.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,13 +11,12 @@
 #include "input/kbdhook.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "support/script_host.h"
 #include "picture/font8x8.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
+#include "support/script_host.h"
 #include "support/test_machine.h"
 #include "toolkit/objects.h"
-#include "toolkit/radiobar.h"
 
 namespace {
 
@@ -23,10 +24,14 @@ using toolkittest::StartInputModules;
 using toolkittest::StartToolkitScreen;
 using toolkittest::VisiblePixel;
 
-void PlayModeText(std::string& text, int16_t index) { text = index == 1 ? "Tiled" : "Drag 'n click"; }
+void PlayModeText(std::string& text, int16_t index) {
+    text = index == 1 ? "Tiled" : "Drag 'n click";
+}
 
 int helpCalls = 0;
-void CountHelp() { ++helpCalls; }
+void CountHelp() {
+    ++helpCalls;
+}
 
 // What one run saw.
 struct Outcome {
@@ -154,7 +159,9 @@ public:
 };
 
 // A raised button is lit on its left edge; pressed, that edge is in shadow.
-bool Pressed(const FrameLog::Shot& s, int left, int top) { return s.At(left, top + 3) == 8; }
+bool Pressed(const FrameLog::Shot& s, int left, int top) {
+    return s.At(left, top + 3) == 8;
+}
 
 // The text drawn from (x, y) in black on the window's face, nothing else in its cells.
 bool TextAt(const FrameLog::Shot& s, int x, int y, const std::string& text) {
@@ -176,8 +183,22 @@ TEST(RadioBar, DrawnInItsPlacesWithTheLooksThatLastAPause) {
         void (*steps)(FrameLog&);
         int16_t result;
     } cases[] = {
-        {"Enter", [](FrameLog& h) { h.SleepMs(50); h.Key(0x50); h.SleepMs(50); h.Key(toolkittest::kEnter); }, 2},
-        {"a click outside", [](FrameLog& h) { h.SleepMs(50); h.Key(0x50); h.SleepMs(50); h.ClickAt(100, 300); }, 1},
+        {"Enter",
+         [](FrameLog& h) {
+             h.SleepMs(50);
+             h.Key(0x50);
+             h.SleepMs(50);
+             h.Key(toolkittest::kEnter);
+         },
+         2},
+        {"a click outside",
+         [](FrameLog& h) {
+             h.SleepMs(50);
+             h.Key(0x50);
+             h.SleepMs(50);
+             h.ClickAt(100, 300);
+         },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
