@@ -14,9 +14,6 @@
 #include "sound/tune.h"
 #include "toolkit/objects.h"
 
-std::array<ChecksumPair, kMaxPieces + 1> PieceChecksum{};
-std::array<uint8_t, 8192> MatchMatrix{};
-
 namespace {
 
 void SetMatchBit(int k, int m) {
@@ -34,7 +31,7 @@ const Grid& PlayGrid() {
 
 bool MatchBit(int k, int m) {
     int bit = (k - 1) * kMaxPieces + (m - 1);
-    return (MatchMatrix[static_cast<size_t>(bit >> 3)] >> (bit & 7)) & 1u;
+    return ((MatchMatrix[static_cast<size_t>(bit >> 3)] >> (bit & 7)) & 1) != 0;
 }
 
 void CutPicture() {

@@ -6,15 +6,6 @@
 
 #include "game/state.h"
 
-struct ChecksumPair {
-    uint32_t sum = 0, shifted = 0;
-    bool operator==(const ChecksumPair&) const = default;
-};
-
-// Scratch data of BuildMatchTable.
-extern std::array<ChecksumPair, kMaxPieces + 1> PieceChecksum;  // [1..PieceCount]
-extern std::array<uint8_t, 8192> MatchMatrix;                   // bit (k, m): pieces k and m look alike
-
 // Copies page 0 to page 1 (350-line mode) and every cell into its piece image.
 void CutPicture();
 // The two sums over the first size - 2 bytes of an image.

@@ -141,8 +141,9 @@ void PutHeldPieceInBox() {
     HeldPiece = 0;
 }
 
-void BrowseBox() {
+bool BrowseBox() {
     InBox = true;
+    bool replaced = false;
     DrawBoxGrid();
     Cell cursor{1, 1};
     if (MousePresent) {
@@ -170,7 +171,9 @@ void BrowseBox() {
     // A menu run from inside the box may put a piece back (drawing the board) or load
     // another puzzle: the box is shown again, and a new puzzle ends the browse.
     auto menu = [&] {
-        if (RunMainMenu().puzzleReplaced || !PuzzleLoaded) {
+        const bool loaded = RunMainMenu().puzzleReplaced;
+        if (loaded) replaced = true;
+        if (loaded || !PuzzleLoaded) {
             HeldPiece = 0;
             done = true;
             return;
@@ -222,6 +225,7 @@ void BrowseBox() {
             menu();
     }
     InBox = false;
+    return replaced;
 }
 
 void PlayDragMouse() {

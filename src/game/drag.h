@@ -9,8 +9,9 @@
 // the menu changed PlayMode.
 void PlayDragMouse();
 void PlayDragKeys();
-// Shows the box and lets the player take one piece: HeldPiece is that piece, or 0.
-void BrowseBox();
+// Shows the box and lets the player take one piece: HeldPiece is that piece, or 0. True when
+// a run of the menu from inside the box replaced the puzzle (the browse ends then).
+bool BrowseBox();
 // Puts the piece in the first empty box cell in column order and says so.
 void ReturnToBox(int16_t piece);
 // Before the box is browsed: a held piece that lies on neither grid goes back to the box

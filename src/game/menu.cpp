@@ -49,7 +49,9 @@ private:
     T* object_ = nullptr;
 };
 
-// The menu's objects live for the whole run; they are built by BuildMainMenu.
+// The menu's objects live for the whole run; they are built by BuildMainMenu. They are the
+// menu's own windows and buttons, not state the game's modules share, so they stay here and
+// out of game::state.
 Lifelong<GWin> MainDialog;
 Lifelong<PushButton> LoadButton, SaveButton, PutButton, GetButton, ShowButton, QuitButton, OkButton,
     HelpButton;
@@ -159,18 +161,12 @@ void DrawPlayView() {
         DrawBoxGrid();
 }
 
-// The run of the menu in progress: what it was given and what it has done so far.
+// One run of the menu: what it was given and what it has done so far.
 struct MenuRun {
     Cell lifted;
     MenuOutcome outcome;
     bool boxVisited = false;
 };
-// The run in progress, for the close box's questions; null between runs.
-MenuRun* currentRun = nullptr;
-
-Cell LiftedForTheRun() {
-    return currentRun != nullptr ? currentRun->lifted : kNoCell;
-}
 
 void LoadCommand(MenuRun& run) {
     // A puzzle whose save failed is not replaced: the player keeps it and may try again.
@@ -237,7 +233,7 @@ void QuitOnWindowClose() {
     GetPalette(shown);
     SetAllPalette(DialogPalette);
     if (ShowingHiddenPage) SetVisualPage(0);
-    QuitCommand(LiftedForTheRun());
+    QuitCommand(game::state.play.MenuLifted);
     if (ShowingHiddenPage) SetVisualPage(1);
     SetAllPalette(shown);
 }
@@ -271,7 +267,8 @@ bool Carry(Command command, MenuRun& run) {
                 ShowMessage("Load a puzzle first.");
             else {
                 PutHeldPieceInBox();
-                BrowseBox();
+                // A puzzle a run inside the box loaded was replaced under this run's caller too.
+                if (BrowseBox()) run.outcome.puzzleReplaced = true;
                 DrawMainMenu();
                 run.boxVisited = true;
                 run.outcome.pieceTaken = HeldPiece != 0;
@@ -395,17 +392,15 @@ MenuOutcome RunMainMenu(const Cell& lifted) {
     MenuRun run;
     run.lifted = lifted;
     const int16_t modeBefore = PlayMode;
-    // A run inside a run (the menu opened from the box it browses) gives the outer one back,
-    // and a puzzle it loaded was replaced under the outer run's caller too.
+    // The close box's questions learn the lifted cell from the record; a run inside a run
+    // (the menu opened from the box it browses) gives the outer one back on every way out.
     struct Current {
-        MenuRun& self;
-        MenuRun* outer;
-        explicit Current(MenuRun& r) : self(r), outer(std::exchange(currentRun, &r)) {}
-        ~Current() {
-            currentRun = outer;
-            if (outer != nullptr && self.outcome.puzzleReplaced) outer->outcome.puzzleReplaced = true;
-        }
-    } current(run);
+        Cell outer;
+        explicit Current(const Cell& cell) : outer(std::exchange(game::state.play.MenuLifted, cell)) {}
+        ~Current() { game::state.play.MenuLifted = outer; }
+        Current(const Current&) = delete;
+        Current& operator=(const Current&) = delete;
+    } current(lifted);
 
     DrawMainMenu();
     bool leave = false;

@@ -10,4 +10,5 @@ State state;
 void ResetGameState() {
     game::state.puzzle = game::Puzzle{};
     game::state.play = game::Play{};
+    game::state.tiled = game::Tiled{};
 }

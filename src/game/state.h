@@ -40,6 +40,12 @@ using PieceClassTable = std::array<int16_t, kMaxPieces + 1>;
 
 enum : int16_t { DragMode = 0, TiledMode = 1 };
 
+// The two sums of one piece image, by which look-alike pieces are first sieved.
+struct ChecksumPair {
+    uint32_t sum = 0, shifted = 0;
+    bool operator==(const ChecksumPair&) const = default;
+};
+
 namespace game {
 
 // The puzzle in play: its cut, its grids and its pieces' images.
@@ -55,6 +61,9 @@ struct Puzzle {
     std::string PictureName;       // base name + ".PCX" of the picture in play (79 characters)
     bool PuzzleLoaded = false;
     bool Saved = true;
+    // Scratch data of BuildMatchTable, left as the last build made it.
+    std::array<ChecksumPair, kMaxPieces + 1> PieceChecksum{};  // [1..PieceCount]
+    std::array<uint8_t, 8192> MatchMatrix{};                   // bit (k, m): pieces k and m look alike
 };
 
 // Play in progress.
@@ -62,6 +71,20 @@ struct Play {
     int16_t PlayMode = DragMode;  // 0 "Drag 'n click", 1 "Tiled"
     int16_t HeldPiece = 0;        // Drag 'n click: the piece in hand, 0 for none
     bool InBox = false;
+    // The menu run in progress: the board cell the held piece was lifted from for it (kNoCell
+    // when none, and between runs). The close box's questions save the piece there; a run
+    // inside a run (from the box) sets its own and gives the outer one back.
+    Cell MenuLifted = kNoCell;
+};
+
+// Tiled play: the cell the frame marks, and the first piece chosen of an exchange.
+struct Tiled {
+    Cell cursor{1, 1};
+    bool selected = false;
+    Cell first{1, 1};  // while selected
+    // Where the pointer was at the last pass: the frame follows the pointer only when it
+    // moves, so that a pointer lying still does not undo the arrow keys.
+    int16_t seenX = -1, seenY = -1;
 };
 
 // What outlives a puzzle: the two palettes and the start-up's choice of title screens.
@@ -74,6 +97,7 @@ struct Screen {
 struct State {
     Puzzle puzzle;
     Play play;
+    Tiled tiled;
     Screen screen;
 };
 
@@ -97,6 +121,8 @@ inline Grid& BoardGrid = game::state.puzzle.BoardGrid;
 inline Grid& ExpectedGrid = game::state.puzzle.ExpectedGrid;
 inline PieceClassTable& ClassTable = game::state.puzzle.ClassTable;
 inline int16_t& HeldPiece = game::state.play.HeldPiece;
+inline std::array<ChecksumPair, kMaxPieces + 1>& PieceChecksum = game::state.puzzle.PieceChecksum;
+inline std::array<uint8_t, 8192>& MatchMatrix = game::state.puzzle.MatchMatrix;
 inline std::string& PictureName = game::state.puzzle.PictureName;
 inline bool& PuzzleLoaded = game::state.puzzle.PuzzleLoaded;
 inline bool& Saved = game::state.puzzle.Saved;
@@ -105,7 +131,8 @@ inline PaletteRecord& PuzzlePalette = game::state.screen.PuzzlePalette;
 inline PaletteRecord& DialogPalette = game::state.screen.DialogPalette;
 inline bool& ShowTitles = game::state.screen.ShowTitles;
 
-// Puts the puzzle and the play as the start-up leaves them before the first load (all empty,
-// level 1, Drag 'n click, nothing to save); the palettes and the title choice stay. Does not
+// Puts the puzzle and the play (Tiled play's cursor and selection too) as the start-up leaves
+// them before the first load (all empty, level 1, Drag 'n click, nothing to save); the
+// palettes and the title choice stay. Does not
 // free images: they belong to the heap of the machine they came from.
 void ResetGameState();

@@ -17,12 +17,12 @@
 
 namespace {
 
-// One run of the handler; TiledClick acts on it.
-Cell cursor{1, 1}, first{1, 1};
-bool selected = false;
-// Where the pointer was at the last pass: the frame follows the pointer only when it moves,
-// so that a pointer lying still does not undo the arrow keys.
-int16_t seenX = -1, seenY = -1;
+// The handler's cursor and selection, kept in the game's record; TiledClick acts on them.
+Cell& cursor = game::state.tiled.cursor;
+Cell& first = game::state.tiled.first;
+bool& selected = game::state.tiled.selected;
+int16_t& seenX = game::state.tiled.seenX;
+int16_t& seenY = game::state.tiled.seenY;
 
 using namespace keys;
 
