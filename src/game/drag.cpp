@@ -141,36 +141,33 @@ void PutHeldPieceInBox() {
     HeldPiece = 0;
 }
 
-bool BrowseBox() {
-    InBox = true;
-    bool replaced = false;
-    DrawBoxGrid();
+namespace {
+
+// One browse of the box: the frame's cell and whether the browse is over. A key and a click
+// each have their action; BrowseBox runs the loop.
+struct BoxBrowse {
     Cell cursor{1, 1};
-    if (MousePresent) {
-        int16_t x = 0, y = 0;
-        GetMousePos(x, y);
-        cursor = CellUnderPointer();
-    }
     // The frame follows the pointer only when it moves, so that the arrows are not undone by
     // a pointer lying still on a cell.
-    int16_t seenX = MouseX, seenY = MouseY;
+    int16_t seenX = 0, seenY = 0;
     bool done = false;
-    ShowMouse();
-    ToggleCellFrame(cursor.column, cursor.row);
+    bool replaced = false;  // a run of the menu from inside the box loaded a puzzle
 
-    auto moveFrame = [&](Cell to) {
+    void MoveFrame(Cell to) {
         ToggleCellFrame(cursor.column, cursor.row);
         cursor = to;
         ToggleCellFrame(cursor.column, cursor.row);
-    };
-    auto take = [&] {
+    }
+
+    void Take() {
         HeldPiece = BoxGrid(cursor.column, cursor.row);
         if (HeldPiece != 0) RemoveFromBox(HeldPiece);
         done = true;
-    };
+    }
+
     // A menu run from inside the box may put a piece back (drawing the board) or load
     // another puzzle: the box is shown again, and a new puzzle ends the browse.
-    auto menu = [&] {
+    void Menu() {
         const bool loaded = RunMainMenu().puzzleReplaced;
         if (loaded) replaced = true;
         if (loaded || !PuzzleLoaded) {
@@ -180,63 +177,93 @@ bool BrowseBox() {
         }
         DrawBoxGrid();
         ToggleCellFrame(cursor.column, cursor.row);
-    };
+    }
 
-    while (!done) {
-        bool left = false, right = false, key = false;
-        PollEvent(left, right, key, false);
-        if (!left && !right && !key) {
-            if (MousePresent && (MouseX != seenX || MouseY != seenY)) {
-                seenX = MouseX;
-                seenY = MouseY;
-                Cell under = CellUnderPointer();
-                if (!(under == cursor)) moveFrame(under);
-            }
-            continue;
+    // Nothing reported: the frame follows the pointer when it moved.
+    void FollowPointer() {
+        if (!MousePresent || (MouseX == seenX && MouseY == seenY)) return;
+        seenX = MouseX;
+        seenY = MouseY;
+        const Cell under = CellUnderPointer();
+        if (!(under == cursor)) MoveFrame(under);
+    }
+
+    // An extended key: the arrows move the frame, Enter takes, Esc leaves, F10 runs the menu.
+    void Key() {
+        switch (LastKey) {
+            case kLeft:
+            case kRight:
+            case kUp:
+            case kDown:
+                MoveFrame(ArrowStep(cursor, LastKey));
+                break;
+            case kEnter:
+                Take();
+                break;
+            case kEsc:
+                HeldPiece = 0;
+                done = true;
+                break;
+            case kF10:
+                Menu();
+                break;
+            default:
+                break;
         }
-        if (key) {
-            if (!LastKeyExtended) continue;
-            switch (LastKey) {
-                case kLeft:
-                case kRight:
-                case kUp:
-                case kDown:
-                    moveFrame(ArrowStep(cursor, LastKey));
-                    break;
-                case kEnter:
-                    take();
-                    break;
-                case kEsc:
-                    HeldPiece = 0;
-                    done = true;
-                    break;
-                case kF10:
-                    menu();
-                    break;
-                default:
-                    break;
-            }
-            continue;
-        }
+    }
+
+    // The left button takes, the right one runs the menu.
+    void Click(bool left) {
         WaitMouseRelease(3);
         if (left)
-            take();
+            Take();
         else
-            menu();
+            Menu();
+    }
+};
+
+}  // namespace
+
+bool BrowseBox() {
+    InBox = true;
+    DrawBoxGrid();
+    BoxBrowse browse;
+    if (MousePresent) {
+        int16_t x = 0, y = 0;
+        GetMousePos(x, y);
+        browse.cursor = CellUnderPointer();
+    }
+    browse.seenX = MouseX;
+    browse.seenY = MouseY;
+    ShowMouse();
+    ToggleCellFrame(browse.cursor.column, browse.cursor.row);
+
+    while (!browse.done) {
+        bool left = false, right = false, key = false;
+        PollEvent(left, right, key, false);
+        if (key) {
+            if (LastKeyExtended) browse.Key();
+        } else if (left || right) {
+            browse.Click(left);
+        } else {
+            browse.FollowPointer();
+        }
     }
     InBox = false;
-    return replaced;
+    return browse.replaced;
 }
 
-void PlayDragMouse() {
-    const int16_t startMode = PlayMode;
-    ShowMouse();
-    DrawBoard();
+namespace {
+
+// One run of the Drag 'n click handler with a mouse: the piece in hand and where it lies. A
+// key and a click each have their action; PlayDragMouse runs the loop.
+struct MouseDrag {
+    int16_t startMode = PlayMode;
     bool quit = false, holding = false;
     Cell pointerCell{1, 1}, pieceCell = kNoCell;
 
     // A piece taken from the box lands on the first empty cell, held, the pointer on it.
-    auto putDownTaken = [&] {
+    void PutDownTaken() {
         Cell cell = FirstEmptyCell();
         MoveHeldPiece(pieceCell, cell);
         pointerCell = cell;
@@ -245,8 +272,9 @@ void PlayDragMouse() {
         CheckPlacement(cell.column, cell.row);
         Saved = false;
         holding = true;
-    };
-    auto menuWithHeldPiece = [&] {
+    }
+
+    void MenuWithHeldPiece() {
         const MenuOutcome outcome = RunMenuLifted(pieceCell);
         if (PlayMode != startMode) {
             quit = true;
@@ -260,44 +288,63 @@ void PlayDragMouse() {
             pieceCell = kNoCell;
             return;
         }
-        putDownTaken();
-    };
-    // The menu run at start-up may have taken a piece from the box already.
-    if (HeldPiece != 0 && PuzzleLoaded) putDownTaken();
+        PutDownTaken();
+    }
 
-    while (!quit) {
+    // Nothing reported: a held piece follows the pointer onto empty cells.
+    void FollowPointer() {
+        if (HeldPiece == 0 || !PuzzleLoaded) return;
+        pointerCell = CellUnderPointer();
+        if (!(pointerCell == pieceCell) && BoardEmptyAt(pointerCell)) MoveHeldPiece(pieceCell, pointerCell);
+    }
+
+    // The left button picks up the piece under the pointer or puts the held one down.
+    void LeftClick() {
+        WaitMouseRelease(1);
+        if (!PuzzleLoaded) return;  // no board yet: nothing to pick up
+        pointerCell = CellUnderPointer();
+        holding = !holding;
+        if (holding) {
+            HeldPiece = BoardGrid(pointerCell.column, pointerCell.row);
+            pieceCell = pointerCell;
+        } else {
+            if (IsCell(pieceCell)) CheckPlacement(pieceCell.column, pieceCell.row);
+            HeldPiece = 0;
+            pieceCell = kNoCell;
+        }
+        Saved = false;
+    }
+
+    // An extended key: F1 helps, F10 runs the menu.
+    void Key() {
+        if (LastKey == kF1)
+            ShowHelp("GENERAL.HLP");
+        else if (LastKey == kF10)
+            MenuWithHeldPiece();
+    }
+};
+
+}  // namespace
+
+void PlayDragMouse() {
+    MouseDrag drag;
+    ShowMouse();
+    DrawBoard();
+    // The menu run at start-up may have taken a piece from the box already.
+    if (HeldPiece != 0 && PuzzleLoaded) drag.PutDownTaken();
+
+    while (!drag.quit) {
         bool left = false, right = false, key = false;
         PollEvent(left, right, key, false);
-        if (!left && !right && !key) {
-            if (HeldPiece != 0 && PuzzleLoaded) {
-                pointerCell = CellUnderPointer();
-                if (!(pointerCell == pieceCell) && BoardEmptyAt(pointerCell))
-                    MoveHeldPiece(pieceCell, pointerCell);
-            }
-            continue;
-        }
         if (left) {
-            WaitMouseRelease(1);
-            if (!PuzzleLoaded) continue;  // no board yet: nothing to pick up
-            pointerCell = CellUnderPointer();
-            holding = !holding;
-            if (holding) {
-                HeldPiece = BoardGrid(pointerCell.column, pointerCell.row);
-                pieceCell = pointerCell;
-            } else {
-                if (IsCell(pieceCell)) CheckPlacement(pieceCell.column, pieceCell.row);
-                HeldPiece = 0;
-                pieceCell = kNoCell;
-            }
-            Saved = false;
+            drag.LeftClick();
         } else if (right) {
             WaitMouseRelease(2);
-            menuWithHeldPiece();
-        } else if (LastKeyExtended) {
-            if (LastKey == kF1)
-                ShowHelp("GENERAL.HLP");
-            else if (LastKey == kF10)
-                menuWithHeldPiece();
+            drag.MenuWithHeldPiece();
+        } else if (key) {
+            if (LastKeyExtended) drag.Key();
+        } else {
+            drag.FollowPointer();
         }
     }
     HideMouse();
