@@ -208,8 +208,7 @@ void QuitCommand(const Cell& lifted) {
     QuitProgram();
 }
 
-// True while the completed picture is shown from the hidden page of the 350-line screen.
-bool ShowingHiddenPage = false;
+bool& ShowingHiddenPage = game::state.screen.ShowingHiddenPage;
 
 // The window's close box asks the Quit command's questions, wherever the player is, in the
 // dialogs' colours; a close asked for while they are up is the player insisting, and ends the

@@ -87,11 +87,15 @@ struct Tiled {
     int16_t seenX = -1, seenY = -1;
 };
 
-// What outlives a puzzle: the two palettes and the start-up's choice of title screens.
+// What outlives a puzzle: the two palettes, the start-up's choice of title screens, and
+// which page the completed picture is shown from.
 struct Screen {
     PaletteRecord PuzzlePalette;
     PaletteRecord DialogPalette;
     bool ShowTitles = true;
+    // The completed picture is up from the hidden page of the 350-line screen: the close
+    // box's questions show page 0 while they are asked.
+    bool ShowingHiddenPage = false;
 };
 
 struct State {
