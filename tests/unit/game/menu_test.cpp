@@ -13,6 +13,7 @@
 #include "dosutil/dosutil.h"
 #include "dosutil/progdir.h"
 #include "game/main.h"
+#include "game/puzzle.h"
 #include "game/state.h"
 #include "input/kbdhook.h"
 #include "input/keyboard.h"
@@ -216,7 +217,7 @@ TEST(MenuKeys, SpaceEnterAndOAreOkAndKeysWithoutACommandDoNothing) {
 namespace {
 
 // A run of the menu says what it changed: nothing for OK, a replaced puzzle (and the mode, when
-// the player picks the other one) for a Load.
+// the player picks the other one) for a Load, also one made in a run opened from the box.
 TEST(MenuRun, TellsItsCallerWhatItChanged) {
     testpcx::Picture pic(640, 350);
     for (size_t i = 0; i < pic.pixels.size(); ++i) pic.pixels[i] = static_cast<uint8_t>(i / 640 % 15 + 1);
@@ -225,6 +226,7 @@ TEST(MenuRun, TellsItsCallerWhatItChanged) {
         const char* what;
         const char* script;
         bool replaced, modeChanged;
+        bool loadedBefore = false;  // a Drag 'n click puzzle is in play when the menu opens
     } cases[] = {
         {"OK", "key o\n", false, false},
         // Load: the list's first name, level 1, the bar's first mode (Tiled), the message, OK.
@@ -233,6 +235,12 @@ TEST(MenuRun, TellsItsCallerWhatItChanged) {
         // The same with Drag 'n click chosen on the bar, the mode the menu was opened in.
         {"a load in the same mode", "key l\nkey Enter\nkey Enter\nkey Down\nkey Enter\nkey Enter\nkey o\n",
          true, false},
+        // Get opens the box, F10 the menu inside it, which loads; its OK ends the browse, and
+        // the outer run's OK closes the menu.
+        {"a load from the menu inside the box",
+         "key Enter\nkey Down\nkey Enter\nkey Enter\n"
+         "key g\nkey F10\nkey l\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey o\nkey o\n",
+         true, false, true},
     };
     for (const Case& c : cases) {
         TestMachine m;
@@ -244,6 +252,10 @@ TEST(MenuRun, TellsItsCallerWhatItChanged) {
             EnterGraphics();
             SetUpGameScreen();
             BuildMainMenu();
+            if (c.loadedBefore) {
+                ASSERT_TRUE(LoadPuzzle("TEST"));
+                Saved = true;
+            }
             PlayMode = DragMode;
             outcome = RunMainMenu();
         }),
