@@ -88,7 +88,7 @@ public:
     explicit operator bool() const { return static_cast<bool>(block_); }
     uint32_t Count() const { return count_; }
     T* Data() const { return block_.As<T>(); }
-    // Object i of those built; any integer type, as the callers count in the spec's widths.
+    // Object i of those built; any integer type, as the callers count in their records' own widths.
     template <std::integral I>
     T& operator[](I i) const {
         assert(Built(Index(i)));
