@@ -217,22 +217,18 @@ int16_t FilePickList::Run() {
     if (!Dir.Listed()) return NoFilesDialog();
 
     DrawList();
-    // The highlight follows the pointer only when the pointer has moved, so that the arrow
-    // keys are not undone at the next pass by a pointer left lying on a row.
-    int16_t seenX = MouseX, seenY = MouseY;
+    PointerWatch seen;
+    seen.Mark();
 
     while (!Done) {
         bool left = false, right = false, key = false;
         PollEvent(left, right, key, false);
-        const bool pointerMoved = MouseX != seenX || MouseY != seenY;
-        seenX = MouseX;
-        seenY = MouseY;
+        const bool pointerMoved = seen.Moved();
         if (right) {
             WaitMouseRelease(2);
             Move();
             Relayout();
-            seenX = MouseX;
-            seenY = MouseY;
+            seen.Mark();
         } else if (pointerMoved && ListPanel.Contains(MouseX, MouseY)) {
             // The highlight follows the pointer over rows that hold an entry.
             int16_t r = static_cast<int16_t>((MouseY - RowY) / kRowPitch);

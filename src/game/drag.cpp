@@ -147,9 +147,7 @@ namespace {
 // each have their action; BrowseBox runs the loop.
 struct BoxBrowse {
     Cell cursor{1, 1};
-    // The frame follows the pointer only when it moves, so that the arrows are not undone by
-    // a pointer lying still on a cell.
-    int16_t seenX = 0, seenY = 0;
+    PointerWatch seen;  // the frame follows the pointer only when it moves
     bool done = false;
     bool replaced = false;  // a run of the menu from inside the box loaded a puzzle
 
@@ -181,9 +179,7 @@ struct BoxBrowse {
 
     // Nothing reported: the frame follows the pointer when it moved.
     void FollowPointer() {
-        if (!MousePresent || (MouseX == seenX && MouseY == seenY)) return;
-        seenX = MouseX;
-        seenY = MouseY;
+        if (!MousePresent || !seen.Moved()) return;
         const Cell under = CellUnderPointer();
         if (!(under == cursor)) MoveFrame(under);
     }
@@ -233,8 +229,7 @@ bool BrowseBox() {
         GetMousePos(x, y);
         browse.cursor = CellUnderPointer();
     }
-    browse.seenX = MouseX;
-    browse.seenY = MouseY;
+    browse.seen.Mark();
     ShowMouse();
     ToggleCellFrame(browse.cursor.column, browse.cursor.row);
 

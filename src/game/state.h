@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "input/mouse.h"      // PointerWatch
 #include "picture/graph.h"    // PaletteRecord
 #include "picture/grstart.h"  // GraphMode
 
@@ -81,10 +82,8 @@ struct Play {
 struct Tiled {
     Cell cursor{1, 1};
     bool selected = false;
-    Cell first{1, 1};  // while selected
-    // Where the pointer was at the last pass: the frame follows the pointer only when it
-    // moves, so that a pointer lying still does not undo the arrow keys.
-    int16_t seenX = -1, seenY = -1;
+    Cell first{1, 1};   // while selected
+    PointerWatch seen;  // the frame follows the pointer only when it moves
 };
 
 // What outlives a puzzle: the two palettes, the start-up's choice of title screens, and

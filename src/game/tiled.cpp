@@ -21,8 +21,7 @@ namespace {
 Cell& cursor = game::state.tiled.cursor;
 Cell& first = game::state.tiled.first;
 bool& selected = game::state.tiled.selected;
-int16_t& seenX = game::state.tiled.seenX;
-int16_t& seenY = game::state.tiled.seenY;
+PointerWatch& seen = game::state.tiled.seen;
 
 using namespace keys;
 
@@ -48,8 +47,7 @@ void StartAfresh() {
     if (MousePresent) {
         GetMousePos(x, y);
         cursor = CellUnderPointer();
-        seenX = MouseX;
-        seenY = MouseY;
+        seen.Mark();
     } else {
         cursor = Cell{1, 1};
     }
@@ -89,9 +87,7 @@ void WaitFollowingPointer(bool& left, bool& right, bool& key) {
     for (;;) {
         PollEvent(left, right, key, false);
         if (left || right || key) return;
-        if (MousePresent && (MouseX != seenX || MouseY != seenY)) {
-            seenX = MouseX;
-            seenY = MouseY;
+        if (MousePresent && seen.Moved()) {
             const Cell under = CellUnderPointer();
             if (!(under == cursor)) {
                 Frame(cursor);

@@ -9,6 +9,22 @@ extern int16_t MouseX, MouseY;       // the position read last; -1, -1 when a re
 extern uint8_t MouseVideoMode;       // BIOS video mode that decides the coordinate conversion
 extern uint16_t CurrentCursorShape;  // the shape number set last
 
+// Where the pointer stood at the last look. A bar or frame that follows the pointer follows it
+// only when it has moved, so that a pointer lying still does not undo the arrow keys.
+struct PointerWatch {
+    int16_t x = -1, y = -1;
+    void Mark() {
+        x = MouseX;
+        y = MouseY;
+    }
+    // Whether the pointer stands elsewhere than at the last look; looks again.
+    bool Moved() {
+        const bool moved = MouseX != x || MouseY != y;
+        Mark();
+        return moved;
+    }
+};
+
 // One pointer shape: 16 words of screen (AND) mask, then 16 of cursor (XOR) mask, one word
 // a row, most significant bit leftmost; and the hot spot inside the 16 x 16 block.
 struct CursorShapeType {
