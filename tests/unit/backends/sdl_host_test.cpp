@@ -163,6 +163,15 @@ protected:
         return latest;
     }
 
+    // The last frame the dummy driver saved, as 32-bit pixels; null when there is none.
+    SDL_Surface* LatestShot() {
+        SDL_Surface* raw = SDL_LoadBMP(LatestFrame().c_str());
+        if (raw == nullptr) return nullptr;
+        SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+        return shot;
+    }
+
     fs::path dir_, old_;
     std::unique_ptr<pc::Host> host_;
     std::vector<uint8_t> pixels_;
@@ -303,11 +312,8 @@ TEST_F(SdlHostTest, WhatIsShownUnderThePointerIsWhatItClicks) {
     frame_.generation = 5;
     host_->Present(frame_);
     Drain();
-    SDL_Surface* raw = SDL_LoadBMP(LatestFrame().c_str());
-    ASSERT_NE(raw, nullptr) << LatestFrame();
-    SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    ASSERT_NE(shot, nullptr);
+    SDL_Surface* shot = LatestShot();
+    ASSERT_NE(shot, nullptr) << LatestFrame();
     ASSERT_EQ(shot->w, 1000);
     ASSERT_EQ(shot->h, 600);
     auto at = [&](int x, int y) {
@@ -350,11 +356,8 @@ TEST_F(SdlHostTest, SharpScalingByDefaultBlendsOnlyEdgesAndAClickTakesTheLargerP
     frame_.generation = 7;
     host_->Present(frame_);
     Drain();
-    SDL_Surface* raw = SDL_LoadBMP(LatestFrame().c_str());
-    ASSERT_NE(raw, nullptr) << LatestFrame();
-    SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    ASSERT_NE(shot, nullptr);
+    SDL_Surface* shot = LatestShot();
+    ASSERT_NE(shot, nullptr) << LatestFrame();
     const int row = 300;
     int greys = 0;
     for (int x = 100; x < 900; ++x) {
@@ -384,11 +387,8 @@ TEST_F(SdlHostTest, PointerIsDrawnOverThePictureAtItsHotSpot) {
     frame_.pointer.hotY = 8;
     host_->Present(frame_);
     Drain();
-    SDL_Surface* raw = SDL_LoadBMP(LatestFrame().c_str());
-    ASSERT_NE(raw, nullptr);
-    SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    ASSERT_NE(shot, nullptr);
+    SDL_Surface* shot = LatestShot();
+    ASSERT_NE(shot, nullptr) << LatestFrame();
     auto at = [&](int x, int y) {
         return static_cast<const uint32_t*>(
                    shot->pixels)[static_cast<size_t>(y) * static_cast<size_t>(shot->pitch / 4) +
@@ -484,11 +484,8 @@ TEST_F(SdlHostTest, APictureDroppedOnTheWindowIsConvertedIntoTheFolderAndSaysSo)
     SDL_Window* window = SDL_GetWindowFromID(1);
     ASSERT_NE(window, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(window), "jigsaw16 (MYBEAC~1.PCX listed at the next start)");
-    SDL_Surface* raw = SDL_LoadBMP(LatestFrame().c_str());
-    ASSERT_NE(raw, nullptr);
-    SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    ASSERT_NE(shot, nullptr);
+    SDL_Surface* shot = LatestShot();
+    ASSERT_NE(shot, nullptr) << LatestFrame();
     const auto* px = static_cast<const uint32_t*>(shot->pixels);
     int note = 0;
     for (int x = 100; x < 900; ++x)
