@@ -292,6 +292,11 @@ bool Carry(Command command, MenuRun& run) {
             QuitCommand(run.lifted);
             return false;
         case Command::Ok:
+            // Closing the menu with nothing to play leaves a black screen with no way shown back.
+            if (!PuzzleLoaded) {
+                ShowMessage("Load a puzzle first.");
+                return false;
+            }
             return true;
         case Command::Help:
             ShowHelp(InBox ? "BOX.HLP" : "GENERAL.HLP");
@@ -421,7 +426,7 @@ MenuOutcome RunMainMenu(const Cell& lifted) {
                 button->PressLook();
                 WaitMouseRelease(1);
                 button->ReleaseLook();
-                if (command == Command::Ok) MainDialog->Hide();
+                if (command == Command::Ok && PuzzleLoaded) MainDialog->Hide();
             } else {
                 WaitMouseRelease(1);
             }

@@ -181,34 +181,51 @@ TEST(MenuPicture, DocsShowTheMenuAsThePlayerSeesIt) {
 
 // The menu at start-up, one key, and what the screen shows a moment later; "" when the
 // screenshot could not be read.
-std::string MenuAfterKey(const std::string& key) {
+std::string MenuAfterSteps(const std::string& steps) {
     pc::Config config;
     config.args = {"/N"};
     TestMachine m(config);
     m.Host().SetCaptureDir(m.Dir());
-    std::string script = "sleep 100\n";
-    if (!key.empty()) script += "key " + key + "\nsleep 200\n";
-    EXPECT_TRUE(m.Script(script + "screenshot after\n"));
+    EXPECT_TRUE(m.Script("sleep 100\n" + steps + "sleep 200\nscreenshot after\n"));
     EXPECT_EQ(m.Run(GameMain), 125);
     std::ifstream in(m.Dir() + "/after.png", std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+std::string MenuAfterKey(const std::string& key) {
+    return MenuAfterSteps(key.empty() ? "" : "key " + key + "\n");
+}
+
 TEST(MenuKeys, SpaceEnterAndOAreOkAndKeysWithoutACommandDoNothing) {
     const std::string menu = MenuAfterKey("");
     ASSERT_FALSE(menu.empty());
-    const std::string closed = MenuAfterKey("Space");
-    EXPECT_TRUE(closed != menu) << "Space closes the menu";
+    const std::string ok = MenuAfterKey("Space");
+    EXPECT_TRUE(ok != menu) << "Space gives OK";
     struct Case {
         const char* key;
-        bool closes;
+        bool ok;
     } cases[] = {{"Enter", true}, {"o", true},     {"O", true},       {"Up", false},     {"Down", false},
                  {"PgDn", false}, {"PgUp", false}, {"Delete", false}, {"Insert", false}, {"Home", false},
                  {"Tab", false},  {"x", false},    {"F10", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        const bool same = MenuAfterKey(c.key) == (c.closes ? closed : menu);
-        EXPECT_TRUE(same) << (c.closes ? "the menu stays open" : "the menu changed");
+        const bool same = MenuAfterKey(c.key) == (c.ok ? ok : menu);
+        EXPECT_TRUE(same) << (c.ok ? "not taken as OK" : "the menu changed");
+    }
+}
+
+// With no puzzle, OK (its button, Space, Enter, O) would close the menu onto a black screen with
+// no way back shown: it is refused with the message Save gives there, "Load a puzzle first.",
+// and once that is closed the menu is still open.
+TEST(MenuKeys, OkWithNoPuzzleIsRefusedAndTheMenuStays) {
+    const std::string menu = MenuAfterSteps("");
+    const std::string refused = MenuAfterSteps("type s\n");
+    ASSERT_FALSE(refused.empty());
+    ASSERT_TRUE(refused != menu);
+    for (const char* way : {"click 437 139\n", "key Space\n", "key Enter\n", "type o\n"}) {
+        SCOPED_TRACE(way);
+        EXPECT_TRUE(MenuAfterSteps(way) == refused) << "refused with the message";
+        EXPECT_TRUE(MenuAfterSteps(std::string(way) + "key Enter\n") == menu) << "the menu stays open";
     }
 }
 
@@ -228,7 +245,7 @@ TEST(MenuRun, TellsItsCallerWhatItChanged) {
         bool replaced, modeChanged;
         bool loadedBefore = false;  // a Drag 'n click puzzle is in play when the menu opens
     } cases[] = {
-        {"OK", "key o\n", false, false},
+        {"OK", "key Enter\nkey Down\nkey Enter\nkey Enter\nkey o\n", false, false, true},
         // Load: the list's first name, level 1, the bar's first mode (Tiled), the message, OK.
         {"a load in the other mode", "key l\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey o\n", true,
          true},
