@@ -229,14 +229,8 @@ int16_t FilePickList::Run() {
             Move();
             Relayout();
             seen.Mark();
-        } else if (pointerMoved && ListPanel.Contains(MouseX, MouseY)) {
-            // The highlight follows the pointer over rows that hold an entry.
-            int16_t r = static_cast<int16_t>((MouseY - RowY) / kRowPitch);
-            if (r != CursorRow && r <= Rows && FirstShown + r <= Count) {
-                Unhighlight();
-                CursorRow = r;
-                Highlight();
-            }
+        } else if (pointerMoved) {
+            BarToPointer();
         }
         if (key) {
             if (LastKeyExtended)
@@ -264,6 +258,17 @@ void FilePickList::DrawList() {
     ShowMouse();
     DrawRows();
     SetMousePos(static_cast<int16_t>(RowX + 4), static_cast<int16_t>(RowY + 4));
+}
+
+// The highlight goes to the row under the pointer, when that row holds an entry.
+void FilePickList::BarToPointer() {
+    if (!ListPanel.Contains(MouseX, MouseY)) return;
+    int16_t r = static_cast<int16_t>((MouseY - RowY) / kRowPitch);
+    if (r != CursorRow && r <= Rows && FirstShown + r <= Count) {
+        Unhighlight();
+        CursorRow = r;
+        Highlight();
+    }
 }
 
 void FilePickList::CursorUp() {
@@ -352,6 +357,9 @@ void FilePickList::Clicked() {
         Unhighlight();
         EditName(0, false);
     } else if (ListPanel.Contains(MouseX, MouseY)) {
+        // The arrows may have moved the bar while the pointer lay still: the row clicked is
+        // the one under the pointer.
+        BarToPointer();
         Result = static_cast<int16_t>(FirstShown + CursorRow);
         Done = true;
     } else if (CancelButton.Contains(MouseX, MouseY)) {
