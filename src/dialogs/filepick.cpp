@@ -175,9 +175,12 @@ void FilePickList::SortBy(int index) {
 
 void FilePickList::EditName(char first, bool withFirst) {
     if (withFirst) TypedName = std::string(1, first);
+    // The key that opened the box is the name's first letter: typing goes on after it.
+    bool typedStart = withFirst;
     for (;;) {
         uint8_t code = EditLine(TypedName, static_cast<int16_t>(NameBox.Left() + 1),
-                                static_cast<int16_t>(NameBox.Top() + 1), 12, 15, 0, nullptr);
+                                static_cast<int16_t>(NameBox.Top() + 1), 12, 15, 0, nullptr, typedStart);
+        typedStart = false;
         SetTextJustify(LeftText, TopText);
         if (code == kEditMoveRequest) {
             Move();

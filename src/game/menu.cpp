@@ -172,9 +172,11 @@ void LoadCommand(MenuRun& run) {
     // A puzzle whose save failed is not replaced: the player keeps it and may try again.
     if (!Saved && AskSave() && !SavePuzzle(run.lifted)) return;
     int16_t n = FilePick->Run();
-    if (n <= 0) return;  // Cancel, or a name typed into the name box
-    std::string baseName = NameWithoutExtension(FilePick->ChosenName(n));
-    if (!LoadPuzzle(baseName)) return;  // the menu is still on the screen as it was
+    if (n == 0) return;  // Cancel
+    // A name typed into the list's name box loads as a listed one does.
+    const std::string name = FilePick->ChosenName(n);
+    const bool loaded = n < 0 ? LoadTypedPuzzle(name) : LoadPuzzle(NameWithoutExtension(name));
+    if (!loaded) return;  // the menu is still on the screen as it was
     Saved = true;
     run.outcome.puzzleReplaced = true;
     DrawPlayView();

@@ -337,12 +337,13 @@ TEST_F(FilePickTest, TypingANameAndTheNameBox) {
         int16_t result;
         const char* typed;
     };
-    // The box opens on its text with the caret before the first character, overwriting:
-    // the key that opened it is the text, and the next key typed replaces it.
+    // Any character but a sort letter or Space starts a new name with it, and typing goes on
+    // after it, inserting; the kept name opened with Space or a click is overwritten from its
+    // first character.
     const Case cases[] = {
-        {"x<Enter>", -1, "x"},  // any other character starts a new name with it
-        {"xyz<Enter>", -1, "yz"},        {"x<End>yz<Enter>", -1, "xyz"},
-        {" 1<Enter>", -1, "1yz"},  // Space edits the name kept from before
+        {"x<Enter>", -1, "x"},           {"photo1<Enter>", -1, "photo1"},
+        {"PHOTO1<Enter>", -1, "PHOTO1"}, {"ab<Left>c<Enter>", -1, "acb"},
+        {"x<End>yz<Enter>", -1, "xyz"},  {" 1<Enter>", -1, "1yz"},  // Space edits the name kept from before
         {"ab<Esc><Esc>", 0, "a"},  // Esc in the box: back to the list, the name as opened
         {"q<Esc><Down><Enter>", 2, "q"}, {"a<End>bcdefghijklmn<Enter>", -1, "abcdefghijkl"},
     };

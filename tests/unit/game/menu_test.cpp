@@ -285,3 +285,45 @@ TEST(MenuRun, TellsItsCallerWhatItChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name typed into the file list's name box loads as a listed one does, ".PCX" added when it
+// has no extension; a missing or bad file takes LoadPuzzle's own ways out (no message, or the
+// header message) and leaves nothing in play to save.
+TEST(MenuLoad, ATypedNameLoadsThePictureItNames) {
+    testpcx::Picture pic(640, 350);
+    for (size_t i = 0; i < pic.pixels.size(); ++i) pic.pixels[i] = static_cast<uint8_t>(i % 640 / 128 + 1);
+    const std::vector<uint8_t> file = testpcx::Encode(pic);
+    struct Case {
+        const char* typed;
+        const char* saved;  // the .PZF a save writes, "" for none
+    } cases[] = {
+        {"photo1", "PHOTO1.PZF"},
+        {"PHOTO1.pcx", "PHOTO1.PZF"},
+        {"Photo1.PCX", "PHOTO1.PZF"},
+        {"nothere", ""},
+        {"bad", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        pc::Config config;
+        config.args = {"/N"};
+        TestMachine m(config);
+        m.WriteFile("photo1.pcx", std::string(file.begin(), file.end()));
+        m.WriteFile("BAD.PCX", "not a picture at all");
+        // The name, then level 1, Tiled and the loaded message (or, for a refused name, the
+        // header message and two keys the menu ignores); then Save and its message.
+        ASSERT_TRUE(m.Script("sleep 100\ntype l\ntype " + std::string(c.typed) +
+                             "\nkey Enter\nkey Enter\nkey Enter\nkey Enter\ntype s\nkey Enter\nsleep 50\n"));
+        EXPECT_EQ(m.Run(GameMain), 125);
+        if (*c.saved != '\0') {
+            EXPECT_EQ(m.ReadFile(c.saved).size(), 2052u) << "loaded and saved";
+            EXPECT_EQ(PictureName, "PHOTO1.PCX");
+        } else {
+            EXPECT_FALSE(PuzzleLoaded) << "nothing loaded";
+        }
+    }
+}
+
+}  // namespace
