@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
+#include "backends/common/close_signals.h"
 #include "backends/headless/keynames.h"
 #include "platform/machine.h"
 
@@ -24,6 +26,7 @@ HeadlessHost::~HeadlessHost() {
 }
 
 bool HeadlessHost::NextEvent(pc::HostEvent& event) {
+    for (int n = hostsignals::TakeCloseSignals(); n > 0; --n) QueueClose();
     if (queue_.empty()) return false;
     event = queue_.front();
     queue_.pop_front();
@@ -110,6 +113,14 @@ bool HeadlessHost::StepScript() {
                     std::fprintf(stderr, "screenshot %s could not be written\n", step.name.c_str());
                 break;
             }
+            case ScriptStep::Kind::Signal:
+                // Sent to this process for real, so it takes the way a signal from outside does.
+                if (hostsignals::CatchingCloseSignals()) {
+                    std::raise(step.signal);
+                    return true;  // the program takes it at its next poll, as other input
+                }
+                std::fprintf(stderr, "line %d: no signal handler to send it to\n", step.line);
+                break;
             case ScriptStep::Kind::Sleep:
                 sleeping_ = true;
                 sleepUntil_ = now_ + step.sleepMs * 1000;

@@ -13,7 +13,7 @@ namespace headless {
 
 // One step of an input script, compiled into the host events it sends.
 struct ScriptStep {
-    enum class Kind : uint8_t { Input, Sleep, Screenshot };
+    enum class Kind : uint8_t { Input, Sleep, Screenshot, Signal };
     struct Phase {
         std::vector<pc::HostEvent> events;
         uint8_t clearSeen = 0;  // buttons whose "seen down" mark is cleared when this phase goes
@@ -24,6 +24,7 @@ struct ScriptStep {
     std::vector<Phase> phases;
     uint64_t sleepMs = 0;
     std::string name;  // screenshot name
+    int signal = 0;    // SIGINT, SIGTERM or SIGHUP
 };
 
 // Parses a whole script; on a line it does not know, false and `error` naming the line.
