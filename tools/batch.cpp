@@ -218,12 +218,6 @@ BatchCounts ConvertFolder(const std::string& folderName, int lines,
 
 bool ConvertInto(const std::string& photo, const std::string& folderName, int lines, std::string& pcxName,
                  std::string& error) {
-    // Only a plain file: reading a pipe or a device could wait for ever.
-    std::error_code ec;
-    if (!fs::is_regular_file(photo, ec)) {
-        error = "not a file";
-        return false;
-    }
     const fs::path folder(folderName);
     std::set<std::string> taken = NamesIn(folder);
     for (const auto& [from, pcx] : ReadIndex(folder / kPhotoIndexName)) taken.insert(pcx);
