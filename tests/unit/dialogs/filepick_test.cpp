@@ -516,14 +516,14 @@ TEST_F(FilePickTest, NoFilesDialogMovesAndOpensTheNameBox) {
     const std::vector<uint8_t> before = Screen();
     struct Case {
         const char* what;
-        std::function<void(ScriptHost&, FilePickList&)> steps;
+        std::function<void(TestHost&, FilePickList&)> steps;
         int16_t result;
         const char* typed;
         int dx, dy;  // where the window went
     };
     const Case cases[] = {
         {"carried with the right button, then a key",
-         [this](ScriptHost& h, FilePickList& l) {
+         [this](TestHost& h, FilePickList& l) {
              h.ClickAt(l.Left() + 60, l.Top() + 40, 1);
              h.MoveTo(l.Left() + 120, l.Top() + 80);
              h.Click(1);
@@ -531,7 +531,7 @@ TEST_F(FilePickTest, NoFilesDialogMovesAndOpensTheNameBox) {
          },
          0, "", 60, 40},
         {"a click on the name box, Esc there, and the dialog waits on for OK",
-         [this](ScriptHost& h, FilePickList& l) {
+         [this](TestHost& h, FilePickList& l) {
              h.ClickAt(l.NameBox.Left() + 20, l.NameBox.Top() + 5);
              Type("zz<Esc>");
              h.Then([&l] { EXPECT_TRUE(l.CancelButton.drawn) << "still waiting"; });
@@ -539,7 +539,7 @@ TEST_F(FilePickTest, NoFilesDialogMovesAndOpensTheNameBox) {
          },
          0, "", 0, 0},
         {"a key with the pointer on the name box opens the box",
-         [this](ScriptHost& h, FilePickList& l) {
+         [this](TestHost& h, FilePickList& l) {
              h.MoveTo(l.NameBox.Left() + 20, l.NameBox.Top() + 5);
              Type("xq<Enter>");
          },
