@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -172,6 +173,44 @@ TEST_F(FilePickTest, PositionIsAdjustedToFitAndTooFarRightGivesNoWindow) {
             EXPECT_EQ(list.Run(), 0);
             EXPECT_EQ(Screen(), before);
         }
+    }
+}
+
+// The list is read again each time it opens: pictures added meanwhile are listed, and the
+// window keeps its corner (also at the screen's edge), its sort order and the typed name.
+TEST_F(FilePickTest, ReadAgainListsFilesAddedWhileRunning) {
+    struct Case {
+        int before, after;  // pictures at the first reading and at the second
+        int x, y;           // where the window was left
+    };
+    const Case cases[] = {{5, 6, 100, 80}, {5, 17, 0, 0}, {14, 30, 300, 0}, {30, 3, 0, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " then " + std::to_string(c.after));
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+        MakePictures(c.before);
+        FilePickList list;
+        list.Init(100, 80, "*.PCX");
+        list.Dir.Sort(kSortSize);
+        list.TypedName = "MINE";
+        list.SetPos(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y));
+        list.KeepOnScreen();
+        const int16_t left = list.Left(), top = list.Top();
+        for (int i = 1; i <= 30; ++i) fs::remove(dir_ / PicName(i));
+        MakePictures(c.after);
+
+        list.ReadAgain();
+        ASSERT_TRUE(list.HasStorage());
+        EXPECT_EQ(list.Count, c.after);
+        EXPECT_EQ(list.Rows, std::clamp(c.after, 15, 20));
+        FilePickList fresh;
+        fresh.Init(100, 80, "*.PCX");
+        fresh.Dir.Sort(kSortSize);
+        for (int i = 1; i <= c.after; ++i) EXPECT_EQ(list.Dir.EntryText(i), fresh.Dir.EntryText(i)) << i;
+        EXPECT_EQ(list.TypedName, "MINE");
+        // The corner is kept, moved in only as far as a longer window needs.
+        list.KeepOnScreen();
+        EXPECT_EQ(list.Left(), left);
+        EXPECT_EQ(list.Top(), std::min<int>(top, 349 - list.Height() - 1));
     }
 }
 
