@@ -89,6 +89,23 @@ TEST(Script, KeyNamesBecomeTheirScanCodes) {
     EXPECT_FALSE(headless::KeyScanCodes("Hyper+a", make, brk));
 }
 
+// The tests' compile-time key codes are the scripts' keys without prefixes and modifiers.
+TEST(Script, MakeCodeIsTheKeysOwnByteOfItsScript) {
+    static_assert(headless::MakeCode("ESC") == 0x01 && headless::MakeCode("pad8") == 0x48);
+    static_assert(headless::MakeCode("Hyper") == 0 && headless::MakeCode("") == 0 &&
+                  headless::MakeCode(" ") == 0);
+    for (const char* name : {"a", "Z", "2", "-", "Enter", "Up", "PgDn", "F6", "Pad5", "Pad/", "Break"}) {
+        std::vector<uint8_t> make, brk;
+        ASSERT_TRUE(headless::KeyScanCodes(name, make, brk)) << name;
+        EXPECT_EQ(headless::MakeCode(name), make.back()) << name;
+    }
+    for (const char* name : {"Shift", "ctrl", "Alt", "CapsLock", "NumLock", "ScrollLock"}) {
+        uint8_t code = 0;
+        ASSERT_TRUE(headless::ModifierScanCode(name, code)) << name;
+        EXPECT_EQ(headless::MakeCode(name), code) << name;
+    }
+}
+
 TEST(Script, TypedTextGivesTheCharactersOfAUsKeyboard) {
     TestMachine m;
     const std::string text = "Hello, World! ~{}|:\"<>?_+ 09";

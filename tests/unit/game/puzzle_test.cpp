@@ -249,7 +249,7 @@ TEST_F(GridDrawingTest, CellFrameTwiceLeavesTheScreenAsItWas) {
 
 // ---------------------------------------------------------------- loading a picture as a puzzle
 
-constexpr uint8_t kDown = 0x50;
+constexpr uint8_t kDown = testkeys::Make("Down");
 
 class LoadTest : public MachineTest {
 protected:
@@ -437,15 +437,15 @@ TEST_F(LoadTest, SavedCopyIsOfferedAndKeptWhenDeclined) {
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(file.size(), 2052u);
 
-    host_.Press(0x31);  // N: make a new puzzle instead
+    host_.Press(testkeys::Make("n"));  // make a new puzzle instead
     ASSERT_TRUE(Load("PIC", 3));
     EXPECT_EQ(Level, 3);
     std::ifstream again(Path("PIC.PZF"), std::ios::binary);
     EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(again)), {}), file)
         << "the file is left as it was";
 
-    host_.Press(0x15);               // Y: resume
-    host_.Press(modeltest::kEnter);  // "Puzzle loaded and cut"
+    host_.Press(testkeys::Make("y"));  // resume
+    host_.Press(modeltest::kEnter);    // "Puzzle loaded and cut"
     ASSERT_TRUE(LoadPuzzle("PIC"));
     EXPECT_FALSE(host_.KeysLeft());
     EXPECT_EQ(Level, 1);
@@ -473,8 +473,8 @@ TEST_F(LoadTest, ResumedPuzzleKeepsItsStoredClasses) {
     word(2 + 256 + 16, 1);
     Write("PIC.PZF", file);
 
-    host_.Press(0x15);               // Y: resume
-    host_.Press(modeltest::kEnter);  // "Puzzle loaded and cut"
+    host_.Press(testkeys::Make("y"));  // resume
+    host_.Press(modeltest::kEnter);    // "Puzzle loaded and cut"
     ASSERT_TRUE(LoadPuzzle("PIC"));
     EXPECT_FALSE(host_.KeysLeft());
     EXPECT_EQ(ClassTable[1], 1);

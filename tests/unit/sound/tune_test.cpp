@@ -11,8 +11,12 @@
 
 #include "platform/machine.h"
 #include "platform/tpcrt.h"
+#include "support/keys.h"
 
 namespace {
+
+constexpr uint8_t kCtrl = testkeys::Make("Ctrl"), kC = testkeys::Make("c"), kA = testkeys::Make("a"),
+                  kUp = testkeys::Make("Up");
 
 // A host with a virtual clock that keeps what the speaker did, one entry a change.
 class SpeakerLog : public pc::Host {
@@ -205,10 +209,10 @@ TEST_F(TuneTest, CompletionTuneFromAnyState) {
 TEST_F(TuneTest, CtrlCStopsAfterTheSoundingNote) {
     uint64_t start = pc::Millis();
     // Ctrl down, C down and up, Ctrl up while the first note sounds.
-    host.Scan(start + 100, 0x1D);
-    host.Scan(start + 110, 0x2E);
-    host.Scan(start + 120, 0xAE);
-    host.Scan(start + 130, 0x9D);
+    host.Scan(start + 100, kCtrl);
+    host.Scan(start + 110, kC);
+    host.Scan(start + 120, testkeys::Break("c"));
+    host.Scan(start + 130, testkeys::Break("Ctrl"));
     host.changes.clear();
     PlayTune("CDEFGAB");
     EXPECT_EQ(pc::Millis() - start, 500u);
@@ -219,10 +223,10 @@ TEST_F(TuneTest, CtrlCStopsAfterTheSoundingNote) {
 
 TEST_F(TuneTest, OtherKeysAreThrownAway) {
     uint64_t start = pc::Millis();
-    host.Scan(start + 100, 0x1E);  // A
-    host.Scan(start + 110, 0x9E);
-    host.Scan(start + 600, 0x48);  // Up, an extended key
-    host.Scan(start + 610, 0xC8);
+    host.Scan(start + 100, kA);
+    host.Scan(start + 110, testkeys::Break("a"));
+    host.Scan(start + 600, kUp);  // an extended key
+    host.Scan(start + 610, testkeys::Break("Up"));
     PlayTune("CDE");
     EXPECT_EQ(pc::Millis() - start, 1500u);
     EXPECT_FALSE(crt::KeyPressed());

@@ -16,6 +16,7 @@
 #include "picture/pcx.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "support/keys.h"
 #include "support/pcx_writer.h"
 #include "support/quiet_host.h"
 
@@ -23,7 +24,8 @@ namespace modeltest {
 
 using QuietHost = ::QuietHost;
 
-constexpr uint8_t kEnter = 0x1C, kEsc = 0x01, kSpace = 0x39;
+constexpr uint8_t kEnter = testkeys::Make("Enter"), kEsc = testkeys::Make("Esc"),
+                  kSpace = testkeys::Make("Space");
 
 class MachineTest : public ::testing::Test {
 protected:

@@ -22,13 +22,18 @@
 #include "picture/grstart.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "support/keys.h"
 #include "toolkit/objects.h"
 
 namespace toolkittest {
 
-// Set-1 make codes used by the tests.
-constexpr uint8_t kEsc = 0x01, kEnter = 0x1C, kSpace = 0x39, kLeftShift = 0x2A, kCtrl = 0x1D, kAlt = 0x38,
-                  kCapsLock = 0x3A, kNumLock = 0x45, kUp = 0x48, kKeyY = 0x15, kKeyN = 0x31, kKeyA = 0x1E;
+// Set-1 make codes used by the tests (Up without its grey prefix: the keypad's 8).
+constexpr uint8_t kEsc = testkeys::Make("Esc"), kEnter = testkeys::Make("Enter"),
+                  kSpace = testkeys::Make("Space"), kLeftShift = testkeys::Make("Shift"),
+                  kCtrl = testkeys::Make("Ctrl"), kAlt = testkeys::Make("Alt"),
+                  kCapsLock = testkeys::Make("CapsLock"), kNumLock = testkeys::Make("NumLock"),
+                  kUp = testkeys::Make("Up"), kKeyY = testkeys::Make("y"), kKeyN = testkeys::Make("n"),
+                  kKeyA = testkeys::Make("a");
 
 class ScriptHost : public pc::Host {
 public:

@@ -39,7 +39,8 @@ protected:
         h.KeyUp(kAlt);
     }
 
-    static constexpr uint8_t kF6 = 0x40, kF7 = 0x41, kKey2 = 0x03;
+    static constexpr uint8_t kF6 = testkeys::Make("F6"), kF7 = testkeys::Make("F7"),
+                             kKey2 = testkeys::Make("2");
 
     std::vector<uint8_t> background;
 };
@@ -236,7 +237,7 @@ TEST_F(MsgBoxTest, WaitOkTakesAnyKeyOrAClickOnOk) {
         {"Enter", [](ScriptHost& h) { h.Key(kEnter); }},
         {"Esc", [](ScriptHost& h) { h.Key(kEsc); }},
         {"a letter", [](ScriptHost& h) { h.Key(kKeyA); }},
-        {"F1", [](ScriptHost& h) { h.Key(0x3B); }},
+        {"F1", [](ScriptHost& h) { h.Key(testkeys::Make("F1")); }},
         {"a click on OK", [](ScriptHost& h) { h.ClickAt(300, 150); }},
         {"clicks beside, then OK",
          [](ScriptHost& h) {

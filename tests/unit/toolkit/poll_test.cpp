@@ -258,7 +258,7 @@ TEST_F(PollTest, AWaitingPollGoesOnWaitingAfterTheWakeUp) {
     BlankRequest = true;
     host.Key(kKeyA);  // wakes, swallowed
     host.SleepMs(200);
-    host.Key(0x30);  // 'b', the one reported
+    host.Key(testkeys::Make("b"));  // the one reported
     bool left, right, key = false;
     PollEvent(left, right, key, true);
     EXPECT_TRUE(key);

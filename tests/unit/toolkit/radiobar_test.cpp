@@ -186,7 +186,7 @@ TEST(RadioBar, DrawnInItsPlacesWithTheLooksThatLastAPause) {
         {"Enter",
          [](FrameLog& h) {
              h.SleepMs(50);
-             h.Key(0x50);
+             h.Key(testkeys::Make("Down"));
              h.SleepMs(50);
              h.Key(toolkittest::kEnter);
          },
@@ -194,7 +194,7 @@ TEST(RadioBar, DrawnInItsPlacesWithTheLooksThatLastAPause) {
         {"a click outside",
          [](FrameLog& h) {
              h.SleepMs(50);
-             h.Key(0x50);
+             h.Key(testkeys::Make("Down"));
              h.SleepMs(50);
              h.ClickAt(100, 300);
          },
