@@ -32,11 +32,12 @@ Picture Paint(const char* name, int w, int h, const std::function<int(float, flo
         for (int x = 0; x < w; ++x) {
             float* px = p.image.at(x, y);
             p.regions[static_cast<size_t>(y * w + x)] =
-                rule(static_cast<float>(x) / static_cast<float>(w), static_cast<float>(y) / static_cast<float>(h), px);
+                rule(static_cast<float>(x) / static_cast<float>(w),
+                     static_cast<float>(y) / static_cast<float>(h), px);
             for (int c = 0; c < 3; ++c) {
                 seed = seed * 1664525u + 1013904223u;
-                px[c] = std::clamp(px[c] + 3.0f * (static_cast<float>((seed >> 8) & 0xFF) / 127.5f - 1.0f), 0.0f,
-                                   255.0f);
+                px[c] = std::clamp(px[c] + 3.0f * (static_cast<float>((seed >> 8) & 0xFF) / 127.5f - 1.0f),
+                                   0.0f, 255.0f);
             }
         }
     return p;
@@ -68,8 +69,8 @@ Picture Fields(int lines) {
 // A face-like soft blob of skin tones on a soft grey-blue background, both gradients.
 Picture Portrait(int lines) {
     return Paint("a soft portrait", 640, lines, [](float x, float y, float* p) {
-        static constexpr float kSkin[3] = {226, 172, 140}, kShade[3] = {150, 96, 80}, kBack[3] = {120, 136, 160},
-                               kBackLow[3] = {70, 80, 100};
+        static constexpr float kSkin[3] = {226, 172, 140}, kShade[3] = {150, 96, 80},
+                               kBack[3] = {120, 136, 160}, kBackLow[3] = {70, 80, 100};
         const float dx = (x - 0.5f) / 0.22f, dy = (y - 0.45f) / 0.38f, d = std::sqrt(dx * dx + dy * dy);
         if (d < 1) {
             Mix(p, kSkin, kShade, d * d + 0.4f * (x - 0.4f));
@@ -118,7 +119,9 @@ double WorstSeam(const Picture& p, const IndexedImage& out) {
         int flat[8] = {}, all[8] = {};
         for (int y = 1; y + 1 < out.height; ++y)
             for (int x = 1; x + 1 < out.width; ++x) {
-                auto in = [&](int u, int v) { return p.regions[static_cast<size_t>(v * out.width + u)] == region; };
+                auto in = [&](int u, int v) {
+                    return p.regions[static_cast<size_t>(v * out.width + u)] == region;
+                };
                 bool inside = true, same = true;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
@@ -143,7 +146,8 @@ double WorstSeam(const Picture& p, const IndexedImage& out) {
 TEST(Photos, FlatRegionsAreRenderedOneWay) {
     for (const Picture& p : Pictures()) {
         const IndexedImage out = MapToPalette(p.image, ChoosePalette(p.image), Dither::Diffusion);
-        EXPECT_LT(WorstSeam(p, out), 0.3) << p.name << ", " << out.height << " lines: a flat region drawn two ways";
+        EXPECT_LT(WorstSeam(p, out), 0.3)
+            << p.name << ", " << out.height << " lines: a flat region drawn two ways";
     }
 }
 
