@@ -2,6 +2,8 @@
 // box.
 #include "dialogs/filepick.h"
 
+#include <algorithm>
+
 #include "dosutil/dosutil.h"
 #include "input/keyboard.h"
 #include "input/keys.h"
@@ -95,6 +97,18 @@ void FilePickList::Init(int16_t x0, int16_t y0, const std::string& mask) {
     SizeButton(CancelButton);
     for (PushButton& b : SortButtons) SizeButton(b);
     Relayout();
+}
+
+void FilePickList::ReadAgain() {
+    const int16_t keptX = x, keptY = y;
+    const uint8_t sort = Dir.SortKind;
+    const std::string mask = Dir.Mask, typed = TypedName;
+    // Init builds a window only at a corner past (0, 0), and moves it in when it grew.
+    Init(std::max<int16_t>(keptX, 1), std::max<int16_t>(keptY, 1), mask);
+    x = std::min(x, keptX);
+    y = std::min(y, keptY);
+    if (sort != kSortName && sort != kSortNone) Dir.Sort(sort);
+    TypedName = typed;
 }
 
 // Every part placed from the window's corner and from the parts before it.

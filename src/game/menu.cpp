@@ -171,6 +171,9 @@ struct MenuRun {
 void LoadCommand(MenuRun& run) {
     // A puzzle whose save failed is not replaced: the player keeps it and may try again.
     if (!Saved && AskSave() && !SavePuzzle(run.lifted)) return;
+    // Pictures added while the game runs (dropped on the window, brought in by the page) are
+    // listed at once.
+    FilePick->ReadAgain();
     int16_t n = FilePick->Run();
     if (n == 0) return;  // Cancel
     // A name typed into the list's name box loads as a listed one does.

@@ -43,7 +43,7 @@ test('a Drag \'n click puzzle finished with a look-alike is announced, and the n
   await put(page, 'FLAT.PCX', h.encodePcx(640, 350, new Uint8Array(640 * 350), black));
   await put(page, 'FLAT.PZF', nearlyFinishedSave());
   await h.quiet(page);
-  // The picture is not in the list read at start: its name is typed into the list's name box.
+  // The picture's name is typed into the list's name box.
   await h.press(page, 'l');
   await h.quiet(page);
   await h.press(page, 'f', 'l', 'a', 't', 'Enter');

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -172,6 +173,44 @@ TEST_F(FilePickTest, PositionIsAdjustedToFitAndTooFarRightGivesNoWindow) {
             EXPECT_EQ(list.Run(), 0);
             EXPECT_EQ(Screen(), before);
         }
+    }
+}
+
+// The list is read again each time it opens: pictures added meanwhile are listed, and the
+// window keeps its corner (also at the screen's edge), its sort order and the typed name.
+TEST_F(FilePickTest, ReadAgainListsFilesAddedWhileRunning) {
+    struct Case {
+        int before, after;  // pictures at the first reading and at the second
+        int x, y;           // where the window was left
+    };
+    const Case cases[] = {{5, 6, 100, 80}, {5, 17, 0, 0}, {14, 30, 300, 0}, {30, 3, 0, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " then " + std::to_string(c.after));
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+        MakePictures(c.before);
+        FilePickList list;
+        list.Init(100, 80, "*.PCX");
+        list.Dir.Sort(kSortSize);
+        list.TypedName = "MINE";
+        list.SetPos(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y));
+        list.KeepOnScreen();
+        const int16_t left = list.Left(), top = list.Top();
+        for (int i = 1; i <= 30; ++i) fs::remove(dir_ / PicName(i));
+        MakePictures(c.after);
+
+        list.ReadAgain();
+        ASSERT_TRUE(list.HasStorage());
+        EXPECT_EQ(list.Count, c.after);
+        EXPECT_EQ(list.Rows, std::clamp(c.after, 15, 20));
+        FilePickList fresh;
+        fresh.Init(100, 80, "*.PCX");
+        fresh.Dir.Sort(kSortSize);
+        for (int i = 1; i <= c.after; ++i) EXPECT_EQ(list.Dir.EntryText(i), fresh.Dir.EntryText(i)) << i;
+        EXPECT_EQ(list.TypedName, "MINE");
+        // The corner is kept, moved in only as far as a longer window needs.
+        list.KeepOnScreen();
+        EXPECT_EQ(list.Left(), left);
+        EXPECT_EQ(list.Top(), std::min<int>(top, 349 - list.Height() - 1));
     }
 }
 
@@ -516,14 +555,14 @@ TEST_F(FilePickTest, NoFilesDialogMovesAndOpensTheNameBox) {
     const std::vector<uint8_t> before = Screen();
     struct Case {
         const char* what;
-        std::function<void(ScriptHost&, FilePickList&)> steps;
+        std::function<void(TestHost&, FilePickList&)> steps;
         int16_t result;
         const char* typed;
         int dx, dy;  // where the window went
     };
     const Case cases[] = {
         {"carried with the right button, then a key",
-         [this](ScriptHost& h, FilePickList& l) {
+         [this](TestHost& h, FilePickList& l) {
              h.ClickAt(l.Left() + 60, l.Top() + 40, 1);
              h.MoveTo(l.Left() + 120, l.Top() + 80);
              h.Click(1);
@@ -531,7 +570,7 @@ TEST_F(FilePickTest, NoFilesDialogMovesAndOpensTheNameBox) {
          },
          0, "", 60, 40},
         {"a click on the name box, Esc there, and the dialog waits on for OK",
-         [this](ScriptHost& h, FilePickList& l) {
+         [this](TestHost& h, FilePickList& l) {
              h.ClickAt(l.NameBox.Left() + 20, l.NameBox.Top() + 5);
              Type("zz<Esc>");
              h.Then([&l] { EXPECT_TRUE(l.CancelButton.drawn) << "still waiting"; });
@@ -539,7 +578,7 @@ TEST_F(FilePickTest, NoFilesDialogMovesAndOpensTheNameBox) {
          },
          0, "", 0, 0},
         {"a key with the pointer on the name box opens the box",
-         [this](ScriptHost& h, FilePickList& l) {
+         [this](TestHost& h, FilePickList& l) {
              h.MoveTo(l.NameBox.Left() + 20, l.NameBox.Top() + 5);
              Type("xq<Enter>");
          },

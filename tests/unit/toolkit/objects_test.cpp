@@ -537,11 +537,11 @@ namespace {
 TEST_F(ObjectsTest, EveryOperationGivesThePointerBack) {
     struct Case {
         const char* name;
-        std::function<void(ScriptHost&)> run;
+        std::function<void(TestHost&)> run;
     };
     const Case cases[] = {
         {"plain window drawn and hidden",
-         [](ScriptHost&) {
+         [](TestHost&) {
              GWin w(100, 100, 299, 199, 3);
              w.EnableZoom();
              w.Draw();
@@ -550,15 +550,15 @@ TEST_F(ObjectsTest, EveryOperationGivesThePointerBack) {
              w.Hide();
          }},
         {"titled window, lines and text",
-         [](ScriptHost&) {
+         [](TestHost&) {
              GWin w(100, 100, 299, 199, 3);
              w.OpenTitled("Title", kOwnColour);
              w.ClearLines(1, 2);
              w.WriteBelowTitle(5, 5, "Text");
          }},
-        {"title too wide", [](ScriptHost&) { GWin(100, 100, 120, 199, 3).OpenTitled("Far too wide", 1); }},
+        {"title too wide", [](TestHost&) { GWin(100, 100, 120, 199, 3).OpenTitled("Far too wide", 1); }},
         {"panel looks",
-         [](ScriptHost&) {
+         [](TestHost&) {
              Panel p(10, 10, 50, 30, 3);
              p.Draw();
              p.Select(4);
@@ -567,7 +567,7 @@ TEST_F(ObjectsTest, EveryOperationGivesThePointerBack) {
              p.WriteCell(0, 0, "A", 0);
          }},
         {"buttons",
-         [](ScriptHost&) {
+         [](TestHost&) {
              PushButton b(10, 10, "Yes ");
              b.Draw();
              b.PressLook();
@@ -578,7 +578,7 @@ TEST_F(ObjectsTest, EveryOperationGivesThePointerBack) {
              DrawGlyphBox(140, 10, 9);
          }},
         {"moved window",
-         [](ScriptHost& h) {
+         [](TestHost& h) {
              GWin w(100, 100, 299, 199, 3);
              w.Draw();
              h.MoveTo(150, 150);
@@ -590,17 +590,17 @@ TEST_F(ObjectsTest, EveryOperationGivesThePointerBack) {
              w.WaitOk();
          }},
         {"query answered by a click",
-         [](ScriptHost& h) {
+         [](TestHost& h) {
              h.ClickAt(230, 190);
              Query("You have an unfinished copy of this puzzle on disk.  Load it?");
          }},
         {"query answered by a key",
-         [](ScriptHost& h) {
+         [](TestHost& h) {
              h.Key(kKeyN);
              Query("Go on?");
          }},
         {"black screen woken",
-         [](ScriptHost& h) {
+         [](TestHost& h) {
              BlankRequest = true;
              h.Key(kKeyA);
              bool left, right, key;
