@@ -32,7 +32,7 @@ target_link_options(jigsaw16 PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMAXIMUM_MEMORY=1073741824
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=['_main','_web_import_picture','_web_puzzle_unsaved']"
+  "-sEXPORTED_FUNCTIONS=['_main','_web_import_picture','_web_puzzle_unsaved','_web_touch_state']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','addRunDependency','removeRunDependency']"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/data@/program"
   "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/pictures@/samples")
