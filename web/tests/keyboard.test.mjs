@@ -69,8 +69,15 @@ test('Tab reaches every control of the page; keys reach the game only from its c
   await page.keyboard.press('Enter');
   assert.equal(await page.getAttribute('#mute', 'aria-pressed'), 'false', 'and Enter');
 
-  // Back in the game, Enter closes the menu; the page's Menu button, worked by keys, opens it.
+  // Back in the game, a puzzle loaded, Enter closes the menu; the page's Menu button, worked by
+  // keys, opens it.
   await tabTo(page, 'screen');
+  await h.press(page, 'l');
+  await h.quiet(page);
+  for (const step of ['file', 'level 1', 'Tiled', 'loaded and cut']) {
+    await h.press(page, 'Enter');
+    await h.quiet(page);
+  }
   await page.keyboard.press('Enter');
   assert.equal(await menuShown(page), false, 'Enter in the game closed the menu');
   await tabTo(page, 'Menu');
@@ -134,13 +141,14 @@ test("\"Keyboard only\": a level-1 Drag 'n click puzzle finished by keys alone",
     await step(...Array(from[0] - 1).fill('ArrowRight'), ...Array(from[1] - 1).fill('ArrowDown'), 'Enter');
     await step('Enter');  // put down
   }
-  // "The puzzle is complete!", then the tune.
-  assert.ok(h.share(await h.screenRgb(page), { x0: 250, y0: 160, x1: 390, y1: 190 }, h.colour.lightGrey) > 0.5,
-    'a box says the puzzle is complete');
-  await step('Enter');
+  // The tune, then "The puzzle is complete!".
   await page.waitForFunction((n) => window.jigsawPage.tones.slice(n).some(([, hz]) => hz > 200 && hz < 1500),
     tonesBefore, { timeout: 15000 });
   await h.silence(page, 600);
+  await h.quiet(page);
+  assert.ok(h.share(await h.screenRgb(page), { x0: 250, y0: 160, x1: 390, y1: 190 }, h.colour.lightGrey) > 0.5,
+    'a box says the puzzle is complete');
+  await step('Enter');
   await step('F10', 's');
   h.assertSolved(h.decodeSave(await h.readGameFile(page, 'CITY.PZF')), 'board');
   await context.close();

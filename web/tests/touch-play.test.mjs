@@ -87,20 +87,15 @@ async function menuTour(page, cdp) {
   assert.ok(await menuUp(page), 'Esc closed help, the menu is back');
 }
 
-// The puzzle is complete: a box says so, closed with the page's Enter, and the tune plays (in
-// Tiled play the tune comes first).
-const completeBox = { x0: 250, y0: 160, x1: 390, y1: 190 };
-async function finished(page, tonesBefore, tuneFirst) {
-  const tune = async () => {
-    await page.waitForFunction((n) => window.jigsawPage.tones.slice(n).some(([, hz]) => hz > 200 && hz < 1500),
-      tonesBefore, { timeout: 15000 });
-    await h.silence(page, 600);
-  };
-  if (tuneFirst) await tune();
+// The puzzle is complete: the tune plays, then a box says so, closed with the page's Enter.
+async function finished(page, tonesBefore) {
+  await page.waitForFunction((n) => window.jigsawPage.tones.slice(n).some(([, hz]) => hz > 200 && hz < 1500),
+    tonesBefore, { timeout: 15000 });
+  await h.silence(page, 600);
   await h.quiet(page);
-  assert.ok(h.share(await h.screenRgb(page), completeBox, h.colour.lightGrey) > 0.5, 'a box says the puzzle is complete');
+  assert.ok(h.share(await h.screenRgb(page), { x0: 250, y0: 160, x1: 390, y1: 190 }, h.colour.lightGrey) > 0.5,
+    'a box says the puzzle is complete');
   await tapButton(page, 'Enter');
-  if (!tuneFirst) await tune();
 }
 
 const W = 128, H = 70;  // level 1: 5 x 5 cells
@@ -131,7 +126,7 @@ test('tablet: a level-1 Tiled puzzle by touch alone, exchanges tapped and drawn'
       await tap(page, centre(b));
     }
   }
-  await finished(page, tonesBefore, true);
+  await finished(page, tonesBefore);
 
   // The menu by a long press on the picture; the save has every piece in its place.
   await h.finger(page, cdp, [320, 200], { ms: 700 });
@@ -164,7 +159,7 @@ test("phone: a level-1 Drag 'n click puzzle by touch alone, every piece from the
     await h.quiet(page);
     assert.ok(await menuUp(page), `the menu is up after piece ${n + 1}`);
   }
-  await finished(page, tonesBefore, false);
+  await finished(page, tonesBefore);
   await tapButton(page, 'Menu');
   h.assertSolved(await saveByTouch(page), 'board');
   await context.close();
