@@ -90,6 +90,15 @@ test('Tab reaches every control of the page; keys reach the game only from its c
   await tabTo(page, 'Esc');
   await page.keyboard.press('Enter');
   assert.equal(await menuShown(page), true, 'the Esc button closed help');
+
+  // "Keyboard only" over a changed puzzle does not restart the game under it: the page asks for a save first.
+  await page.evaluate(() => { window.stillHere = true; });
+  await tabTo(page, 'keyboard-only');
+  await page.keyboard.press('Space');
+  await h.sleep(300);
+  assert.equal(await page.evaluate(() => window.stillHere), true, 'the page was not reloaded');
+  assert.match(await page.getByRole('status').innerText(), /save your puzzle, then reload/);
+  assert.equal(await page.evaluate(() => localStorage.getItem('jigsaw16.keyboardOnly')), '1', 'the choice is kept');
   await context.close();
 });
 
