@@ -1,5 +1,6 @@
 // shell.js: the page around the game: drawing on the canvas, the sound, the folder kept in
-// IndexedDB, adding pictures and saves from the computer, downloading them again.
+// IndexedDB, adding pictures and saves from the computer, downloading them again, and the
+// hands that have no mouse: touch gestures, zoom, the bar's keys, the "Keyboard only" switch.
 'use strict';
 
 (function () {

@@ -130,7 +130,7 @@ test("\"Keyboard only\": a level-1 Drag 'n click puzzle finished by keys alone",
   assert.equal(await focused(page), 'screen', 'the game has the focus again');
   await h.quiet(page);
 
-  const step = async (...keys) => { await h.press(page, ...keys); await h.quiet(page); };
+  const step = async (...keys) => { await h.press(page, ...keys); await h.quiet(page, 150); };
   await step('l');
   await step('Enter');               // the first file: CITY.PCX
   await step('Enter');               // level 1
