@@ -542,8 +542,9 @@ void SdlHost::DropHousekeeping() {
         dirty_ = true;
         if (r.ok) {
             added_ += (added_.empty() ? "" : ", ") + r.pcx;
-            // The note goes, the title stays: the picture is not in the game's list until then.
-            const std::string title = "jigsaw16 (" + added_ + " listed at the next start)";
+            // The note goes, the title keeps what was added (the file list reads the folder
+            // each time it opens, so [L]oad lists it at once).
+            const std::string title = "jigsaw16 (added " + added_ + ")";
             SDL_SetWindowTitle(window_, title.c_str());
         }
     }
@@ -561,7 +562,7 @@ void SdlHost::DropHousekeeping() {
             r.line = shown + ": only PNG, JPEG, BMP and GIF pictures can be added";
         } else if (art::ConvertInto(path, ".", 350, r.pcx, error)) {
             r.ok = true;
-            r.line = shown + " added as " + r.pcx + ": listed at the next start";
+            r.line = shown + " added as " + r.pcx + ": [L]oad lists it";
         } else {
             r.line = shown + ": " + error;
         }

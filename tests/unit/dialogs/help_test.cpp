@@ -16,8 +16,8 @@
 #include "picture/graph.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
-#include "support/quiet_host.h"
 #include "support/script_host.h"
+#include "support/test_host.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +50,7 @@ protected:
     }
 
     fs::path dir_;
-    QuietHost host_;
+    TestHost host_;
 };
 
 TEST_F(HelpFileTest, CountLineAndTextLines) {
@@ -180,7 +180,7 @@ TEST(ShippedHelpFiles, CountMatchesAndEveryLineFitsTheWindow) {
         }
         EXPECT_EQ(raw[0], std::to_string(raw.size() - 1)) << "the count line";
 
-        QuietHost host;
+        TestHost host;
         pc::Config config;
         config.currentDir = data.string();
         pc::Boot(config, host);

@@ -16,7 +16,7 @@
 #include "game/state.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "support/quiet_host.h"
+#include "support/test_host.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +56,7 @@ SavedPuzzleRecord DragLevel1() {
 
 class SaveFileTest : public ::testing::Test {
 protected:
-    QuietHost host;
+    TestHost host;
     fs::path dir;
 
     void SetUp() override {
