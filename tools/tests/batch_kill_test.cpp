@@ -185,6 +185,9 @@ TEST_F(BatchKilled, NoHalfPictureNoPhotoTwiceAndNoSaveLost) {
          ++i, ++runs) {
         // Now and then the player changes a photo whose picture they have a save of.
         if (dice(random) == 0 && fs::exists(dir_ / "CHANGING.PCX")) {
+            // A save not yet kept aside (its batch was killed first) is the player's to replace.
+            const std::string replaced = ReadText(dir_ / "CHANGING.PZF");
+            saves.erase(std::remove(saves.begin(), saves.end(), replaced), saves.end());
             const std::string save = "the save of run " + std::to_string(i);
             std::ofstream(dir_ / "CHANGING.PZF", std::ios::trunc) << save;
             saves.push_back(save);
