@@ -613,9 +613,22 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
         return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
     };
 
+    // Whether the picture, smoothed over 5 x 5, keeps level across 9 pixels each way: flat, give or
+    // take noise, and no gradient.
+    const ColourImage mean5 = BoxMean(image, 2);
+    auto level = [&](int x, int y) {
+        if (x < 4 || y < 4 || x >= w - 4 || y >= h - 4) return true;
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(mean5.at(x + 4, y)[c] - mean5.at(x - 4, y)[c]) > 2 ||
+                std::abs(mean5.at(x, y + 4)[c] - mean5.at(x, y - 4)[c]) > 2)
+                return false;
+        return true;
+    };
+
     const int r = std::min(kPlainRadius, (std::min(w, h) - 1) / 2);
     if (r >= 2) {
-        std::vector<uint8_t> far(n, 0);  // plain, and far from its palette colour
+        std::vector<uint8_t> far(n, 0);              // plain, and far from its palette colour
+        std::vector<float> plainValue(n * 3, 0.0f);  // the plane's value at each plain pixel
         Planes planes = FitPlanes(image, r, kPlainNoise);
         if (r > kBlotchRadius + 1) {
             const Planes smooth = FitPlanes(BoxMean(image, kBlotchRadius), r - kBlotchRadius, kPlainBlotches);
@@ -650,30 +663,84 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
                 if (!near) continue;
                 const int k = Nearest(value, palette);
                 colour[index(x, y)] = static_cast<uint8_t>(k);
+                std::copy_n(value, 3, &plainValue[index(x, y) * 3]);
                 far[index(x, y)] =
                     Distance2(value, palette[static_cast<size_t>(k)]) > kCloseEnough * kCloseEnough;
             }
-        // A small plain patch whose colour is far from its palette colour stands out as a block among
-        // the dithering around it, and is too small to give pieces that look alike: it is dithered too.
-        std::vector<size_t> patch;
-        std::vector<uint8_t> seen(n, 0);
-        for (size_t start = 0; start < n; ++start) {
-            if (!far[start] || seen[start]) continue;
-            patch.assign(1, start);
-            seen[start] = 1;
-            for (size_t i = 0; i < patch.size(); ++i) {
-                const int x = static_cast<int>(patch[i] % static_cast<size_t>(w)),
-                          y = static_cast<int>(patch[i] / static_cast<size_t>(w));
-                const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-                for (const auto& q : next) {
-                    if (q[0] < 0 || q[1] < 0 || q[0] >= w || q[1] >= h) continue;
-                    const size_t j = index(q[0], q[1]);
-                    if (far[j] && !seen[j] && colour[j] == colour[start]) seen[j] = 1, patch.push_back(j);
+        // A plain area too thin for a whole square (a strip of field behind a hill) is plain all
+        // the same when it has the colour of a plain area elsewhere: each of its pixels alone within
+        // kPlainOutlier of that area's mean value, smoothed over 5 x 5 within kGrowLevels, and the
+        // smoothed picture level across 9 pixels (which a gradient is not). Else its thin parts
+        // were dithered and the rest flat, with a seam between.
+        {
+            constexpr float kGrowLevels = 2.5f;
+            double sum[16][4] = {};
+            for (size_t i = 0; i < n; ++i)
+                if (colour[i] != kNotPlain) {
+                    for (size_t c = 0; c < 3; ++c) sum[colour[i]][c] += plainValue[i * 3 + c];
+                    sum[colour[i]][3] += 1;
                 }
+            for (int y = 4; y < h - 4; ++y)
+                for (int x = 4; x < w - 4; ++x) {
+                    const size_t i = index(x, y);
+                    if (colour[i] != kNotPlain || !level(x, y)) continue;
+                    const float *p = image.at(x, y), *m = mean5.at(x, y);
+                    for (size_t k = 0; k < 16; ++k) {
+                        if (sum[k][3] == 0) continue;
+                        bool keeps = true;
+                        for (size_t c = 0; c < 3; ++c) {
+                            const double v = sum[k][c] / sum[k][3];
+                            keeps = keeps && std::abs(p[c] - v) <= kPlainOutlier &&
+                                    std::abs(m[c] - v) <= kGrowLevels;
+                        }
+                        if (!keeps) continue;
+                        colour[i] = static_cast<uint8_t>(k);
+                        const float v[3] = {static_cast<float>(sum[k][0] / sum[k][3]),
+                                            static_cast<float>(sum[k][1] / sum[k][3]),
+                                            static_cast<float>(sum[k][2] / sum[k][3])};
+                        far[i] = Distance2(v, palette[k]) > kCloseEnough * kCloseEnough;
+                        std::copy_n(v, 3, &plainValue[i * 3]);
+                        break;
+                    }
+                }
+            // Up to the area's edge, where smoothing mixes in the next area: a few pixels on, each
+            // alone within kPlainOutlier.
+            std::vector<size_t> front;
+            for (size_t i = 0; i < n; ++i)
+                if (colour[i] != kNotPlain) front.push_back(i);
+            for (int step = 0; step < 6; ++step) {
+                std::vector<size_t> next;
+                for (const size_t from : front) {
+                    const int x = static_cast<int>(from % static_cast<size_t>(w)),
+                              y = static_cast<int>(from / static_cast<size_t>(w));
+                    const int around[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+                    for (const auto& q : around) {
+                        if (q[0] < 0 || q[1] < 0 || q[0] >= w || q[1] >= h) continue;
+                        const size_t j = index(q[0], q[1]);
+                        if (colour[j] != kNotPlain) continue;
+                        const float *p = image.at(q[0], q[1]), *v = &plainValue[from * 3];
+                        bool keeps = true;
+                        for (size_t c = 0; c < 3; ++c)
+                            keeps = keeps && std::abs(p[c] - v[c]) <= kPlainOutlier;
+                        if (!keeps) continue;
+                        colour[j] = colour[from], far[j] = far[from];
+                        std::copy_n(v, 3, &plainValue[j * 3]);
+                        next.push_back(j);
+                    }
+                }
+                front.swap(next);
             }
-            if (patch.size() < kSmallestPlainPatch)
-                for (size_t i : patch) colour[i] = kNotPlain;
         }
+        // A plain colour far from its palette colour is drawn one way over the whole picture: flat
+        // where all of it together covers at least a level-1 piece, dithered otherwise (too little of
+        // it to give pieces that look alike, and flat it would stand out as a block of another
+        // colour). Judged patch by patch, a field cut in two by a hill came out dithered on one side
+        // and flat on the other.
+        size_t total[16] = {};
+        for (size_t i = 0; i < n; ++i)
+            if (far[i]) ++total[colour[i]];
+        for (size_t i = 0; i < n; ++i)
+            if (far[i] && total[colour[i]] < kSmallestPlainPatch) colour[i] = kNotPlain;
     }
 
     // The rest: smooth over 3 x 3 (every channel within kSmoothRange) and close to a palette colour.
@@ -691,7 +758,8 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
                     }
                 range = std::max(range, mx - mn);
             }
-            if (range > kSmoothRange) continue;
+            // Not in a gradient, either: there it came out as a flat band across the dithering.
+            if (range > kSmoothRange || !level(x, y)) continue;
             const float* p = image.at(x, y);
             const int k = Nearest(p, palette);
             if (Distance2(p, palette[static_cast<size_t>(k)]) < kCloseEnough * kCloseEnough)
