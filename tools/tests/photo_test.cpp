@@ -1,5 +1,5 @@
 // photo_test.cpp: photo-like pictures through the converter, judged as a player sees them: flat
-// regions rendered one way.
+// regions rendered one way, colours keeping their hue.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,11 +32,12 @@ Picture Paint(const char* name, int w, int h, const std::function<int(float, flo
         for (int x = 0; x < w; ++x) {
             float* px = p.image.at(x, y);
             p.regions[static_cast<size_t>(y * w + x)] =
-                rule(static_cast<float>(x) / static_cast<float>(w), static_cast<float>(y) / static_cast<float>(h), px);
+                rule(static_cast<float>(x) / static_cast<float>(w),
+                     static_cast<float>(y) / static_cast<float>(h), px);
             for (int c = 0; c < 3; ++c) {
                 seed = seed * 1664525u + 1013904223u;
-                px[c] = std::clamp(px[c] + 3.0f * (static_cast<float>((seed >> 8) & 0xFF) / 127.5f - 1.0f), 0.0f,
-                                   255.0f);
+                px[c] = std::clamp(px[c] + 3.0f * (static_cast<float>((seed >> 8) & 0xFF) / 127.5f - 1.0f),
+                                   0.0f, 255.0f);
             }
         }
     return p;
@@ -68,8 +69,8 @@ Picture Fields(int lines) {
 // A face-like soft blob of skin tones on a soft grey-blue background, both gradients.
 Picture Portrait(int lines) {
     return Paint("a soft portrait", 640, lines, [](float x, float y, float* p) {
-        static constexpr float kSkin[3] = {226, 172, 140}, kShade[3] = {150, 96, 80}, kBack[3] = {120, 136, 160},
-                               kBackLow[3] = {70, 80, 100};
+        static constexpr float kSkin[3] = {226, 172, 140}, kShade[3] = {150, 96, 80},
+                               kBack[3] = {120, 136, 160}, kBackLow[3] = {70, 80, 100};
         const float dx = (x - 0.5f) / 0.22f, dy = (y - 0.45f) / 0.38f, d = std::sqrt(dx * dx + dy * dy);
         if (d < 1) {
             Mix(p, kSkin, kShade, d * d + 0.4f * (x - 0.4f));
@@ -109,6 +110,48 @@ std::vector<Picture> Pictures() {
     return all;
 }
 
+// CIELAB of an sRGB colour (D65 white).
+struct Lab {
+    double l, a, b;
+};
+Lab ToLab(double r, double g, double b) {
+    auto linear = [](double v) {
+        v /= 255;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double R = linear(r), G = linear(g), B = linear(b);
+    const double X = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047,
+                 Y = 0.2126 * R + 0.7152 * G + 0.0722 * B,
+                 Z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return {116 * f(Y) - 16, 500 * (f(X) - f(Y)), 200 * (f(Y) - f(Z))};
+}
+
+// The largest CIELAB hue difference between the picture and what the game shows, each averaged
+// over a block the size of a level-1 piece (dithered dots merge at that size).
+double WorstHueShift(const ColourImage& image, const IndexedImage& out) {
+    const int pw = out.width / 5, ph = out.height / 5;
+    double worst = 0;
+    for (int by = 0; by + ph <= out.height; by += ph)
+        for (int bx = 0; bx + pw <= out.width; bx += pw) {
+            double in[3] = {}, shown[3] = {};
+            for (int y = by; y < by + ph; ++y)
+                for (int x = bx; x < bx + pw; ++x) {
+                    const Rgb k = AsShown(out.palette[out.at(x, y) & 15]);
+                    const int kc[3] = {k.r, k.g, k.b};
+                    for (int c = 0; c < 3; ++c) in[c] += image.at(x, y)[c], shown[c] += kc[c];
+                }
+            const double n = static_cast<double>(pw) * ph;
+            const Lab a = ToLab(in[0] / n, in[1] / n, in[2] / n),
+                      b = ToLab(shown[0] / n, shown[1] / n, shown[2] / n);
+            const double de2 =
+                (a.l - b.l) * (a.l - b.l) + (a.a - b.a) * (a.a - b.a) + (a.b - b.b) * (a.b - b.b);
+            const double dc = std::hypot(a.a, a.b) - std::hypot(b.a, b.b);
+            worst = std::max(worst, std::sqrt(std::max(0.0, de2 - (a.l - b.l) * (a.l - b.l) - dc * dc)));
+        }
+    return worst;
+}
+
 // For each flat region, the share of its pixels drawn flat (their 3 x 3 neighbourhood inside the
 // region all one colour), in each of eight bands from left to right; the largest difference
 // between two bands of one region. A seam where the method changes shows as a large difference.
@@ -118,7 +161,9 @@ double WorstSeam(const Picture& p, const IndexedImage& out) {
         int flat[8] = {}, all[8] = {};
         for (int y = 1; y + 1 < out.height; ++y)
             for (int x = 1; x + 1 < out.width; ++x) {
-                auto in = [&](int u, int v) { return p.regions[static_cast<size_t>(v * out.width + u)] == region; };
+                auto in = [&](int u, int v) {
+                    return p.regions[static_cast<size_t>(v * out.width + u)] == region;
+                };
                 bool inside = true, same = true;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
@@ -140,10 +185,12 @@ double WorstSeam(const Picture& p, const IndexedImage& out) {
     return worst;
 }
 
-TEST(Photos, FlatRegionsAreRenderedOneWay) {
+TEST(Photos, FlatRegionsAreRenderedOneWayAndColoursKeepTheirHue) {
     for (const Picture& p : Pictures()) {
         const IndexedImage out = MapToPalette(p.image, ChoosePalette(p.image), Dither::Diffusion);
-        EXPECT_LT(WorstSeam(p, out), 0.3) << p.name << ", " << out.height << " lines: a flat region drawn two ways";
+        const double seam = WorstSeam(p, out), hue = WorstHueShift(p.image, out);
+        EXPECT_LT(seam, 0.3) << p.name << ", " << out.height << " lines: a flat region drawn two ways";
+        EXPECT_LT(hue, 8.0) << p.name << ", " << out.height << " lines: a colour changes its hue";
     }
 }
 
