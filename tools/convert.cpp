@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "pieces.h"
 
 #define STBI_NO_PSD
 #define STBI_NO_HDR
@@ -724,9 +727,64 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
 }
 }  // namespace
 
+int MakePiecesFair(IndexedImage& out, const ColourImage& picture) {
+    int changed = 0;
+    auto cost = [&](int x, int y, int colour) {
+        const Rgb c = AsShown(out.palette[static_cast<size_t>(colour)]);
+        return std::sqrt(static_cast<double>(Distance2(picture.at(x, y), c)));
+    };
+    for (int round = 0; round < 50; ++round) {
+        bool fair = true;
+        for (const Grid& g : GridsFor(out.height)) {
+            const Cut cut(out, g);
+            // How many pieces match each one: a piece with matching ones keeps its pixels, or every
+            // one of them would have to follow (a speck copied all over a field).
+            std::vector<uint64_t> hash(static_cast<size_t>(cut.Pieces()), uint64_t{1469598103934665603u});
+            for (int k = 0; k < cut.Pieces(); ++k)
+                for (int i = 0; i < cut.Width() * cut.Height(); ++i)
+                    hash[static_cast<size_t>(k)] =
+                        (hash[static_cast<size_t>(k)] ^ static_cast<uint64_t>(cut.Shown(k, i))) *
+                        uint64_t{1099511628211u};
+            std::vector<int> matching(static_cast<size_t>(cut.Pieces()), 0);
+            for (int k = 0; k < cut.Pieces(); ++k)
+                matching[static_cast<size_t>(k)] =
+                    static_cast<int>(std::count(hash.begin(), hash.end(), hash[static_cast<size_t>(k)]));
+            for (int k = 0; k < cut.Pieces(); ++k)
+                for (int m = k + 1; m < cut.Pieces(); ++m) {
+                    const std::vector<int> apart = cut.Apart(k, m);
+                    if (apart.empty() || static_cast<int>(apart.size()) >= kClearlyApart) continue;
+                    fair = false;
+                    // Which piece takes the other's pixels: the one with fewer matching pieces, else
+                    // the one whose picture that costs less.
+                    double toK = 0, toM = 0;
+                    for (int i : apart) {
+                        const int u = i % cut.Width(), v = i / cut.Width();
+                        const int kx = cut.Left(k) + u, ky = cut.Top(k) + v, mx = cut.Left(m) + u,
+                                  my = cut.Top(m) + v;
+                        toK += cost(kx, ky, out.at(mx, my)) - cost(kx, ky, out.at(kx, ky));
+                        toM += cost(mx, my, out.at(kx, ky)) - cost(mx, my, out.at(mx, my));
+                    }
+                    const int mk = matching[static_cast<size_t>(k)], mm = matching[static_cast<size_t>(m)];
+                    if (mk != mm) toK = mk > mm ? 1 : 0, toM = mk > mm ? 0 : 1;
+                    for (int i : apart) {
+                        const int u = i % cut.Width(), v = i / cut.Width();
+                        uint8_t &a = out.at(cut.Left(k) + u, cut.Top(k) + v),
+                                &b = out.at(cut.Left(m) + u, cut.Top(m) + v);
+                        (toM <= toK ? b : a) = toM <= toK ? a : b;
+                        ++changed;
+                    }
+                }
+        }
+        if (fair) break;
+    }
+    return changed;
+}
+
 IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& palette, Dither dither) {
     IndexedImage out(image.width, image.height);
     out.palette = palette;
+    // A picture the size of the game's screen is cut into its pieces: they are made fair.
+    const bool onScreen = image.width == 640 && (image.height == 350 || image.height == 480);
     std::array<std::vector<uint8_t>, 16> tiles;
     const std::vector<uint8_t> plain = PlainColours(image, palette, tiles);
     const int tileLines = image.height == 350 ? 5 : 6;
@@ -762,6 +820,7 @@ IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& p
                 }
                 out.at(x, y) = static_cast<uint8_t>(Nearest(q, palette));
             }
+        if (onScreen) MakePiecesFair(out, image);
         return out;
     }
 
@@ -804,6 +863,7 @@ IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& p
         }
         std::swap(errNow, errNext);
     }
+    if (onScreen) MakePiecesFair(out, image);
     return out;
 }
 

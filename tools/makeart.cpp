@@ -12,6 +12,7 @@
 
 #include "draw.h"
 #include "pcxwrite.h"
+#include "pieces.h"
 
 namespace art {
 namespace {
@@ -20,67 +21,15 @@ using Palette = std::array<Rgb, 16>;
 
 // ---------------------------------------------------------------- pieces that nearly match
 
-// Pieces of the game's grids, level 1 to 5, for each screen height.
-struct Grid {
-    int cols, rows;
-};
-constexpr Grid kGrids350[] = {{5, 5}, {8, 7}, {10, 10}, {16, 10}, {16, 14}};
-constexpr Grid kGrids480[] = {{5, 5}, {8, 8}, {10, 10}, {16, 10}, {16, 16}};
-constexpr int kClearlyApart = 32;  // pixels; pieces closer than this look alike to a player
-
-// One level's cut of a canvas, comparing pieces by the colour shown: colour numbers that show the
-// same colour look the same.
-class Cut {
-public:
-    Cut(const Canvas& canvas, const Grid& g)
-        : canvas_(canvas),
-          cols_(g.cols),
-          pw_(canvas.Width() / g.cols),
-          ph_(canvas.Height() / g.rows),
-          pieces_(g.cols * g.rows) {
-        const Palette& palette = canvas.Image().palette;
-        for (size_t c = 0; c < 16; ++c) {
-            size_t first = 0;
-            while (!(palette[first] == palette[c])) ++first;
-            shown_[c] = static_cast<uint8_t>(first);
-        }
-    }
-    int Pieces() const { return pieces_; }
-    int Width() const { return pw_; }
-    int Height() const { return ph_; }
-    int Left(int piece) const { return piece % cols_ * pw_; }
-    int Top(int piece) const { return piece / cols_ * ph_; }
-    int Shown(int piece, int i) const {
-        return shown_[static_cast<size_t>(canvas_.Get(Left(piece) + i % pw_, Top(piece) + i / pw_))];
-    }
-    // The pixels (numbered in reading order within the piece) in which two pieces look different,
-    // up to kClearlyApart of them.
-    std::vector<int> Apart(int k, int m) const {
-        std::vector<int> apart;
-        for (int i = 0; i < pw_ * ph_ && static_cast<int>(apart.size()) < kClearlyApart; ++i)
-            if (Shown(k, i) != Shown(m, i)) apart.push_back(i);
-        return apart;
-    }
-    bool LookAlike(int k, int m) const {
-        const size_t n = Apart(k, m).size();
-        return n > 0 && static_cast<int>(n) < kClearlyApart;
-    }
-
-private:
-    const Canvas& canvas_;
-    int cols_, pw_, ph_, pieces_;
-    std::array<uint8_t, 16> shown_{};
-};
-
-const Grid (&GridsOf(const Canvas& canvas))[5] {
-    return canvas.Height() == 350 ? kGrids350 : kGrids480;
+const std::array<Grid, 5>& GridsOf(const Canvas& canvas) {
+    return GridsFor(canvas.Height());
 }
 
 // True when no piece that overlaps the rectangle, at any level, looks alike another piece without
 // matching it: detail is drawn only where it leaves the pieces alike or clearly apart.
 bool KeepsPiecesApart(const Canvas& canvas, int x0, int y0, int x1, int y1) {
     for (const Grid& g : GridsOf(canvas)) {
-        const Cut cut(canvas, g);
+        const Cut cut(canvas.Image(), g);
         for (int k = 0; k < cut.Pieces(); ++k) {
             if (cut.Left(k) > x1 || cut.Left(k) + cut.Width() <= x0 || cut.Top(k) > y1 ||
                 cut.Top(k) + cut.Height() <= y0)
@@ -148,7 +97,7 @@ int SettleNearLookAlikes(Canvas& canvas) {
     for (int round = 0; round < 50; ++round) {
         bool settled = true;
         for (const Grid& g : GridsOf(canvas)) {
-            const Cut cut(canvas, g);
+            const Cut cut(canvas.Image(), g);
             const int pieces = cut.Pieces(), size = cut.Width() * cut.Height();
             // Each piece's main colour and how many of its pixels have it.
             std::vector<int> main(static_cast<size_t>(pieces)), plain(static_cast<size_t>(pieces));

@@ -1,5 +1,5 @@
 // photo_test.cpp: photo-like pictures through the converter, judged as a player sees them: flat
-// regions rendered one way, colours keeping their hue.
+// regions rendered one way, colours keeping their hue, pieces that look alike counting as alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 
 #include "convert.h"
 #include "pcxwrite.h"
+#include "pieces.h"
 
 namespace art {
 namespace {
@@ -192,6 +193,58 @@ TEST(Photos, FlatRegionsAreRenderedOneWayAndColoursKeepTheirHue) {
         EXPECT_LT(seam, 0.3) << p.name << ", " << out.height << " lines: a flat region drawn two ways";
         EXPECT_LT(hue, 8.0) << p.name << ", " << out.height << " lines: a colour changes its hue";
     }
+}
+
+// Pairs of pieces, at any level, that differ in fewer than kClearlyApart shown pixels without
+// matching: a board with two of them swapped looks finished and is not.
+int NearPairs(const IndexedImage& out, std::string& first) {
+    int pairs = 0;
+    for (int level = 0; level < 5; ++level) {
+        const Cut cut(out, GridsFor(out.height)[static_cast<size_t>(level)]);
+        for (int k = 0; k < cut.Pieces(); ++k)
+            for (int m = k + 1; m < cut.Pieces(); ++m)
+                if (cut.LookAlike(k, m) && pairs++ == 0)
+                    first = "level " + std::to_string(level + 1) + ", pieces " + std::to_string(k + 1) +
+                            " and " + std::to_string(m + 1);
+    }
+    return pairs;
+}
+
+TEST(Photos, PiecesThatLookAlikeCountAsAlike) {
+    for (const Picture& p : Pictures()) {
+        const IndexedImage out = MapToPalette(p.image, ChoosePalette(p.image), Dither::Diffusion);
+        std::string first;
+        EXPECT_EQ(NearPairs(out, first), 0) << p.name << ", " << out.height << " lines, first " << first;
+    }
+}
+
+// The least change that makes pieces fair: a speck in a plain sky is wiped, not copied into every
+// other piece of sky; a dot large enough to tell its piece apart is left alone.
+TEST(Photos, MakingPiecesFairWipesSpecksAndKeepsDetail) {
+    struct Case {
+        const char* name;
+        int side;     // of a square of colour 2 in a sky of colour 1, inside one piece at every level
+        int changed;  // pixels the pass changes
+    };
+    const Case cases[] = {{"a speck of 2 x 2", 2, 4}, {"a dot of 6 x 6", 6, 0}};
+    for (const Case& c : cases)
+        for (int lines : {350, 480}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(lines) + " lines");
+            ColourImage picture(640, lines);
+            IndexedImage shown(640, lines);
+            shown.palette[1] = Ega(1, 2, 3), shown.palette[2] = Ega(0, 0, 0);
+            for (int y = 0; y < lines; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    const bool dot = x >= 290 && x < 290 + c.side && y >= 110 && y < 110 + c.side;
+                    const Rgb colour = shown.palette[dot ? 2 : 1];
+                    picture.at(x, y)[0] = colour.r, picture.at(x, y)[1] = colour.g,
+                                  picture.at(x, y)[2] = colour.b;
+                    shown.at(x, y) = dot ? 2 : 1;
+                }
+            EXPECT_EQ(MakePiecesFair(shown, picture), c.changed);
+            const auto twos = std::count(shown.pixels.begin(), shown.pixels.end(), 2);
+            EXPECT_EQ(twos, c.changed ? 0 : c.side * c.side);
+        }
 }
 
 }  // namespace
