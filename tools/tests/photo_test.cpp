@@ -4,13 +4,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "convert.h"
 #include "pcxwrite.h"
 #include "pieces.h"
+
+// Declarations only: convert_test.cpp holds the implementation.
+#include <stb_image_write.h>
 
 namespace art {
 namespace {
@@ -245,6 +253,58 @@ TEST(Photos, MakingPiecesFairWipesSpecksAndKeepsDetail) {
             const auto twos = std::count(shown.pixels.begin(), shown.pixels.end(), 2);
             EXPECT_EQ(twos, c.changed ? 0 : c.side * c.side);
         }
+}
+
+// The same pictures through other 16-colour quantizers, each result shown the way the game shows
+// it (palette entries through the loader's top two bits): the converter's error as seen must stay
+// below every one of them.
+TEST(Photos, SeenErrorStaysBelowOtherQuantizers) {
+    const std::string tools[] = {"pngtopnm", "pnmquant", "ppmtopcx", "pngquant"};
+    for (const std::string& tool : tools)
+        if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0)
+            GTEST_SKIP() << tool << " missing";
+    if (std::system("test -x /usr/bin/convert") != 0) GTEST_SKIP() << "ImageMagick missing";
+    const std::filesystem::path dir = std::filesystem::path(TOOLS_TEST_TMP) / "photo_quantizers";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    struct Other {
+        const char* name;
+        const char* command;  // from in.png to out.pcx, in the folder
+    };
+    const Other others[] = {
+        {"netpbm", "pngtopnm in.png | pnmquant 16 | ppmtopcx >out.pcx"},
+        {"netpbm -fs", "pngtopnm in.png | pnmquant -fs 16 | ppmtopcx >out.pcx"},
+        {"ImageMagick",
+         "/usr/bin/convert in.png -dither FloydSteinberg -colors 16 q.png && pngtopnm q.png | ppmtopcx "
+         ">out.pcx"},
+        {"pngquant", "pngquant --force --output q.png 16 in.png && pngtopnm q.png | ppmtopcx >out.pcx"},
+    };
+    for (const Picture& p : Pictures()) {
+        const int lines = p.image.height;
+        std::vector<uint8_t> bytes(p.image.rgb.size());
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(std::lround(p.image.rgb[i]));
+        ASSERT_TRUE(stbi_write_png((dir / "in.png").string().c_str(), 640, lines, 3, bytes.data(), 640 * 3));
+        const double ours =
+            MeanDistanceSeen(p.image, MapToPalette(p.image, ChoosePalette(p.image), Dither::Diffusion));
+        std::printf("%s, %d lines: ours %.1f", p.name, lines, ours);
+        for (const Other& o : others) {
+            const std::string command = "cd '" + dir.string() + "' && (" + o.command + ") 2>/dev/null";
+            ASSERT_EQ(std::system(command.c_str()), 0) << o.name;
+            std::ifstream in(dir / "out.pcx", std::ios::binary);
+            const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in),
+                                            std::istreambuf_iterator<char>()};
+            IndexedImage theirs;
+            std::string error;
+            ASSERT_TRUE(DecodePcx(file, theirs, error)) << o.name << ": " << error;
+            ASSERT_EQ(theirs.height, lines) << o.name;
+            const double seen = MeanDistanceSeen(p.image, theirs);
+            std::printf(", %s %.1f", o.name, seen);
+            EXPECT_LT(ours, seen) << p.name << ", " << lines << " lines, against " << o.name;
+        }
+        std::printf("\n");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
