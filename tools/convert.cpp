@@ -739,18 +739,22 @@ int MakePiecesFair(IndexedImage& out, const ColourImage& picture) {
             const Cut cut(out, g);
             // How many pieces match each one: a piece with matching ones keeps its pixels, or every
             // one of them would have to follow (a speck copied all over a field).
-            std::vector<uint64_t> hash(static_cast<size_t>(cut.Pieces()), uint64_t{1469598103934665603u});
-            for (int k = 0; k < cut.Pieces(); ++k)
+            std::vector<uint64_t> hash(static_cast<size_t>(cut.Pieces()));
+            auto rehash = [&](int k) {
+                uint64_t h = uint64_t{1469598103934665603u};
                 for (int i = 0; i < cut.Width() * cut.Height(); ++i)
-                    hash[static_cast<size_t>(k)] =
-                        (hash[static_cast<size_t>(k)] ^ static_cast<uint64_t>(cut.Shown(k, i))) *
-                        uint64_t{1099511628211u};
+                    h = (h ^ static_cast<uint64_t>(cut.Shown(k, i))) * uint64_t{1099511628211u};
+                hash[static_cast<size_t>(k)] = h;
+            };
+            for (int k = 0; k < cut.Pieces(); ++k) rehash(k);
             std::vector<int> matching(static_cast<size_t>(cut.Pieces()), 0);
             for (int k = 0; k < cut.Pieces(); ++k)
                 matching[static_cast<size_t>(k)] =
                     static_cast<int>(std::count(hash.begin(), hash.end(), hash[static_cast<size_t>(k)]));
             for (int k = 0; k < cut.Pieces(); ++k)
                 for (int m = k + 1; m < cut.Pieces(); ++m) {
+                    // Matching pieces (a plain sky's) need no pixel by pixel look.
+                    if (hash[static_cast<size_t>(k)] == hash[static_cast<size_t>(m)]) continue;
                     const std::vector<int> apart = cut.Apart(k, m);
                     if (apart.empty() || static_cast<int>(apart.size()) >= kClearlyApart) continue;
                     fair = false;
@@ -773,6 +777,7 @@ int MakePiecesFair(IndexedImage& out, const ColourImage& picture) {
                         (toM <= toK ? b : a) = toM <= toK ? a : b;
                         ++changed;
                     }
+                    rehash(toM <= toK ? m : k);
                 }
         }
         if (fair) break;
