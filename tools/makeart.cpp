@@ -60,6 +60,33 @@ bool DrawIfApart(Canvas& canvas, const std::vector<Dot>& dots) {
     return false;
 }
 
+// Draws the dots a connected speck at a time (dots of one colour touching side by side), each
+// speck only where it leaves every piece alike or clearly apart.
+void DrawSpecksIfApart(Canvas& canvas, const std::vector<Dot>& dots) {
+    std::vector<int> at(static_cast<size_t>(canvas.Width() * canvas.Height()), -1);
+    for (size_t i = 0; i < dots.size(); ++i)
+        at[static_cast<size_t>(dots[i].y * canvas.Width() + dots[i].x)] = static_cast<int>(i);
+    std::vector<uint8_t> taken(dots.size(), 0);
+    for (size_t start = 0; start < dots.size(); ++start) {
+        if (taken[start]) continue;
+        std::vector<Dot> speck{dots[start]};
+        taken[start] = 1;
+        for (size_t i = 0; i < speck.size(); ++i) {
+            const Dot d = speck[i];
+            const int next[4][2] = {{d.x - 1, d.y}, {d.x + 1, d.y}, {d.x, d.y - 1}, {d.x, d.y + 1}};
+            for (const auto& q : next) {
+                if (q[0] < 0 || q[1] < 0 || q[0] >= canvas.Width() || q[1] >= canvas.Height()) continue;
+                const int j = at[static_cast<size_t>(q[1] * canvas.Width() + q[0])];
+                if (j < 0 || taken[static_cast<size_t>(j)] || dots[static_cast<size_t>(j)].colour != d.colour)
+                    continue;
+                taken[static_cast<size_t>(j)] = 1;
+                speck.push_back(dots[static_cast<size_t>(j)]);
+            }
+        }
+        DrawIfApart(canvas, speck);
+    }
+}
+
 // The shift along x (or y) nearest to none that puts the box inside one piece at every level;
 // 0 when there is none within 16 pixels.
 int ClearOfBorders(const Canvas& canvas, int x0, int y0, int x1, int y1, bool alongX) {
@@ -627,10 +654,10 @@ void DrawCity(Canvas& canvas) {
         if (y > 240) return static_cast<int>(Glow);
         return static_cast<int>(Night);
     });
-    // A crescent moon: a disc less a disc.
+    // A crescent moon: a disc less a disc, its top clear of the top row of pieces.
     canvas.Layer([](double x, double y) {
-        const double a = (x - 520) * (x - 520) + (y - 80) * (y - 80),
-                     b = (x - 535) * (x - 535) + (y - 72) * (y - 72);
+        const double a = (x - 520) * (x - 520) + (y - 84) * (y - 84),
+                     b = (x - 535) * (x - 535) + (y - 76) * (y - 76);
         return (a < 34 * 34 && b >= 30 * 30) ? static_cast<int>(Moon) : -1;
     });
     const double ground = 372;
@@ -672,8 +699,9 @@ void DrawCity(Canvas& canvas) {
             return static_cast<int>(DarkWindow);
         });
     }
-    // The river: lights of the shore broken into ripples.
+    // The river: lights of the shore broken into ripples, drawn after the bridge.
     const Canvas& picture = canvas;
+    std::vector<Dot> ripples;
     std::vector<uint8_t> shore(640);
     const int shoreRow = picture.PixelRow(ground - 1);
     for (int x = 0; x < 640; ++x)
@@ -689,8 +717,13 @@ void DrawCity(Canvas& canvas) {
         if (sx >= 0 && sx < 640 && dash && depth < 80) {
             const int above = picture.Get(sx, picture.PixelRow(ground - 1 - depth * 0.9));
             if (above == Window || above == WarmWindow || above == Beacon || above == Moon)
-                return static_cast<int>(Ripple);
+                ripples.push_back({static_cast<int>(x), canvas.PixelRow(y), Ripple});
         }
+        // Dark wave crests all over, so that no two pieces of water nearly match and every
+        // ripple can stay.
+        const int crest = static_cast<int>(x + 3 * band) / 9;
+        if (static_cast<int>(depth) % 5 == 2 && Hash(crest, band, 6) % 4 == 0)
+            return static_cast<int>(DarkWindow);
         return static_cast<int>(Water);
     });
     // A bridge with lamps on the left.
@@ -707,6 +740,9 @@ void DrawCity(Canvas& canvas) {
             return static_cast<int>(Lamp);
         return -1;
     });
+    // Each ripple where the bridge leaves the water, and only where it keeps the pieces apart.
+    std::erase_if(ripples, [&](const Dot& d) { return canvas.Get(d.x, d.y) != Water; });
+    DrawSpecksIfApart(canvas, ripples);
     // Stars in small clusters, each drawn only where it leaves every piece at every level alike or
     // clearly apart: a lone star in a plain piece of sky would make it look like its neighbours
     // without matching them. Each star is a white point with a hazy glint round it.

@@ -28,7 +28,10 @@ constexpr int kClearlyApart = 32;
 class Cut {
 public:
     Cut(const IndexedImage& image, const Grid& g)
-        : image_(image), cols_(g.cols), pw_(image.width / g.cols), ph_(image.height / g.rows),
+        : image_(image),
+          cols_(g.cols),
+          pw_(image.width / g.cols),
+          ph_(image.height / g.rows),
           pieces_(g.cols * g.rows) {
         for (size_t c = 0; c < 16; ++c) {
             size_t first = 0;
