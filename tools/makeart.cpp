@@ -448,12 +448,14 @@ void DrawWindow(Canvas& canvas) {
         Magenta,
         Pale
     };
-    // A wall of staggered stone blocks.
-    canvas.Layer([](double x, double y) {
-        const int row = static_cast<int>(std::floor(y / 40));
+    // A wall of staggered stone blocks, its courses a whole number of pixels high: courses of
+    // 29.17 pixels had mortar one or two pixels thick, and pieces that nearly matched.
+    const int course = canvas.PixelRow(40);
+    canvas.Layer([&](double x, double y) {
+        const int py = canvas.PixelRow(y), row = py / course;
         const double shift = (row & 1) ? 35 : 0;
-        const double u = std::fmod(x + shift, 70), v = std::fmod(y, 40);
-        if (u < 2.5 || v < 2.5) return static_cast<int>(Lead);
+        const double u = std::fmod(x + shift, 70);
+        if (u < 2.5 || py % course < 2) return static_cast<int>(Lead);
         const int block = static_cast<int>(std::floor((x + shift) / 70));
         return (Hash(block, row, 5) % 5 == 0) ? static_cast<int>(LightStone) : static_cast<int>(Stone);
     });
