@@ -1,6 +1,10 @@
 // convert.cpp: loading, fitting, palette choice and dithering for the picture converter.
 #include "convert.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -24,19 +28,137 @@ namespace art {
 
 // ---------------------------------------------------------------- loading
 
+namespace {
+
+// A file larger than this holds no picture the converter takes: even 25 million pixels of 16-bit
+// RGBA, uncompressed, stay well below it.
+constexpr off_t kMaxFileBytes = 512LL << 20;
+// Enough of the start of a file for its header to say the picture's size (a JPEG's may follow
+// its camera data).
+constexpr size_t kHeaderBytes = 1 << 20;
+
+// Appends from `fd` until `bytes` holds `upTo` bytes or the file ends; false on a read error.
+bool ReadUpTo(int fd, std::vector<unsigned char>& bytes, size_t upTo, bool& atEnd) {
+    atEnd = false;
+    while (bytes.size() < upTo) {
+        const size_t had = bytes.size();
+        bytes.resize(std::min(upTo, had + (64 << 10)));
+        const ssize_t got = read(fd, bytes.data() + had, bytes.size() - had);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(had);
+            continue;
+        }
+        bytes.resize(had + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        if (got < 0) return false;
+        if (got == 0) {
+            atEnd = true;
+            break;
+        }
+    }
+    return true;
+}
+
+// The size the header of a PNG, GIF, BMP or JPEG file declares, read from its first bytes alone
+// (the image library refuses to say it for a size it would not decode). False when the header
+// is not one of these or does not say.
+bool DeclaredSize(const std::vector<unsigned char>& b, long long& w, long long& h) {
+    const auto be16 = [&](size_t i) { return (b[i] << 8) | b[i + 1]; };
+    const auto le16 = [&](size_t i) { return b[i] | (b[i + 1] << 8); };
+    const auto be32 = [&](size_t i) { return (static_cast<long long>(be16(i)) << 16) | be16(i + 2); };
+    const auto le32 = [&](size_t i) {
+        return static_cast<int32_t>(static_cast<uint32_t>(le16(i)) |
+                                    (static_cast<uint32_t>(le16(i + 2)) << 16));
+    };
+    static const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (b.size() >= 24 && std::memcmp(b.data(), png, 8) == 0 && std::memcmp(&b[12], "IHDR", 4) == 0) {
+        w = be32(16), h = be32(20);
+        return true;
+    }
+    if (b.size() >= 10 &&
+        (std::memcmp(b.data(), "GIF87a", 6) == 0 || std::memcmp(b.data(), "GIF89a", 6) == 0)) {
+        w = le16(6), h = le16(8);
+        return true;
+    }
+    if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') {
+        if (le32(14) == 12) {
+            w = le16(18), h = le16(20);
+        } else {
+            w = std::llabs(le32(18)), h = std::llabs(le32(22));
+        }
+        return true;
+    }
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return false;
+    // JPEG: segments up to the frame header, which gives the size.
+    for (size_t i = 2; i + 3 < b.size();) {
+        if (b[i] != 0xFF) return false;
+        const unsigned char marker = b[i + 1];
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 8 >= b.size()) return false;
+            h = be16(i + 5), w = be16(i + 7);
+            return true;
+        }
+        i += 2 + static_cast<size_t>(be16(i + 2));
+    }
+    return false;
+}
+
+bool TooLarge(const std::string& path, long long w, long long h, std::string& error) {
+    if (w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels) return false;
+    error = path + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+            " pixels, too large (at most " + std::to_string(kMaxSide) + " a side and 25 million in all)";
+    return true;
+}
+
+// Closes the descriptor on every way out.
+struct FileCloser {
+    int fd;
+    ~FileCloser() { close(fd); }
+};
+
+}  // namespace
+
 bool LoadPicture(const std::string& path, ColourImage& image, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    // Looked at before it is read: a pipe would wait for a writer (opening without waiting),
+    // a device like /dev/zero would never end.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         error = path + ": cannot open: " + std::strerror(errno);
         return false;
     }
+    const FileCloser closer{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + ": not a file";
+        return false;
+    }
+    if (st.st_size == 0) {
+        error = path + ": the file is empty";
+        return false;
+    }
+    // The header's size is checked before the rest is read.
     std::vector<unsigned char> bytes;
-    unsigned char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError) {
+    bool atEnd = false;
+    bool readOk = ReadUpTo(fd, bytes, kHeaderBytes, atEnd);
+    long long declaredW = 0, declaredH = 0;
+    if (readOk && DeclaredSize(bytes, declaredW, declaredH) && TooLarge(path, declaredW, declaredH, error))
+        return false;
+    if (st.st_size > kMaxFileBytes) {
+        error = path + ": the file is too large (" + std::to_string(st.st_size >> 20) + " MB, at most " +
+                std::to_string(kMaxFileBytes >> 20) + " MB)";
+        return false;
+    }
+    if (readOk && !atEnd) readOk = ReadUpTo(fd, bytes, static_cast<size_t>(kMaxFileBytes) + 1, atEnd);
+    if (!readOk) {
         error = path + ": cannot read the file";
         return false;
     }
@@ -44,8 +166,8 @@ bool LoadPicture(const std::string& path, ColourImage& image, std::string& error
         error = path + ": the file is empty";
         return false;
     }
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
-        error = path + ": the file is too large";
+    if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) {
+        error = path + ": the file is too large (more than " + std::to_string(kMaxFileBytes >> 20) + " MB)";
         return false;
     }
     const int length = static_cast<int>(bytes.size());
@@ -62,11 +184,7 @@ bool LoadPicture(const std::string& path, ColourImage& image, std::string& error
                 std::to_string(kMinSide) + ")";
         return false;
     }
-    if (w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels) {
-        error = path + ": the picture claims " + std::to_string(w) + " x " + std::to_string(h) +
-                " pixels, more than this converter takes (25 million)";
-        return false;
-    }
+    if (TooLarge(path, w, h, error)) return false;
     int dw = 0, dh = 0;
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &dw, &dh, &channels, 4);
     if (!pixels) {
