@@ -45,6 +45,7 @@ private:
     void DrawRows();
     void Highlight();
     void Unhighlight();
+    void BarToPointer();
     void FillRow(int16_t toX, int16_t fill, int16_t textColour);
     void PageUp();
     void PageDown();

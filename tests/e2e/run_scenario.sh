@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # run_scenario.sh: plays one end-to-end scenario through the real program and compares the results.
-#   run_scenario.sh JIGSAW16 SCENARIO_DIR      (UPDATE=1 rewrites SCENARIO_DIR/expected/)
+#   run_scenario.sh JIGSAW16 SCENARIO_DIR      (UPDATE=1 rewrites SCENARIO_DIR/expected/;
+#   scripts/update-expected.sh does it for every scenario that differs)
 # The scenario: args (one line of host options and program arguments), script.txt, optional
 # files/ (copied into the run's current directory first), expected/ (any of stdout.txt,
 # exitcode, tones.log, NAME.png, files/). The actual results of a failed run are kept in
@@ -73,20 +74,28 @@ PY
 
 if [ "${UPDATE:-0}" = 1 ]; then
   exp=$dir/expected
-  mkdir -p "$exp"
-  cp "$tmp/stdout.txt" "$exp/stdout.txt"
-  cp "$tmp/exitcode" "$exp/exitcode"
-  cp "$cap/tones.log" "$exp/tones.log"
-  rm -f "$exp"/*.png
-  for p in "$cap"/*.png; do [ -e "$p" ] && cp "$p" "$exp/"; done
-  rm -rf "$exp/files"
-  changed=$(changed_files)
-  if [ -n "$changed" ]; then
-    while read -r f; do
-      mkdir -p "$exp/files/$(dirname "$f")"
-      cp "$run/$f" "$exp/files/$f"
-    done <<<"$changed"
+  # A scenario that has expected files gets new copies of just those: what it checks is its
+  # choice. A new one gets every output and the files the run made or changed.
+  if [ -d "$exp" ]; then
+    checked=$(cd "$exp" && find . -type f | sed 's|^\./||' | sort)
+  else
+    checked=$( (printf '%s\n' stdout.txt exitcode tones.log
+      for p in "$cap"/*.png; do [ -e "$p" ] && basename "$p"; done
+      changed_files | sed 's|^|files/|') | sort)
   fi
+  rm -rf "$exp"
+  mkdir -p "$exp"
+  while read -r f; do
+    case $f in
+      "") continue ;;
+      stdout.txt | exitcode) from=$tmp/$f ;;
+      files/*) from=$run/${f#files/} ;;
+      *) from=$cap/$f ;;
+    esac
+    [ -f "$from" ] || continue  # an output the run no longer gives is no longer checked
+    mkdir -p "$(dirname "$exp/$f")"
+    cp "$from" "$exp/$f"
+  done <<<"$checked"
   echo "updated $exp (exit code $code)"
   cat "$tmp/stderr.txt" >&2
   exit 0

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/close_signals.h"
 #include "backends/common/compose.h"
 #include "backends/common/hostqueue.h"
 #include "backends/sdl/sdl_audio.h"
@@ -168,7 +169,8 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Open() {
-    // Signals end the process as they always do; only the close box asks the program.
+    // The stop signals are caught by the program's own handlers, which work headless too and
+    // ask as the close box does (Pump); SDL's would end the program only through SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // plain shared memory, no GL in between
     {
@@ -305,6 +307,7 @@ void SdlHost::ProgramEnded(int exitCode) {
     dirty_ = true;
     Render();
     for (;;) {
+        if (hostsignals::TakeCloseSignals() > 0) return;
         SDL_Event ev;
         if (SDL_WaitEventTimeout(&ev, static_cast<int>(kLongestSleepMs)) == 0) {
             speaker_.Housekeep();
@@ -324,6 +327,11 @@ void SdlHost::Pump() {
     lastPumpUs_ = NowUs();
     SDL_Event ev;
     while (SDL_PollEvent(&ev) != 0) Translate(ev);
+    for (int n = hostsignals::TakeCloseSignals(); n > 0; --n) {
+        pc::HostEvent e;
+        e.type = pc::HostEvent::Type::CloseRequest;
+        queue_.Push(e, NowUs());
+    }
 }
 
 void SdlHost::PushMove(int sx, int sy) {

@@ -249,7 +249,7 @@ TEST_F(GridDrawingTest, CellFrameTwiceLeavesTheScreenAsItWas) {
 
 // ---------------------------------------------------------------- loading a picture as a puzzle
 
-constexpr uint8_t kDown = 0x50;
+constexpr uint8_t kDown = testkeys::Make("Down");
 
 class LoadTest : public MachineTest {
 protected:
@@ -266,10 +266,10 @@ protected:
     // Answers the level window (level `level`), the play-mode bar (its choice kept) and the
     // closing message.
     void AnswerNewPuzzle(int level) {
-        for (int i = 1; i < level; ++i) host_.Press(kDown);
-        host_.Press(modeltest::kEnter);
-        host_.Press(modeltest::kEnter);
-        host_.Press(modeltest::kEnter);
+        for (int i = 1; i < level; ++i) host_.Key(kDown);
+        host_.Key(modeltest::kEnter);
+        host_.Key(modeltest::kEnter);
+        host_.Key(modeltest::kEnter);
     }
 
     bool Load(const std::string& base, int level) {
@@ -350,7 +350,7 @@ TEST_F(LoadTest, RefusedPicturesLeaveThePuzzleInPlay) {
     auto before = Now();
     uint32_t free = pc::MemAvail();
     for (const char* name : {"BADHEAD", "CUT"}) {
-        host_.Press(modeltest::kEnter);  // "Not a 16-color EGA/VGA PCX image"
+        host_.Key(modeltest::kEnter);  // "Not a 16-color EGA/VGA PCX image"
         EXPECT_FALSE(LoadPuzzle(name)) << name;
         EXPECT_FALSE(host_.KeysLeft()) << name << ": the refusal was shown";
         EXPECT_TRUE(PuzzleLoaded);
@@ -431,21 +431,21 @@ TEST_F(LoadTest, SavedCopyIsOfferedAndKeptWhenDeclined) {
     std::swap(BoxGrid(1, 1), BoxGrid(2, 2));
     Grid savedBox = BoxGrid;
     int16_t savedMode = PlayMode;
-    host_.Press(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
+    host_.Key(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
     ASSERT_TRUE(SavePuzzle(kNoCell));
     std::ifstream in(Path("PIC.PZF"), std::ios::binary);
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(file.size(), 2052u);
 
-    host_.Press(0x31);  // N: make a new puzzle instead
+    host_.Key(testkeys::Make("n"));  // make a new puzzle instead
     ASSERT_TRUE(Load("PIC", 3));
     EXPECT_EQ(Level, 3);
     std::ifstream again(Path("PIC.PZF"), std::ios::binary);
     EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(again)), {}), file)
         << "the file is left as it was";
 
-    host_.Press(0x15);               // Y: resume
-    host_.Press(modeltest::kEnter);  // "Puzzle loaded and cut"
+    host_.Key(testkeys::Make("y"));  // resume
+    host_.Key(modeltest::kEnter);    // "Puzzle loaded and cut"
     ASSERT_TRUE(LoadPuzzle("PIC"));
     EXPECT_FALSE(host_.KeysLeft());
     EXPECT_EQ(Level, 1);
@@ -459,7 +459,7 @@ TEST_F(LoadTest, SavedCopyIsOfferedAndKeptWhenDeclined) {
 TEST_F(LoadTest, ResumedPuzzleKeepsItsStoredClasses) {
     Write("PIC.PCX", testpcx::Encode(Distinct(350)));
     ASSERT_TRUE(Load("PIC", 1));
-    host_.Press(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
+    host_.Key(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
     ASSERT_TRUE(SavePuzzle(kNoCell));
     std::ifstream in(Path("PIC.PZF"), std::ios::binary);
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
@@ -473,8 +473,8 @@ TEST_F(LoadTest, ResumedPuzzleKeepsItsStoredClasses) {
     word(2 + 256 + 16, 1);
     Write("PIC.PZF", file);
 
-    host_.Press(0x15);               // Y: resume
-    host_.Press(modeltest::kEnter);  // "Puzzle loaded and cut"
+    host_.Key(testkeys::Make("y"));  // resume
+    host_.Key(modeltest::kEnter);    // "Puzzle loaded and cut"
     ASSERT_TRUE(LoadPuzzle("PIC"));
     EXPECT_FALSE(host_.KeysLeft());
     EXPECT_EQ(ClassTable[1], 1);

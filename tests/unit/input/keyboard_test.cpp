@@ -165,7 +165,7 @@ TEST_F(KeyboardTest, OtherServiceFunctionsPassUnchanged) {
 TEST_F(KeyboardTest, TheBufferDropsKeysWhenFullWithoutHarm) {
     for (int i = 0; i < 20; ++i) {
         host.KeyDown(kAlt);
-        host.Key(0x48);
+        host.Key(kUp);
         host.KeyUp(kAlt);
     }
     const std::vector<int> got = Drain();
