@@ -138,10 +138,10 @@
       gain.gain.value = 0;
       oscillator.connect(gain).connect(audio.destination);
       oscillator.start();
-      audio.onstatechange = () => { page.audio = audio.state; showMute(); };
+      audio.onstatechange = () => { showAudioState(); showMute(); };
     }
-    if (audio.state === 'suspended') audio.resume();
-    page.audio = audio.state;
+    if (audio.state === 'suspended' && !resting) audio.resume();
+    showAudioState();
     applyTone();
     showMute();
   }
@@ -152,10 +152,58 @@
 
   function applyTone() {
     if (!audio) return;
+    if (toneWhileResting()) return;
     const on = page.tone > 0 && !page.muted;
     const t = audio.currentTime;
     if (on) oscillator.frequency.setValueAtTime(Math.min(page.tone, audio.sampleRate / 2), t);
     gain.gain.setValueAtTime(on ? VOLUME : 0, t);
+    restWhenSilent();
+  }
+
+  // ------------------------------------------------------------ sound at rest
+
+  // A running AudioContext keeps the browser's audio thread busy even in silence (about 1.5 %
+  // of a core): after a while without a tone it is suspended. The tones that come while it
+  // wakes again are kept with their times and played once it runs, so a short chirp is heard
+  // whole, only a little late.
+  const REST_AFTER_MS = 2000;
+  let restTimer = null, resting = false, waking = null;
+
+  function showAudioState() {
+    page.audio = resting && audio.state === 'suspended' ? 'resting' : audio.state;
+  }
+
+  function restWhenSilent() {
+    clearTimeout(restTimer);
+    if (page.tone > 0 && !page.muted) return;
+    restTimer = setTimeout(() => {
+      if (waking || (page.tone > 0 && !page.muted) || audio.state !== 'running') return;
+      resting = true;
+      audio.suspend().then(showAudioState);
+    }, REST_AFTER_MS);
+  }
+
+  // True when the tone was taken care of here: the context rests or is waking up.
+  function toneWhileResting() {
+    if (!resting && !waking) return false;
+    const change = [performance.now(), page.tone > 0 && !page.muted, page.tone];
+    if (waking) { waking.push(change); return true; }
+    if (!change[1]) return true;  // silence while at rest: nothing to do
+    resting = false;
+    waking = [change];
+    audio.resume().then(() => {
+      const changes = waking;
+      waking = null;
+      const start = audio.currentTime, first = changes[0][0];
+      for (const [ms, on, hz] of changes) {
+        const t = start + (ms - first) / 1000;
+        if (on) oscillator.frequency.setValueAtTime(Math.min(hz, audio.sampleRate / 2), t);
+        gain.gain.setValueAtTime(on ? VOLUME : 0, t);
+      }
+      showAudioState();
+      restWhenSilent();
+    });
+    return true;
   }
 
   function tone(hz) {

@@ -21,8 +21,8 @@ const menuRegions = [
   { name: 'screen right of the menu', x0: 488, y0: 0, x1: 639, y1: 330, colour: 'black', least: 1 },
 ];
 
-function checkMenu(screen, where, regions = menuRegions) {
-  for (const r of regions) {
+function checkMenu(screen, where) {
+  for (const r of menuRegions) {
     const s = h.share(screen, r, h.colour[r.colour]);
     assert.ok(s >= r.least, `${where}: ${r.name} is ${(s * 100).toFixed(1)} % ${r.colour}, expected at least ${r.least * 100} %`);
   }
@@ -55,32 +55,30 @@ for (const viewport of viewports) {
     await h.quiet(page);
     checkMenu(await h.screenRgb(page), 'at start');
 
-    // OK with no puzzle is refused in a box; a click on the box's OK gives the menu back.
+    // With no puzzle OK is refused; a Drag 'n click puzzle loaded, whose board starts empty.
     await h.click(page, 440, 140);
     await h.parkPointer(page);
     await h.quiet(page);
-    assert.ok(h.share(await h.screenRgb(page), { x0: 232, y0: 156, x1: 406, y1: 186 }, h.colour.lightGrey) > 0.8,
-      'a box says to load a puzzle first');
-    await h.click(page, 317, 194);
-    await h.parkPointer(page);
-    await h.quiet(page);
-    checkMenu(await h.screenRgb(page), 'after the box', menuRegions.slice(0, 5));
-
-    // Over a puzzle, a click on OK closes the menu and the right button brings it back, where it was.
-    await h.press(page, 'l');
-    await h.quiet(page);
-    for (const step of ['file', 'level 1', 'Tiled', 'loaded and cut']) {
-      await h.press(page, 'Enter');
+    assert.equal(await menuShown(page), true, 'OK with no puzzle left the menu open');
+    for (const key of ['Enter', 'l', 'Enter', 'Enter', 'ArrowDown', 'Enter', 'Enter']) {
+      await h.press(page, key);  // the refusal, Load, the file, level 1, Drag 'n click, "loaded"
       await h.quiet(page);
     }
+    await h.parkPointer(page);
+    await h.quiet(page);
+    checkMenu(await h.screenRgb(page), 'over the empty board');
+
+    // A click on OK closes the menu: the screen is empty.
     await h.click(page, 440, 140);
     await h.parkPointer(page);
     await h.quiet(page);
     assert.equal(await menuShown(page), false, 'OK closed the menu');
+
+    // The right button brings it back, where it was.
     await h.click(page, 320, 250, 'right');
     await h.parkPointer(page);
     await h.quiet(page);
-    checkMenu(await h.screenRgb(page), 'after the right click', menuRegions.slice(0, 5));
+    checkMenu(await h.screenRgb(page), 'after the right click');
 
     await h.press(page, 'Enter');
     await h.quiet(page);
@@ -89,7 +87,7 @@ for (const viewport of viewports) {
     await h.press(page, 'F10');
     await h.parkPointer(page);
     await h.quiet(page);
-    checkMenu(await h.screenRgb(page), 'after F10', menuRegions.slice(0, 5));
+    checkMenu(await h.screenRgb(page), 'after F10');
     await context.close();
   });
 }

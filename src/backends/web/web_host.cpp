@@ -55,6 +55,13 @@ constexpr int kMaxSide = 1024;
 constexpr int kTextMouseHeight = 200;       // the mouse driver's text-mode screen is 640 x 200
 constexpr uint64_t kFrameUs = 16667;        // at most one canvas update a display frame
 constexpr uint64_t kLongestBusyUs = 50000;  // a program computing this long still yields
+// A program with nothing to do waits for input or the next timer tick. Each wake of the page
+// costs the browser about as much as the game's whole pass, so such a wait rests longer: the
+// tick count is brought up to the clock whenever the program runs again (it reads the right
+// count), and only the timer interrupt's own handler (the blanker's countdown) runs late, by at
+// most this much, several ticks at once. Input ends the rest at once.
+constexpr uint64_t kIdleRestUs = 250000;
+constexpr uint64_t kShortestRestedWaitUs = 5000;  // shorter idle waits are a program answering input
 // A press that comes with a move waits until the program has polled the new position and
 // found nothing more to do (or this long): a program that acts on the cell under its own
 // marker, moved by polling, would otherwise take the click where the pointer came from.
@@ -259,6 +266,9 @@ void WebHost::Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) {
     // The clock runs on whether the program polled or not; an idle poll only tells that the
     // program has taken in the pointer's last move.
     if (idle) moveSettling_ = false;
+    const uint64_t startUs = NowUs();
+    if (idle && wakeOnInput && deadlineUs >= startUs + kShortestRestedWaitUs)
+        deadlineUs = std::max(deadlineUs, startUs + kIdleRestUs);
     for (;;) {
         const uint64_t readyAt = ReadyAt();
         if (wakeOnInput && readyAt <= NowUs()) return;
