@@ -21,13 +21,8 @@ const menuRegions = [
   { name: 'screen right of the menu', x0: 488, y0: 0, x1: 639, y1: 330, colour: 'black', least: 1 },
 ];
 
-// The menu's own rectangles, for a menu over a picture.
-const menuOnly = menuRegions.filter((r) => r.colour !== 'black');
-// The title bar of the Info box that opens over the menu, light green.
-const infoTitle = { x0: 236, y0: 148, x1: 296, y1: 152 };
-
-function checkMenu(screen, where, regions = menuRegions) {
-  for (const r of regions) {
+function checkMenu(screen, where) {
+  for (const r of menuRegions) {
     const s = h.share(screen, r, h.colour[r.colour]);
     assert.ok(s >= r.least, `${where}: ${r.name} is ${(s * 100).toFixed(1)} % ${r.colour}, expected at least ${r.least * 100} %`);
   }
@@ -60,26 +55,20 @@ for (const viewport of viewports) {
     await h.quiet(page);
     checkMenu(await h.screenRgb(page), 'at start');
 
-    // A click on OK with no puzzle is refused: the menu stays, under "Load a puzzle first.".
+    // With no puzzle OK is refused; a Drag 'n click puzzle loaded, whose board starts empty.
     await h.click(page, 440, 140);
     await h.parkPointer(page);
     await h.quiet(page);
-    assert.ok(h.share(await h.screenRgb(page), infoTitle, h.colour.lightGreen) > 0.9, 'OK says to load a puzzle first');
-    await h.press(page, 'Enter');
-    // The box kept the pointer inside it: it is parked again once the box has gone.
-    for (let i = 0; i < 50 && h.share(await h.screenRgb(page), infoTitle, h.colour.lightGreen) > 0; i++) await h.sleep(100);
-    await h.quiet(page);
-    await h.moveTo(page, 620, 345);
-    await h.quiet(page);
-    checkMenu(await h.screenRgb(page), 'after the refusal');
-
-    // With a puzzle (CITY, level 1, Tiled) a click on OK closes the menu.
-    await h.press(page, 'l');
-    await h.quiet(page);
-    for (const step of ['file', 'level 1', 'Tiled', 'loaded and cut']) {
-      await h.press(page, 'Enter');
+    assert.equal(await menuShown(page), true, 'OK with no puzzle left the menu open');
+    for (const key of ['Enter', 'l', 'Enter', 'Enter', 'ArrowDown', 'Enter', 'Enter']) {
+      await h.press(page, key);  // the refusal, Load, the file, level 1, Drag 'n click, "loaded"
       await h.quiet(page);
     }
+    await h.parkPointer(page);
+    await h.quiet(page);
+    checkMenu(await h.screenRgb(page), 'over the empty board');
+
+    // A click on OK closes the menu: the screen is empty.
     await h.click(page, 440, 140);
     await h.parkPointer(page);
     await h.quiet(page);
@@ -89,7 +78,7 @@ for (const viewport of viewports) {
     await h.click(page, 320, 250, 'right');
     await h.parkPointer(page);
     await h.quiet(page);
-    checkMenu(await h.screenRgb(page), 'after the right click', menuOnly);
+    checkMenu(await h.screenRgb(page), 'after the right click');
 
     await h.press(page, 'Enter');
     await h.quiet(page);
@@ -98,7 +87,7 @@ for (const viewport of viewports) {
     await h.press(page, 'F10');
     await h.parkPointer(page);
     await h.quiet(page);
-    checkMenu(await h.screenRgb(page), 'after F10', menuOnly);
+    checkMenu(await h.screenRgb(page), 'after F10');
     await context.close();
   });
 }

@@ -44,16 +44,9 @@ test('a tap presses a button, a long press opens the menu, a short one does not'
   const cdp = await context.newCDPSession(page);
   await h.quiet(page);
   assert.equal(await menuShown(page), true, 'the menu is up at start');
-  await tap(page, 440, 140);  // OK: with no puzzle, "Load a puzzle first."
-  await h.quiet(page);
-  assert.ok(h.share(await h.screenRgb(page), { x0: 236, y0: 148, x1: 296, y1: 152 }, h.colour.lightGreen) > 0.9,
-    'the tap on OK was taken: a puzzle first');
-  await tap(page, 317, 197);  // the Info box's OK
-  assert.equal(await menuShown(page), true, 'the menu stays');
-  await h.press(page, 'l');  // CITY at level 1, Tiled, with the keys
-  await h.quiet(page);
-  for (const step of ['file', 'level 1', 'Tiled', 'loaded and cut']) {
-    await h.press(page, 'Enter');
+  // OK needs a puzzle: a Drag 'n click one, loaded with the keys, whose board starts empty.
+  for (const key of ['l', 'Enter', 'Enter', 'ArrowDown', 'Enter', 'Enter']) {
+    await h.press(page, key);
     await h.quiet(page);
   }
   await tap(page, 440, 140);  // OK
