@@ -1,9 +1,9 @@
 // drag.cpp: Drag 'n click play: carrying a piece over the board, the piece box, board searches.
 #include "game/drag.h"
 
-#include "dialogs/help.h"
 #include "game/cut.h"
 #include "game/menu.h"
+#include "game/messages.h"
 #include "game/puzzle.h"
 #include "game/state.h"
 #include "input/keyboard.h"
@@ -257,7 +257,6 @@ namespace {
 // One run of the Drag 'n click handler with a mouse: the piece in hand and where it lies. A
 // key and a click each have their action; PlayDragMouse runs the loop.
 struct MouseDrag {
-    int16_t startMode = PlayMode;
     bool quit = false, holding = false;
     Cell pointerCell{1, 1}, pieceCell = kNoCell;
 
@@ -275,7 +274,7 @@ struct MouseDrag {
 
     void MenuWithHeldPiece() {
         const MenuOutcome outcome = RunMenuLifted(pieceCell);
-        if (PlayMode != startMode) {
+        if (outcome.modeChanged) {
             quit = true;
             return;
         }
@@ -350,7 +349,6 @@ void PlayDragMouse() {
 }
 
 void PlayDragKeys() {
-    const int16_t startMode = PlayMode;
     DrawBoard();
     bool quit = false;
     Cell cursor{1, 1}, pieceCell = kNoCell;
@@ -382,7 +380,7 @@ void PlayDragKeys() {
                 break;
             case kF10: {
                 const MenuOutcome outcome = RunMenuLifted(pieceCell);
-                if (PlayMode != startMode) {
+                if (outcome.modeChanged) {
                     quit = true;
                     break;
                 }

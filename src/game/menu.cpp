@@ -1,15 +1,15 @@
-// menu.cpp: the main menu, its commands, and the game's Info box, exit and save questions.
+// menu.cpp: the main menu and its commands.
 #include "game/menu.h"
 
 #include <utility>
-#include <vector>
 
 #include "dialogs/filepick.h"
-#include "dialogs/help.h"
 #include "dosutil/dosutil.h"
 #include "dosutil/progdir.h"
 #include "game/colours.h"
 #include "game/drag.h"
+#include "game/lifelong.h"
+#include "game/messages.h"
 #include "game/puzzle.h"
 #include "game/savefile.h"
 #include "game/state.h"
@@ -26,29 +26,6 @@
 
 namespace {
 
-// An object that lives until the program ends: it is never destroyed, since a window's
-// destructor would draw and free memory after the machine has gone. Built again (a fresh
-// machine, as tests make), the earlier one is set aside, still never destroyed.
-std::vector<void*>& SetAside() {
-    static auto* kept = new std::vector<void*>;
-    return *kept;
-}
-
-template <class T>
-class Lifelong {
-public:
-    template <class... Args>
-    void emplace(Args&&... args) {
-        if (object_ != nullptr) SetAside().push_back(object_);
-        object_ = new T(std::forward<Args>(args)...);
-    }
-    T* operator->() const { return object_; }
-    T& operator*() const { return *object_; }
-
-private:
-    T* object_ = nullptr;
-};
-
 // The menu's objects live for the whole run; they are built by BuildMainMenu. They are the
 // menu's own windows and buttons, not state the game's modules share, so they stay here and
 // out of game::state.
@@ -57,19 +34,10 @@ Lifelong<PushButton> LoadButton, SaveButton, PutButton, GetButton, ShowButton, Q
     HelpButton;
 Lifelong<GWin> FileRegionFrame;
 Lifelong<FilePickList> FilePick;
-Lifelong<RadioBar> PlayModeBar;
 
 enum class Command { None, Load, Save, Put, Get, Show, Help, Quit, Ok };
 
 using namespace keys;
-
-void PlayModeText(std::string& text, int16_t index) {
-    text = index == 1 ? "Tiled" : "Drag 'n click";
-}
-
-void PlayModeHelp() {
-    ShowHelp("PUZMODES.HLP");
-}
 
 // Places the frame and the buttons by their rules from the menu window's corner.
 void PlaceMenuObjects() {
@@ -275,7 +243,6 @@ bool Carry(Command command, MenuRun& run) {
                 if (BrowseBox()) run.outcome.puzzleReplaced = true;
                 DrawMainMenu();
                 run.boxVisited = true;
-                run.outcome.pieceTaken = HeldPiece != 0;
                 return HeldPiece != 0;
             }
             return false;
@@ -285,10 +252,7 @@ bool Carry(Command command, MenuRun& run) {
             else if (!PuzzleLoaded)
                 ShowMessage("Load a puzzle first.");
             else {
-                if (HeldPiece != 0) {
-                    ReturnToBox(HeldPiece);
-                    run.outcome.pieceReturned = true;
-                }
+                if (HeldPiece != 0) ReturnToBox(HeldPiece);
                 DrawBoard();
                 DrawMainMenu();
             }
@@ -308,26 +272,6 @@ bool Carry(Command command, MenuRun& run) {
             return false;
     }
     return false;
-}
-
-std::string FitOnScreen(std::string text) {
-    while (!text.empty() && (MidX - TextWidth(text) / 2 - 10 < 0 || MidX + TextWidth(text) / 2 + 10 > MaxX))
-        text.pop_back();
-    return text;
-}
-
-bool AskInWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& question) {
-    bool answer = true;  // a window that cannot be made counts as Yes
-    {
-        DialogColours colours;
-        GWin win(x1, y1, x2, y2, 13);
-        if (win.HasStorage()) {
-            win.OpenTitled("Query", kOwnColour);
-            answer = win.AskYesNo(5, 17, question);
-            if (win.drawn) win.Hide();
-        }
-    }
-    return answer;
 }
 
 }  // namespace
@@ -355,8 +299,7 @@ void BuildMainMenu() {
     HelpButton.emplace(OkButton->NextLeft(), static_cast<int16_t>(MainDialog->Bottom() - 16), "[H]elp  ");
     FilePick.emplace();
     FilePick->Init(100, 80, "*.PCX");
-    PlayModeBar.emplace(int16_t{320}, int16_t{100}, int16_t{2}, "Play Mode", PlayModeText);
-    PlayModeBar->SetHelpHandler(PlayModeHelp);
+    BuildPlayModeBar();
     if (!FilePick->HasStorage()) FatalError("Can't create file pick list window");
 }
 
@@ -385,16 +328,6 @@ void DrawMainMenu() {
     SetColor(8);
     Line(sx - 1, FileRegionFrame->Top(), sx - 1, OkButton->Bottom());
     ShowMouse();
-}
-
-void ShowHelp(const std::string& fileName) {
-    DialogColours colours;
-    HelpWindow(fileName);
-}
-
-int16_t RunPlayModeBar() {
-    DialogColours colours;
-    return PlayModeBar->Run();
 }
 
 MenuOutcome RunMainMenu(const Cell& lifted) {
@@ -444,56 +377,4 @@ MenuOutcome RunMainMenu(const Cell& lifted) {
     ShowMouse();
     run.outcome.modeChanged = PlayMode != modeBefore;
     return run.outcome;
-}
-
-void ShowMessage(const std::string& message) {
-    const std::string text = FitOnScreen(message.substr(0, 255));
-    int w = TextWidth(text) / 2;
-    if (w < 24) w = 24;  // room for the title and the OK button
-    {
-        DialogColours colours;
-        GWin win(static_cast<int16_t>(MidX - w - 10), static_cast<int16_t>(MidY - 30),
-                 static_cast<int16_t>(MidX + w + 10), static_cast<int16_t>(MidY + 30), 10);
-        if (win.HasStorage()) {
-            win.OpenTitled("Info", kOwnColour);
-            win.WriteBelowTitle(5, 5, text);
-            ShowMouse();
-            win.WaitOk();
-            if (win.drawn) win.Hide();
-        }
-    }
-}
-
-bool ConfirmExit() {
-    return AskInWindow(40, 40, 165, 104, "Confirm exit:");
-}
-
-bool AskSave() {
-    return AskInWindow(310, 10, 465, 74, "Save this puzzle?");
-}
-
-void ShowCompletedPuzzle() {
-    HideMouse();
-    SetAllPalette(PuzzlePalette);
-    if (GraphMode == 1) {
-        SetVisualPage(1);  // the hidden page keeps the intact picture
-        ShowingHiddenPage = true;
-    } else {
-        LoadPicture(PictureName);
-    }
-    bool left = false, right = false, key = false;
-    PollEvent(left, right, key, true);
-    if (!key) WaitMouseRelease(3);
-    if (GraphMode == 1) {
-        SetVisualPage(0);
-        ShowingHiddenPage = false;
-    }
-    SetAllPalette(DialogPalette);
-    ShowMouse();
-}
-
-void FatalError(const std::string& text) {
-    LeaveGraphics();
-    WriteLnOut(text);
-    pc::Halt(1);
 }

@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "dialogs/help.h"
 #include "game/cut.h"
 #include "game/menu.h"
+#include "game/messages.h"
 #include "game/puzzle.h"
 #include "game/state.h"
 #include "input/keyboard.h"
@@ -111,8 +111,8 @@ void WaitFollowingPointer(bool& left, bool& right, bool& key) {
 
 // After a run of the menu: false when it changed the play mode (Tiled play ends); otherwise
 // a new puzzle starts afresh, and the grid is drawn again when asked.
-bool AfterMenu(int16_t startMode, bool redraw, const MenuOutcome& outcome) {
-    if (PlayMode != startMode) return false;
+bool AfterMenu(bool redraw, const MenuOutcome& outcome) {
+    if (outcome.modeChanged) return false;
     if (outcome.puzzleReplaced) StartAfresh();
     if (redraw) DrawBoxGrid();
     if (selected) DrawCell(first, NotPut);
@@ -121,7 +121,7 @@ bool AfterMenu(int16_t startMode, bool redraw, const MenuOutcome& outcome) {
 
 // An extended key: the arrows move the frame round the grid, Enter acts as a click, F1 helps,
 // F10 runs the menu. False when that run changed the play mode.
-bool TiledKey(int16_t startMode) {
+bool TiledKey() {
     Cell candidate = cursor;
     switch (LastKey) {
         case kLeft:
@@ -138,7 +138,7 @@ bool TiledKey(int16_t startMode) {
             break;
         case kF10: {
             const MenuOutcome outcome = RunMainMenu();
-            if (!AfterMenu(startMode, true, outcome)) return false;
+            if (!AfterMenu(true, outcome)) return false;
             if (outcome.puzzleReplaced) candidate = cursor;
             break;
         }
@@ -154,7 +154,6 @@ bool TiledKey(int16_t startMode) {
 void PlayTiled() {
     DrawBoxGrid();
     StartAfresh();
-    const int16_t startMode = PlayMode;
     ShowMouse();
     Saved = false;  // entering Tiled play counts as a change
 
@@ -174,10 +173,10 @@ void PlayTiled() {
         } else if (right) {
             WaitMouseRelease(2);
             Frame(cursor);
-            playing = AfterMenu(startMode, false, RunMainMenu());
+            playing = AfterMenu(false, RunMainMenu());
         } else {
             Frame(cursor);
-            if (LastKeyExtended) playing = TiledKey(startMode);
+            if (LastKeyExtended) playing = TiledKey();
         }
     }
     HideMouse();
