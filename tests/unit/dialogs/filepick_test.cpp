@@ -128,10 +128,10 @@ TEST_F(FilePickTest, LayoutOfFifteenRows) {
         {"up", list.UpButton, 207, 97, 16, 16},
         {"down", list.DownButton, 228, 97, 16, 16},
         {"cancel", list.CancelButton, 207, 120, 70, 12},
-        {"by name", list.SortButtons[3], 207, 151, 70, 12},
-        {"by ext", list.SortButtons[0], 207, 167, 70, 12},
+        {"by name", list.SortButtons[0], 207, 151, 70, 12},
+        {"by ext", list.SortButtons[1], 207, 167, 70, 12},
         {"by time", list.SortButtons[2], 207, 183, 70, 12},
-        {"by size", list.SortButtons[1], 207, 199, 70, 12},
+        {"by size", list.SortButtons[3], 207, 199, 70, 12},
     };
     for (const Part& p : parts) {
         SCOPED_TRACE(p.what);
@@ -340,9 +340,9 @@ TEST_F(FilePickTest, SortingByKeyAndByButton) {
         {"<Enter>", -1, "A.PCX"},   // sorted by name when built
         {"t<Enter>", -1, "C.PCX"},  // by time: the oldest first
         {"s<Enter>", -1, "B.PCX"}, {"E<Enter>", -1, "A.PCX"}, {"T<Enter>", -1, "C.PCX"},
-        {"S<Enter>", -1, "B.PCX"}, {"N<Enter>", -1, "A.PCX"}, {"", 1, "B.PCX"},  // "By Size "
+        {"S<Enter>", -1, "B.PCX"}, {"N<Enter>", -1, "A.PCX"}, {"", 3, "B.PCX"},  // "By Size "
         {"", 2, "C.PCX"},                                                        // "By Time "
-        {"", 3, "A.PCX"},                                                        // "By Name "
+        {"", 0, "A.PCX"},                                                        // "By Name "
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.keys) + " " + std::to_string(c.button));
@@ -351,7 +351,7 @@ TEST_F(FilePickTest, SortingByKeyAndByButton) {
         if (c.button >= 0) {
             host.Then([&] {});
             // Button positions are known once the window is laid out.
-            const PushButton& b = list.SortButtons[c.button];
+            const PushButton& b = list.SortButtons[static_cast<size_t>(c.button)];
             host.ClickAt(b.Left() + 3, b.Top() + 3);
             host.MoveTo(5, 5);
             Type("<Enter>");
