@@ -8,10 +8,7 @@
 // An object that lives until the program ends: it is never destroyed, since a window's
 // destructor would draw and free memory after the machine has gone. Built again (a fresh
 // machine, as tests make), the earlier one is set aside, still never destroyed.
-inline std::vector<void*>& SetAside() {
-    static auto* kept = new std::vector<void*>;
-    return *kept;
-}
+std::vector<void*>& SetAside();
 
 template <class T>
 class Lifelong {

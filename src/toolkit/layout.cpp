@@ -1,26 +1,21 @@
 // layout.cpp: placing a dialog's parts from a table.
 #include "toolkit/layout.h"
 
+#include <iterator>
+
 namespace {
 
+// The edges in the order of Edge.
+constexpr int16_t (GraphicalObject::*kEdges[])() const = {
+    &GraphicalObject::Left,     &GraphicalObject::Top,       &GraphicalObject::Right,
+    &GraphicalObject::Bottom,   &GraphicalObject::NextRight, &GraphicalObject::NextBelow,
+    &GraphicalObject::NextLeft,
+};
+static_assert(std::size(kEdges) == static_cast<size_t>(Edge::NextLeft) + 1);
+
 int16_t EdgeOf(const GraphicalObject& o, Edge edge) {
-    switch (edge) {
-        case Edge::Left:
-            return o.Left();
-        case Edge::Top:
-            return o.Top();
-        case Edge::Right:
-            return o.Right();
-        case Edge::Bottom:
-            return o.Bottom();
-        case Edge::NextRight:
-            return o.NextRight();
-        case Edge::NextBelow:
-            return o.NextBelow();
-        case Edge::NextLeft:
-            return o.NextLeft();
-    }
-    return 0;
+    const auto i = static_cast<size_t>(edge);
+    return i < std::size(kEdges) ? (o.*kEdges[i])() : o.Left();
 }
 
 }  // namespace
