@@ -22,6 +22,7 @@
 #include "picture/grstart.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "support/fixture.h"
 #include "support/keys.h"
 #include "support/test_host.h"
 #include "toolkit/objects.h"
@@ -66,18 +67,19 @@ inline uint8_t VisiblePixel(int x, int y) {
 }
 
 // A fresh machine with the input modules started (no graphics).
-class InputTest : public ::testing::Test {
+class InputTest : public MachineFixture {
 protected:
     void SetUp() override { Boot(true); }
 
     void Boot(bool mouse) {
-        pc::Config config;
-        config.mouseDriver = mouse;
-        pc::Boot(config, host);
+        mouse_ = mouse;
+        BootMachine();
         StartInputModules();
     }
+    void Defaults(pc::Config& config) override { config.mouseDriver = mouse_; }
 
-    TestHost host;
+private:
+    bool mouse_ = true;
 };
 
 // A booted machine in the 640 x 350 graphics mode with the toolkit started.
