@@ -17,7 +17,7 @@
 #include "dialogs/dirlist.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
-#include "support/script_host.h"
+#include "support/toolkit_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -17,8 +17,8 @@
 #include "platform/heap.h"
 #include "platform/machine.h"
 #include "support/model_fixture.h"
-#include "support/script_host.h"
 #include "support/test_host.h"
+#include "support/toolkit_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,5 @@
-// script_host.h: the headless back end with player steps for the input and toolkit tests
-// (keys, pointer moves, button presses, pauses, looks at the screen), and the fixtures that
-// boot a machine with the input modules or with graphics.
+// toolkit_fixture.h: the input, toolkit and dialog tests' fixtures: a machine with the input
+// modules started, or with graphics and the toolkit too; the player's steps go to its TestHost.
 #pragma once
 
 #include <gtest/gtest.h>
