@@ -12,6 +12,8 @@ command -v em++ >/dev/null || extra+=(emscripten)
 [ -x /usr/bin/chromium ] || extra+=(chromium)
 command -v node >/dev/null || extra+=(nodejs)
 command -v npm >/dev/null || extra+=(npm)
+# The Debian source package's build and the reproducibility check's report.
+extra+=(debhelper diffoscope-minimal)
 export JIGSAW_EXTRA_PACKAGES="${extra[*]}"
 
 # The plain build takes a compiler warning as a failure.
@@ -23,6 +25,11 @@ export JIGSAW_EXTRA_PACKAGES="${extra[*]}"
   sort | xargs -P"$jobs" -I{} sh -c '{} --gtest_shuffle --gtest_brief=1 >{}.shuffled.log 2>&1 || { cat {}.shuffled.log; echo "{}: failed shuffled"; exit 1; }')
 
 "$top/scripts/test-package.sh" "$top/build-package"
+
+# ---- Reproducible builds: the Debian package and the browser files built twice (different
+# ---- folders, times, umask, locale, time zone) must be the same bytes.
+"$top/scripts/test-reproducible.sh" "$top/build-repro"
+# ----
 
 "$top/scripts/setup.sh" "$top/build-sanitize" -DJIGSAW_SANITIZE=ON -DJIGSAW_BENCH=OFF
 (cd "$top/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -40,6 +40,10 @@ mkdir -p "$dist"
 cp "$out.js" "$out.wasm" "$out.data" "$dist/"
 cp "$src/web/index.html" "$src/web/shell.js" "$src/web/style.css" "$src/web/sw.js" "$src/web/manifest.webmanifest" "$dist/"
 cp -r "$src/web/icons" "$dist/"
+# This emscripten stamps the packed files with a random UUID, read only by a preload cache the
+# page does not use; one made from the data's digest keeps two builds of a commit the same.
+uuid="$(sha256sum "$dist/jigsaw16.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')"
+sed -i -E "s/\"package_uuid\":\"[0-9a-f-]{36}\"/\"package_uuid\":\"$uuid\"/" "$dist/jigsaw16.js"
 # The build's name, a digest of its files: the service worker and the page carry it, and a new
 # name is what makes browsers that keep the page for offline play fetch the new build.
 build_id="$(cd "$dist" && find . -type f | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# test-package.sh: builds the Debian package, validates it (lintian, the desktop entry, the
-# AppStream metainfo), unpacks it into a temporary root and plays the game from there: its
-# version, a headless game through the launcher's first start in a temporary home.
+# test-package.sh: builds the Debian source and binary packages from debian/ (tests run by
+# dh_auto_test), validates them (lintian on the .changes, the desktop entry, the AppStream
+# metainfo), unpacks the package into a temporary root and plays the game from there: its
+# version, the autopkgtest, a headless game through the launcher's first start in a temporary home.
 # Usage: scripts/test-package.sh [build-dir]   (default: build-package/ in the source tree)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,8 +23,12 @@ version=$(dpkg-deb -f "$deb" Version)
 echo "test-package: $(basename "$deb"), $(stat -c %s "$deb") bytes; Depends: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the dependencies were not computed from the binaries"
 
-# Errors fail the test; warnings and the rest are shown (lintian warns about running as root).
-report=$(lintian --fail-on error --display-info --pedantic "$deb" 2>&1) || { echo "$report" >&2; fail "lintian found errors"; }
+# Source and binary packages: any tag down to pedantic notes fails, unless debian/ overrides it
+# with a reason (lintian's own notice about running as root is no tag).
+changes=${deb%.deb}.changes
+[ -f "$changes" ] || fail "no $(basename "$changes") beside the package"
+report=$(lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$changes" 2>&1) ||
+  { echo "$report" >&2; fail "lintian has something to say about $(basename "$changes")"; }
 grep -v 'running with root privileges' <<<"$report" || echo "test-package: lintian (pedantic, with notes): nothing to say"
 
 # apt can install it here: every dependency is known to the system's package lists.
@@ -48,6 +53,14 @@ done
 # The installed game, nothing of the source tree or build on its path.
 game=$root/usr/games/jigsaw16
 [ "$("$game" --version)" = "jigsaw16 $version" ] || fail "jigsaw16 --version says '$("$game" --version)'"
+# The autopkgtests as autopkgtest runs them (from the source tree, a fresh temporary folder each),
+# on the unpacked package in place of the installed one.
+tests=$(sed -n 's/^Tests: *//p' "$top/debian/tests/control")
+for t in $tests; do
+  mkdir "$work/autopkgtest-$t"
+  (cd "$top" && env -i PATH=/usr/bin:/bin HOME="$work" AUTOPKGTEST_TMP="$work/autopkgtest-$t" \
+    JIGSAW16_GAMES="$root/usr/games" "debian/tests/$t") || fail "the autopkgtest $t failed"
+done
 "$root/usr/games/jigsaw16-convert" "$top/tests/e2e/docs-screenshots/expected/menu.png" "$work/MENU.PCX" \
   || fail "the converter failed"
 

@@ -9,6 +9,8 @@ namespace art {
 
 // The file, in the play folder, that says which picture was made from which photo.
 constexpr const char* kPhotoIndexName = ".jigsaw16-photos";
+// The file, beside it, that a batch holds locked while it works in the folder.
+constexpr const char* kPhotoLockName = ".jigsaw16-photos.lock";
 
 // Whether a file name ends in .png, .jpg, .jpeg, .bmp or .gif, in any case.
 bool IsPhotoName(const std::string& name);

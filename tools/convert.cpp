@@ -1,6 +1,10 @@
 // convert.cpp: loading, fitting, palette choice and dithering for the picture converter.
 #include "convert.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -21,19 +25,137 @@ namespace art {
 
 // ---------------------------------------------------------------- loading
 
+namespace {
+
+// A file larger than this holds no picture the converter takes: even 25 million pixels of 16-bit
+// RGBA, uncompressed, stay well below it.
+constexpr off_t kMaxFileBytes = 512LL << 20;
+// Enough of the start of a file for its header to say the picture's size (a JPEG's may follow
+// its camera data).
+constexpr size_t kHeaderBytes = 1 << 20;
+
+// Appends from `fd` until `bytes` holds `upTo` bytes or the file ends; false on a read error.
+bool ReadUpTo(int fd, std::vector<unsigned char>& bytes, size_t upTo, bool& atEnd) {
+    atEnd = false;
+    while (bytes.size() < upTo) {
+        const size_t had = bytes.size();
+        bytes.resize(std::min(upTo, had + (64 << 10)));
+        const ssize_t got = read(fd, bytes.data() + had, bytes.size() - had);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(had);
+            continue;
+        }
+        bytes.resize(had + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        if (got < 0) return false;
+        if (got == 0) {
+            atEnd = true;
+            break;
+        }
+    }
+    return true;
+}
+
+// The size the header of a PNG, GIF, BMP or JPEG file declares, read from its first bytes alone
+// (the image library refuses to say it for a size it would not decode). False when the header
+// is not one of these or does not say.
+bool DeclaredSize(const std::vector<unsigned char>& b, long long& w, long long& h) {
+    const auto be16 = [&](size_t i) { return (b[i] << 8) | b[i + 1]; };
+    const auto le16 = [&](size_t i) { return b[i] | (b[i + 1] << 8); };
+    const auto be32 = [&](size_t i) { return (static_cast<long long>(be16(i)) << 16) | be16(i + 2); };
+    const auto le32 = [&](size_t i) {
+        return static_cast<int32_t>(static_cast<uint32_t>(le16(i)) |
+                                    (static_cast<uint32_t>(le16(i + 2)) << 16));
+    };
+    static const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (b.size() >= 24 && std::memcmp(b.data(), png, 8) == 0 && std::memcmp(&b[12], "IHDR", 4) == 0) {
+        w = be32(16), h = be32(20);
+        return true;
+    }
+    if (b.size() >= 10 &&
+        (std::memcmp(b.data(), "GIF87a", 6) == 0 || std::memcmp(b.data(), "GIF89a", 6) == 0)) {
+        w = le16(6), h = le16(8);
+        return true;
+    }
+    if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') {
+        if (le32(14) == 12) {
+            w = le16(18), h = le16(20);
+        } else {
+            w = std::llabs(le32(18)), h = std::llabs(le32(22));
+        }
+        return true;
+    }
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return false;
+    // JPEG: segments up to the frame header, which gives the size.
+    for (size_t i = 2; i + 3 < b.size();) {
+        if (b[i] != 0xFF) return false;
+        const unsigned char marker = b[i + 1];
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 8 >= b.size()) return false;
+            h = be16(i + 5), w = be16(i + 7);
+            return true;
+        }
+        i += 2 + static_cast<size_t>(be16(i + 2));
+    }
+    return false;
+}
+
+bool TooLarge(const std::string& path, long long w, long long h, std::string& error) {
+    if (w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels) return false;
+    error = path + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+            " pixels, too large (at most " + std::to_string(kMaxSide) + " a side and 25 million in all)";
+    return true;
+}
+
+// Closes the descriptor on every way out.
+struct FileCloser {
+    int fd;
+    ~FileCloser() { close(fd); }
+};
+
+}  // namespace
+
 bool LoadPicture(const std::string& path, ColourImage& image, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    // Looked at before it is read: a pipe would wait for a writer (opening without waiting),
+    // a device like /dev/zero would never end.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         error = path + ": cannot open: " + std::strerror(errno);
         return false;
     }
+    const FileCloser closer{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + ": not a file";
+        return false;
+    }
+    if (st.st_size == 0) {
+        error = path + ": the file is empty";
+        return false;
+    }
+    // The header's size is checked before the rest is read.
     std::vector<unsigned char> bytes;
-    unsigned char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError) {
+    bool atEnd = false;
+    bool readOk = ReadUpTo(fd, bytes, kHeaderBytes, atEnd);
+    long long declaredW = 0, declaredH = 0;
+    if (readOk && DeclaredSize(bytes, declaredW, declaredH) && TooLarge(path, declaredW, declaredH, error))
+        return false;
+    if (st.st_size > kMaxFileBytes) {
+        error = path + ": the file is too large (" + std::to_string(st.st_size >> 20) + " MB, at most " +
+                std::to_string(kMaxFileBytes >> 20) + " MB)";
+        return false;
+    }
+    if (readOk && !atEnd) readOk = ReadUpTo(fd, bytes, static_cast<size_t>(kMaxFileBytes) + 1, atEnd);
+    if (!readOk) {
         error = path + ": cannot read the file";
         return false;
     }
@@ -41,8 +163,8 @@ bool LoadPicture(const std::string& path, ColourImage& image, std::string& error
         error = path + ": the file is empty";
         return false;
     }
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
-        error = path + ": the file is too large";
+    if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) {
+        error = path + ": the file is too large (more than " + std::to_string(kMaxFileBytes >> 20) + " MB)";
         return false;
     }
     const int length = static_cast<int>(bytes.size());
@@ -59,11 +181,7 @@ bool LoadPicture(const std::string& path, ColourImage& image, std::string& error
                 std::to_string(kMinSide) + ")";
         return false;
     }
-    if (w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels) {
-        error = path + ": the picture claims " + std::to_string(w) + " x " + std::to_string(h) +
-                " pixels, more than this converter takes (25 million)";
-        return false;
-    }
+    if (TooLarge(path, w, h, error)) return false;
     int dw = 0, dh = 0;
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &dw, &dh, &channels, 4);
     if (!pixels) {
@@ -495,9 +613,22 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
         return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
     };
 
+    // Whether the picture, smoothed over 5 x 5, keeps level across 9 pixels each way: flat, give or
+    // take noise, and no gradient.
+    const ColourImage mean5 = BoxMean(image, 2);
+    auto level = [&](int x, int y) {
+        if (x < 4 || y < 4 || x >= w - 4 || y >= h - 4) return true;
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(mean5.at(x + 4, y)[c] - mean5.at(x - 4, y)[c]) > 2 ||
+                std::abs(mean5.at(x, y + 4)[c] - mean5.at(x, y - 4)[c]) > 2)
+                return false;
+        return true;
+    };
+
     const int r = std::min(kPlainRadius, (std::min(w, h) - 1) / 2);
     if (r >= 2) {
-        std::vector<uint8_t> far(n, 0);  // plain, and far from its palette colour
+        std::vector<uint8_t> far(n, 0);              // plain, and far from its palette colour
+        std::vector<float> plainValue(n * 3, 0.0f);  // the plane's value at each plain pixel
         Planes planes = FitPlanes(image, r, kPlainNoise);
         if (r > kBlotchRadius + 1) {
             const Planes smooth = FitPlanes(BoxMean(image, kBlotchRadius), r - kBlotchRadius, kPlainBlotches);
@@ -532,30 +663,84 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
                 if (!near) continue;
                 const int k = Nearest(value, palette);
                 colour[index(x, y)] = static_cast<uint8_t>(k);
+                std::copy_n(value, 3, &plainValue[index(x, y) * 3]);
                 far[index(x, y)] =
                     Distance2(value, palette[static_cast<size_t>(k)]) > kCloseEnough * kCloseEnough;
             }
-        // A small plain patch whose colour is far from its palette colour stands out as a block among
-        // the dithering around it, and is too small to give pieces that look alike: it is dithered too.
-        std::vector<size_t> patch;
-        std::vector<uint8_t> seen(n, 0);
-        for (size_t start = 0; start < n; ++start) {
-            if (!far[start] || seen[start]) continue;
-            patch.assign(1, start);
-            seen[start] = 1;
-            for (size_t i = 0; i < patch.size(); ++i) {
-                const int x = static_cast<int>(patch[i] % static_cast<size_t>(w)),
-                          y = static_cast<int>(patch[i] / static_cast<size_t>(w));
-                const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-                for (const auto& q : next) {
-                    if (q[0] < 0 || q[1] < 0 || q[0] >= w || q[1] >= h) continue;
-                    const size_t j = index(q[0], q[1]);
-                    if (far[j] && !seen[j] && colour[j] == colour[start]) seen[j] = 1, patch.push_back(j);
+        // A plain area too thin for a whole square (a strip of field behind a hill) is plain all
+        // the same when it has the colour of a plain area elsewhere: each of its pixels alone within
+        // kPlainOutlier of that area's mean value, smoothed over 5 x 5 within kGrowLevels, and the
+        // smoothed picture level across 9 pixels (which a gradient is not). Else its thin parts
+        // were dithered and the rest flat, with a seam between.
+        {
+            constexpr float kGrowLevels = 2.5f;
+            double sum[16][4] = {};
+            for (size_t i = 0; i < n; ++i)
+                if (colour[i] != kNotPlain) {
+                    for (size_t c = 0; c < 3; ++c) sum[colour[i]][c] += plainValue[i * 3 + c];
+                    sum[colour[i]][3] += 1;
                 }
+            for (int y = 4; y < h - 4; ++y)
+                for (int x = 4; x < w - 4; ++x) {
+                    const size_t i = index(x, y);
+                    if (colour[i] != kNotPlain || !level(x, y)) continue;
+                    const float *p = image.at(x, y), *m = mean5.at(x, y);
+                    for (size_t k = 0; k < 16; ++k) {
+                        if (sum[k][3] == 0) continue;
+                        bool keeps = true;
+                        for (size_t c = 0; c < 3; ++c) {
+                            const double v = sum[k][c] / sum[k][3];
+                            keeps = keeps && std::abs(p[c] - v) <= kPlainOutlier &&
+                                    std::abs(m[c] - v) <= kGrowLevels;
+                        }
+                        if (!keeps) continue;
+                        colour[i] = static_cast<uint8_t>(k);
+                        const float v[3] = {static_cast<float>(sum[k][0] / sum[k][3]),
+                                            static_cast<float>(sum[k][1] / sum[k][3]),
+                                            static_cast<float>(sum[k][2] / sum[k][3])};
+                        far[i] = Distance2(v, palette[k]) > kCloseEnough * kCloseEnough;
+                        std::copy_n(v, 3, &plainValue[i * 3]);
+                        break;
+                    }
+                }
+            // Up to the area's edge, where smoothing mixes in the next area: a few pixels on, each
+            // alone within kPlainOutlier.
+            std::vector<size_t> front;
+            for (size_t i = 0; i < n; ++i)
+                if (colour[i] != kNotPlain) front.push_back(i);
+            for (int step = 0; step < 6; ++step) {
+                std::vector<size_t> next;
+                for (const size_t from : front) {
+                    const int x = static_cast<int>(from % static_cast<size_t>(w)),
+                              y = static_cast<int>(from / static_cast<size_t>(w));
+                    const int around[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+                    for (const auto& q : around) {
+                        if (q[0] < 0 || q[1] < 0 || q[0] >= w || q[1] >= h) continue;
+                        const size_t j = index(q[0], q[1]);
+                        if (colour[j] != kNotPlain) continue;
+                        const float *p = image.at(q[0], q[1]), *v = &plainValue[from * 3];
+                        bool keeps = true;
+                        for (size_t c = 0; c < 3; ++c)
+                            keeps = keeps && std::abs(p[c] - v[c]) <= kPlainOutlier;
+                        if (!keeps) continue;
+                        colour[j] = colour[from], far[j] = far[from];
+                        std::copy_n(v, 3, &plainValue[j * 3]);
+                        next.push_back(j);
+                    }
+                }
+                front.swap(next);
             }
-            if (patch.size() < kSmallestPlainPatch)
-                for (size_t i : patch) colour[i] = kNotPlain;
         }
+        // A plain colour far from its palette colour is drawn one way over the whole picture: flat
+        // where all of it together covers at least a level-1 piece, dithered otherwise (too little of
+        // it to give pieces that look alike, and flat it would stand out as a block of another
+        // colour). Judged patch by patch, a field cut in two by a hill came out dithered on one side
+        // and flat on the other.
+        size_t total[16] = {};
+        for (size_t i = 0; i < n; ++i)
+            if (far[i]) ++total[colour[i]];
+        for (size_t i = 0; i < n; ++i)
+            if (far[i] && total[colour[i]] < kSmallestPlainPatch) colour[i] = kNotPlain;
     }
 
     // The rest: smooth over 3 x 3 (every channel within kSmoothRange) and close to a palette colour.
@@ -573,7 +758,8 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
                     }
                 range = std::max(range, mx - mn);
             }
-            if (range > kSmoothRange) continue;
+            // Not in a gradient, either: there it came out as a flat band across the dithering.
+            if (range > kSmoothRange || !level(x, y)) continue;
             const float* p = image.at(x, y);
             const int k = Nearest(p, palette);
             if (Distance2(p, palette[static_cast<size_t>(k)]) < kCloseEnough * kCloseEnough)

@@ -142,11 +142,12 @@ void Chirp() {
 
 void CheckPlacement(int column, int row) {
     if (column < 1 || column > GridColumns || row < 1 || row > GridRows) return;
-    // Only the very piece cut from this cell chirps; a look-alike counts for completion alone.
-    if (BoardGrid(column, row) != CellIndex(column, row)) return;
-    Chirp();
+    // Only the very piece cut from this cell chirps; a look-alike still completes the board.
+    if (BoardGrid(column, row) == CellIndex(column, row)) Chirp();
     if (IsComplete()) {
-        ShowMessage("The puzzle is complete!");
+        // The tune comes first, as in Tiled play: it throws away the keys typed while it
+        // plays, so once the message is closed the player's keys and clicks reach the board.
         PlayCompletionTune();
+        ShowMessage("The puzzle is complete!");
     }
 }

@@ -188,6 +188,7 @@ bad_help = [
     ('count-too-many-for-the-heap', lines('30000', 'One', 'Two', 'Three', 'Four', 'Five')),
     ('long-lines', lines('3', long300, '\x07' + long300, 'short')),
     ('no-line-end', ('2\r\n' + 'The last line has no end').encode()),
+    ('binary', GOOD),
 ]
 for name, data in bad_help:
     write_scenario('bad-help-' + name, '--program-dir prog /N',

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # install_test.sh: installs the build into a fresh prefix and starts the launcher as the desktop would.
-# Usage: install_test.sh BUILD-DIR SOURCE-DIR WORK-DIR
+# Usage: install_test.sh BUILD-DIR SOURCE-DIR WORK-DIR [GAMES-DIR]   (GAMES-DIR: bin, or games as Debian has it)
 set -euo pipefail
-build=$1 source=$2 work=$3
+build=$1 source=$2 work=$3 games=${4:-bin}
 rm -rf "$work"
 mkdir -p "$work"
 fail() { echo "install test: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 p=$work/prefix
-for f in bin/jigsaw16 bin/jigsaw16-convert bin/jigsaw16-launch share/applications/jigsaw16.desktop \
+for f in "$games/jigsaw16" "$games/jigsaw16-convert" "$games/jigsaw16-launch" share/applications/jigsaw16.desktop \
          share/icons/hicolor/64x64/apps/jigsaw16.png share/jigsaw16/QUINEL.CPX share/jigsaw16/QUIPUZ.CPX; do
   [ -e "$p/$f" ] || fail "$f was not installed"
 done
@@ -19,14 +19,14 @@ done
 for f in "$source"/pictures/*.PCX; do
   cmp -s "$f" "$p/share/jigsaw16/pictures/$(basename "$f")" || fail "sample $(basename "$f") missing or changed"
 done
-[ -x "$p/bin/jigsaw16-launch" ] || fail "the launcher is not executable"
+[ -x "$p/$games/jigsaw16-launch" ] || fail "the launcher is not executable"
 grep -q '^Exec=jigsaw16-launch' "$p/share/applications/jigsaw16.desktop" || fail "the desktop entry does not start the launcher"
 grep -q '^Icon=jigsaw16$' "$p/share/applications/jigsaw16.desktop" || fail "the desktop entry names no icon"
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$p/share/applications/jigsaw16.desktop"; fi
 
 # The launcher with a stand-in game that tells where it was started and with what.
 mkdir -p "$work/bin"
-cp "$p/bin/jigsaw16-launch" "$work/bin/"
+cp "$p/$games/jigsaw16-launch" "$work/bin/"
 rm -f "$work/bin/jigsaw16"
 printf '#!/bin/sh\npwd > "%s/started-in"\necho "$@" > "%s/arguments"\n' "$work" "$work" > "$work/bin/jigsaw16"
 chmod +x "$work/bin/jigsaw16"
@@ -47,7 +47,7 @@ rm "$folder/CITY.PCX"
 [ ! -e "$folder/CITY.PCX" ] || fail "a second start put back a picture the player removed"
 # Photos put in the folder become pictures before the game starts; a bad one is reported and
 # the game starts all the same.
-cp "$p/bin/jigsaw16-convert" "$work/bin/"
+cp "$p/$games/jigsaw16-convert" "$work/bin/"
 cp "$source/docs/menu.png" "$folder/My photo.png"
 echo "not a picture" > "$folder/broken.jpg"
 rm -f "$work/started-in"

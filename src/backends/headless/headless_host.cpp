@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iterator>
 #include <utility>
 
+#include "backends/common/close_signals.h"
 #include "backends/headless/keynames.h"
 #include "platform/machine.h"
 
@@ -26,6 +28,7 @@ HeadlessHost::~HeadlessHost() {
 }
 
 bool HeadlessHost::NextEvent(pc::HostEvent& event) {
+    for (int n = hostsignals::TakeCloseSignals(); n > 0; --n) QueueClose();
     if (queue_.empty() || queue_.front().timeUs > now_) return false;
     event = queue_.front();
     queue_.pop_front();
@@ -112,6 +115,14 @@ bool HeadlessHost::StepScript() {
                     std::fprintf(stderr, "screenshot %s could not be written\n", step.name.c_str());
                 break;
             }
+            case ScriptStep::Kind::Signal:
+                // Sent to this process for real, so it takes the way a signal from outside does.
+                if (hostsignals::CatchingCloseSignals()) {
+                    std::raise(step.signal);
+                    return true;  // the program takes it at its next poll, as other input
+                }
+                std::fprintf(stderr, "line %d: no signal handler to send it to\n", step.line);
+                break;
             case ScriptStep::Kind::Call:
                 step.call();
                 break;

@@ -14,7 +14,7 @@ namespace headless {
 
 // One step of an input script, compiled into the host events it sends.
 struct ScriptStep {
-    enum class Kind : uint8_t { Input, Sleep, Screenshot, Call };
+    enum class Kind : uint8_t { Input, Sleep, Screenshot, Signal, Call };
     struct Phase {
         std::vector<pc::HostEvent> events;
         uint8_t clearSeen = 0;  // buttons whose "seen down" mark is cleared when this phase goes
@@ -25,6 +25,7 @@ struct ScriptStep {
     std::vector<Phase> phases;
     uint64_t sleepMs = 0;
     std::string name;            // screenshot name
+    int signal = 0;              // SIGINT, SIGTERM or SIGHUP
     std::function<void()> call;  // a unit test's look at the machine between two steps
 };
 

@@ -34,8 +34,19 @@ target_link_options(jigsaw16 PRIVATE
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_FUNCTIONS=['_main','_web_import_picture','_web_puzzle_unsaved']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','addRunDependency','removeRunDependency']"
-  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/data@/program"
-  "SHELL:--preload-file ${CMAKE_CURRENT_SOURCE_DIR}/pictures@/samples")
-# The page's files are packed at link time: a changed picture or help file links again.
-file(GLOB web_packed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/* ${CMAKE_CURRENT_SOURCE_DIR}/pictures/*)
-set_property(TARGET jigsaw16 APPEND PROPERTY LINK_DEPENDS ${web_packed})
+  )
+# The page's files are packed at link time, one by one in name order (a whole folder would go in
+# in the order the file system lists it, which differs between machines); a changed picture or
+# help file links again.
+foreach(packed data@/program pictures@/samples)
+  string(REPLACE "@" ";" packed ${packed})
+  list(GET packed 0 from)
+  list(GET packed 1 to)
+  file(GLOB files LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${from}/*)
+  list(SORT files)
+  foreach(f ${files})
+    get_filename_component(n ${f} NAME)
+    target_link_options(jigsaw16 PRIVATE "SHELL:--preload-file ${f}@${to}/${n}")
+    set_property(TARGET jigsaw16 APPEND PROPERTY LINK_DEPENDS ${f})
+  endforeach()
+endforeach()

@@ -310,6 +310,61 @@ TEST_F(SaveFileTest, FilesOfThePlayerNamedLikeTheTemporaryAreLeftAlone) {
     EXPECT_EQ(files, 3) << "the save, the player's two files, no temporary";
 }
 
+// A save killed before its rename leaves an empty temporary file or one holding a whole
+// record; the next save takes such leftovers away, however many there are, and leaves every
+// other file of those names (the player's) as it was.
+TEST_F(SaveFileTest, LeftoversOfKilledSavesGoAtTheNextSaveAndThePlayersFilesStay) {
+    const std::vector<uint8_t> empty, record = Encoded(TiledLevel1());
+    const std::string text = "the player's own file";
+    const std::vector<uint8_t> mine(text.begin(), text.end());
+    std::vector<uint8_t> half = record;
+    half.resize(1000);
+    std::vector<uint8_t> noPuzzle = record;
+    noPuzzle[2] = 9;  // level 9
+    struct File {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        bool leftover;
+    };
+    struct Case {
+        const char* what;
+        std::vector<File> files;
+    };
+    std::vector<File> hundred;
+    for (int n = 0; n < 100; ++n) {
+        const std::string digits = std::to_string(100 + n).substr(1);
+        hundred.push_back({n == 0 ? "PIC.$$$" : "PIC.$" + digits, n % 2 ? empty : record, true});
+    }
+    const Case cases[] = {
+        {"killed before the write", {{"PIC.$$$", empty, true}}},
+        {"killed after the write", {{"PIC.$$$", record, true}}},
+        {"a hundred of them, which once refused every save", hundred},
+        {"the player's file first, a leftover after it",
+         {{"PIC.$$$", mine, false}, {"PIC.$01", record, true}}},
+        {"files that are no save's",
+         {{"PIC.$$$", half, false}, {"pic.$01", noPuzzle, false}, {"PIC.$02", mine, false}}},
+        {"another picture's", {{"OTHER.$$$", empty, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+        for (const File& f : c.files) PutHostFile(f.name, f.bytes);
+        ASSERT_EQ(WriteSavedPuzzle("PIC.PZF", DragLevel1()), 0);
+        EXPECT_EQ(HostFile("PIC.PZF"), Encoded(DragLevel1()));
+        size_t kept = 0;
+        for (const File& f : c.files) {
+            EXPECT_EQ(fs::exists(dir / f.name), !f.leftover) << f.name;
+            if (!f.leftover) {
+                EXPECT_EQ(HostFile(f.name), f.bytes) << f.name;
+                ++kept;
+            }
+        }
+        size_t files = 0;
+        for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+        EXPECT_EQ(files, kept + 1) << "the save and the player's files, no temporary";
+    }
+}
+
 TEST_F(SaveFileTest, FullDiskLeavesThePreviousSave) {
     const SavedPuzzleRecord oldOne = TiledLevel1();
     ASSERT_EQ(WriteSavedPuzzle("PIC.PZF", oldOne), 0);

@@ -420,8 +420,15 @@ void OptionText(std::string& text, int16_t) {
     text = "Option";
 }
 
-// A radio bar that gets its window's storage and nothing more for its squares.
-void BarWithNoRoomForItsSquares() {
+// A radio bar with no memory at all: its squares are asked for first, before its window.
+void BarWithNoRoomAtAll() {
+    SpendHeapDownTo(0);
+    RadioBar bar(100, 100, 2, "Title", OptionText);
+    (void)bar;
+}
+
+// A radio bar that gets its window's storage and nothing more: the squares take part of it.
+void BarWithRoomForItsWindowOnly() {
     uint32_t storage = pc::MemAvail();
     {
         GWin window(100, 100, 194, 168, 11);  // the bar's own window: 34 + 60 by 36 + 2 x 16
@@ -439,7 +446,8 @@ TEST_F(ObjectsTest, AFailedAllocationEndsTheProgramWithItsReport) {
     } cases[] = {
         {BuildTooManyWindows, "GWIN|STORAGE"},
         {MoveWithNoRoomForTheImage, "GWIN|MOVE"},
-        {BarWithNoRoomForItsSquares, "RADIOBAR|BUTTONS"},
+        {BarWithNoRoomAtAll, "RADIOBAR|BUTTONS"},
+        {BarWithRoomForItsWindowOnly, "GWIN|STORAGE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
