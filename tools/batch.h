@@ -29,7 +29,10 @@ struct BatchCounts {
 // its place in the count ("[2/5] beach.jpg -> BEACH.PCX"), one for a photo that cannot be read
 // (which is then skipped). A photo has its own picture when the folder's index names one for it
 // that exists and is no older than the photo; a photo changed since gets its picture made again
-// under the same name. Photos are only read; the index is rewritten when it changed.
+// under the same name, and a save of the picture it replaces is kept aside as NAME.PZF.old (the
+// line says so). Photos are only read. The folder is locked while the batch works (a second batch
+// waits), and each photo is recorded in the index before its picture, written whole under a
+// temporary name, takes its name.
 BatchCounts ConvertFolder(const std::string& folder, int lines,
                           const std::function<void(const std::string&)>& say);
 

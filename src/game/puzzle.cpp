@@ -329,7 +329,10 @@ bool LoadPuzzleFrom(std::string picture, const std::string& baseName) {
     GetPicturePalette(PuzzlePalette);
 
     SavedPuzzleRecord record;
-    bool resume = ReadSavedPuzzle(baseName, record) && AskResume();
+    // A save whose look-alike classes contradict the picture was made from another picture of
+    // that name (a photo converted again): it is passed over like any inconsistent save.
+    bool resume = ReadSavedPuzzle(baseName, record) && ClassesFitPicture(record.level, record.classTable) &&
+                  AskResume();
     int16_t level, playMode;
     if (resume) {
         level = record.level;

@@ -140,13 +140,18 @@ protected:
 };
 
 TEST_F(BatchKilled, TwoBatchesAtOnceMakeEachPictureOnce) {
-    // Two launchers started together: the second batch waits for the first and finds the work done.
+    // Two launchers started one after the other: the second batch starts while the first is at
+    // work, once its first picture is there, and must wait for it and find the work done.
     std::set<std::string> photos;
     for (int i = 0; i < 4; ++i) {
         Photo("p" + std::to_string(i) + ".png", i * 30);
         photos.insert("p" + std::to_string(i) + ".png");
     }
-    const pid_t first = StartBatch(dir_), second = StartBatch(dir_);
+    const pid_t first = StartBatch(dir_);
+    for (auto until = Clock::now() + std::chrono::seconds(60);
+         !fs::exists(dir_ / "P0.PCX") && Clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const pid_t second = StartBatch(dir_);
     EXPECT_EQ(Finish(first), 0);
     EXPECT_EQ(Finish(second), 0);
     int left = 0;
@@ -185,6 +190,9 @@ TEST_F(BatchKilled, NoHalfPictureNoPhotoTwiceAndNoSaveLost) {
          ++i, ++runs) {
         // Now and then the player changes a photo whose picture they have a save of.
         if (dice(random) == 0 && fs::exists(dir_ / "CHANGING.PCX")) {
+            // A save not yet kept aside (its batch was killed first) is the player's to replace.
+            const std::string replaced = ReadText(dir_ / "CHANGING.PZF");
+            saves.erase(std::remove(saves.begin(), saves.end(), replaced), saves.end());
             const std::string save = "the save of run " + std::to_string(i);
             std::ofstream(dir_ / "CHANGING.PZF", std::ios::trunc) << save;
             saves.push_back(save);

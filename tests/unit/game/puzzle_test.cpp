@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -454,33 +455,50 @@ TEST_F(LoadTest, SavedCopyIsOfferedAndKeptWhenDeclined) {
     EXPECT_EQ(PieceCount, 25);
 }
 
-// A saved puzzle may hold coarser classes than a rebuild from the picture would give (a copy
-// saved when two pieces looked alike): it is resumed with exactly those classes.
-TEST_F(LoadTest, ResumedPuzzleKeepsItsStoredClasses) {
-    Write("PIC.PCX", testpcx::Encode(Distinct(350)));
-    ASSERT_TRUE(Load("PIC", 1));
-    host_.Key(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
-    ASSERT_TRUE(SavePuzzle(kNoCell));
-    std::ifstream in(Path("PIC.PZF"), std::ios::binary);
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_EQ(file.size(), 2052u);
-    // Piece 2 in the class of piece 1: its class word, and the expected grid's cell (2, 1).
-    auto word = [&file](size_t w, int16_t v) {
-        file[2 * w] = static_cast<uint8_t>(v & 0xFF);
-        file[2 * w + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+// A save belongs to the picture it was made from. Made from another picture of that name (its
+// photo converted again), its classes would let unlike pieces stand for each other, or keep
+// alike ones apart: such a save is passed over as an inconsistent one is, and left as it was.
+TEST_F(LoadTest, ASaveWhoseClassesContradictThePictureIsNotOffered) {
+    // Level 1 cuts 128 x 70 pieces: a flat top left corner makes pieces 1 and 2 alike.
+    Picture twoAlike = Distinct(350);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 256; ++x) twoAlike.at(x, y) = 9;
+    struct Case {
+        const char* what;
+        Picture savedFrom, loaded;
+        bool offered;
     };
-    word(2 + 1, 1);
-    word(2 + 256 + 16, 1);
-    Write("PIC.PZF", file);
+    const Case cases[] = {
+        {"the same picture, with look-alikes", twoAlike, twoAlike, true},
+        {"alike pieces kept in two classes", Distinct(350), twoAlike, false},
+        {"unlike pieces in one class", twoAlike, Distinct(350), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("PIC.PCX", testpcx::Encode(c.savedFrom));
+        std::remove(Path("PIC.PZF").c_str());
+        ASSERT_TRUE(Load("PIC", 1));
+        host_.Key(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
+        ASSERT_TRUE(SavePuzzle(kNoCell));
+        std::ifstream in(Path("PIC.PZF"), std::ios::binary);
+        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+        Write("PIC.PCX", testpcx::Encode(c.loaded));
 
-    host_.Key(testkeys::Make("y"));  // resume
-    host_.Key(modeltest::kEnter);    // "Puzzle loaded and cut"
-    ASSERT_TRUE(LoadPuzzle("PIC"));
-    EXPECT_FALSE(host_.KeysLeft());
-    EXPECT_EQ(ClassTable[1], 1);
-    EXPECT_EQ(ClassTable[2], 1) << "the stored class, not the picture's";
-    EXPECT_EQ(ClassTable[3], 3);
-    EXPECT_EQ(ExpectedGrid(2, 1), 1);
+        if (c.offered) {
+            host_.Key(testkeys::Make("y"));  // resume
+            host_.Key(modeltest::kEnter);    // "Puzzle loaded and cut"
+            ASSERT_TRUE(LoadPuzzle("PIC"));
+            EXPECT_FALSE(host_.KeysLeft());
+            EXPECT_EQ(Level, 1);
+        } else {
+            host_.Key(testkeys::Make("y"));  // which the level window passes over, would resume the save
+            ASSERT_TRUE(Load("PIC", 3)) << "the level window comes at once";
+            EXPECT_EQ(Level, 3);
+        }
+        EXPECT_EQ(ClassTable[2], c.loaded.pixels == twoAlike.pixels ? 1 : 2) << "the picture's own classes";
+        std::ifstream again(Path("PIC.PZF"), std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(again)), {}), file);
+    }
 }
 
 }  // namespace
