@@ -42,7 +42,7 @@ took "source package" "$t"
 
 # A run that was killed may have left its /proc mounted in the old chroot: never delete through it.
 if [ -d "$root" ]; then
-  findmnt -rn -o TARGET | grep -F "$root/" | sort -r | while read -r m; do umount -l "$m"; done
+  { findmnt -rn -o TARGET | grep -F "$root/" || true; } | sort -r | while read -r m; do umount -l "$m"; done
   ! findmnt -rn -o TARGET | grep -qF "$root/" || fail "something is still mounted in $root"
 fi
 rm -rf "$root"

@@ -138,8 +138,8 @@ rm -rf "$work/planted"
 
 a=$work/a
 b=$work/other-folder/b
-round a "$a" 0022 C UTC0 6
+round a "$a" 0022 C UTC0 3
 # A later time, a deeper folder, a looser umask, another locale and a zone 14 hours east.
-round b "$b" 0002 C.UTF-8 JIG-14 3
+round b "$b" 0002 C.UTF-8 JIG-14 2
 compare "$a" "$b" || fail "the builds are not reproducible (both rounds kept in $work)"
 echo "test-reproducible: ok ($(( $(date +%s) - started )) s)"

@@ -9,8 +9,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "pieces.h"
 
 #define STBI_NO_PSD
 #define STBI_NO_HDR
@@ -599,12 +602,68 @@ ColourImage BoxMean(const ColourImage& image, int r) {
     return pass(pass(image, true), false);
 }
 
+// The distance of two sRGB colours in CIELAB (D65 white), where equal steps look about equal.
+double LabDistance(const float one[3], Rgb other) {
+    auto lab = [](double r, double g, double b, double out[3]) {
+        auto linear = [](double v) {
+            v /= 255;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        const double R = linear(r), G = linear(g), B = linear(b);
+        const double X = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047,
+                     Y = 0.2126 * R + 0.7152 * G + 0.0722 * B,
+                     Z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
+        auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+        out[0] = 116 * f(Y) - 16, out[1] = 500 * (f(X) - f(Y)), out[2] = 200 * (f(Y) - f(Z));
+    };
+    double a[3], b[3];
+    lab(one[0], one[1], one[2], a), lab(other.r, other.g, other.b, b);
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
+}
+// A large plain area whose palette colour is further than this from its own (a grey-blue sea
+// that would come out navy) takes a fixed pattern of palette colours instead.
+constexpr double kFlatColourShift = 15.0;
+
+// The pattern for such an area: a tile of 8 columns by 5 lines on the 350-line screen, 6 lines
+// otherwise, the periods that divide every level's piece width and height, so that pieces wholly
+// inside the area are still alike. Error diffusion on the tile laid round as a ring, a few times
+// over, so its colours mix to the area's colour.
+std::vector<uint8_t> PatternTile(const float value[3], const std::array<Rgb, 16>& palette, int lines) {
+    constexpr int kPatternWidth = 8;
+    const int tileLines = lines == 350 ? 5 : 6;
+    std::vector<uint8_t> tile(static_cast<size_t>(kPatternWidth * tileLines), 0);
+    std::vector<float> err(tile.size() * 3, 0.0f);
+    for (int pass = 0; pass < 6; ++pass)
+        for (int y = 0; y < tileLines; ++y)
+            for (int i = 0; i < kPatternWidth; ++i) {
+                const int x = (y & 1) ? kPatternWidth - 1 - i : i, ahead = (y & 1) ? -1 : 1;
+                const size_t at = static_cast<size_t>(y * kPatternWidth + x);
+                float q[3];
+                for (size_t c = 0; c < 3; ++c) q[c] = value[c] + err[at * 3 + c], err[at * 3 + c] = 0;
+                const int k = Nearest(q, palette);
+                tile[at] = static_cast<uint8_t>(k);
+                const Rgb chosen = palette[static_cast<size_t>(k)];
+                const float e[3] = {q[0] - chosen.r, q[1] - chosen.g, q[2] - chosen.b};
+                auto spread = [&](int dx, int dy, float weight) {
+                    const int tx = (x + dx + kPatternWidth) % kPatternWidth, ty = (y + dy) % tileLines;
+                    const size_t to = static_cast<size_t>(ty * kPatternWidth + tx);
+                    for (size_t c = 0; c < 3; ++c) err[to * 3 + c] += e[c] * weight;
+                };
+                spread(ahead, 0, 7.0f / 16), spread(-ahead, 1, 3.0f / 16), spread(0, 1, 5.0f / 16),
+                    spread(ahead, 1, 1.0f / 16);
+            }
+    return tile;
+}
+
 // For each pixel the palette colour it takes without dithering, or kNotPlain. Besides plain
 // pixels, a smooth pixel already close to a palette colour takes it: dithering would only
 // sprinkle stray dots over it.
-constexpr uint8_t kNotPlain = 0xFF;
+// kPatterned + k: the pixel is in a large plain area of palette colour k drawn in tiles[k].
+constexpr uint8_t kNotPlain = 0xFF, kPatterned = 16;
 
-std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb, 16>& palette) {
+std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb, 16>& palette,
+                                  std::array<std::vector<uint8_t>, 16>& tiles) {
     constexpr float kSmoothRange = 16.0f, kCloseEnough = 14.0f;
     const int w = image.width, h = image.height;
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
@@ -737,10 +796,27 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
         // colour). Judged patch by patch, a field cut in two by a hill came out dithered on one side
         // and flat on the other.
         size_t total[16] = {};
+        double mean[16][3] = {};
         for (size_t i = 0; i < n; ++i)
-            if (far[i]) ++total[colour[i]];
+            if (far[i]) {
+                ++total[colour[i]];
+                for (size_t c = 0; c < 3; ++c) mean[colour[i]][c] += plainValue[i * 3 + c];
+            }
+        bool patterned[16] = {};
+        for (size_t k = 0; k < 16; ++k) {
+            if (total[k] < kSmallestPlainPatch) continue;
+            float v[3];
+            for (size_t c = 0; c < 3; ++c)
+                v[c] = static_cast<float>(mean[k][c] / static_cast<double>(total[k]));
+            if (LabDistance(v, AsShown(palette[k])) <= kFlatColourShift) continue;
+            patterned[k] = true;
+            tiles[k] = PatternTile(v, palette, h);
+        }
         for (size_t i = 0; i < n; ++i)
-            if (far[i] && total[colour[i]] < kSmallestPlainPatch) colour[i] = kNotPlain;
+            if (far[i] && total[colour[i]] < kSmallestPlainPatch)
+                colour[i] = kNotPlain;
+            else if (far[i] && patterned[colour[i]])
+                colour[i] = static_cast<uint8_t>(kPatterned + colour[i]);
     }
 
     // The rest: smooth over 3 x 3 (every channel within kSmoothRange) and close to a palette colour.
@@ -769,12 +845,80 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
 }
 }  // namespace
 
+int MakePiecesFair(IndexedImage& out, const ColourImage& picture) {
+    int changed = 0;
+    auto cost = [&](int x, int y, int colour) {
+        const Rgb c = AsShown(out.palette[static_cast<size_t>(colour)]);
+        return std::sqrt(static_cast<double>(Distance2(picture.at(x, y), c)));
+    };
+    for (int round = 0; round < 50; ++round) {
+        bool fair = true;
+        for (const Grid& g : GridsFor(out.height)) {
+            const Cut cut(out, g);
+            // How many pieces match each one: a piece with matching ones keeps its pixels, or every
+            // one of them would have to follow (a speck copied all over a field).
+            std::vector<uint64_t> hash(static_cast<size_t>(cut.Pieces()));
+            auto rehash = [&](int k) {
+                uint64_t h = uint64_t{1469598103934665603u};
+                for (int i = 0; i < cut.Width() * cut.Height(); ++i)
+                    h = (h ^ static_cast<uint64_t>(cut.Shown(k, i))) * uint64_t{1099511628211u};
+                hash[static_cast<size_t>(k)] = h;
+            };
+            for (int k = 0; k < cut.Pieces(); ++k) rehash(k);
+            std::vector<int> matching(static_cast<size_t>(cut.Pieces()), 0);
+            for (int k = 0; k < cut.Pieces(); ++k)
+                matching[static_cast<size_t>(k)] =
+                    static_cast<int>(std::count(hash.begin(), hash.end(), hash[static_cast<size_t>(k)]));
+            for (int k = 0; k < cut.Pieces(); ++k)
+                for (int m = k + 1; m < cut.Pieces(); ++m) {
+                    // Matching pieces (a plain sky's) need no pixel by pixel look.
+                    if (hash[static_cast<size_t>(k)] == hash[static_cast<size_t>(m)]) continue;
+                    const std::vector<int> apart = cut.Apart(k, m);
+                    if (apart.empty() || static_cast<int>(apart.size()) >= kClearlyApart) continue;
+                    fair = false;
+                    // Which piece takes the other's pixels: the one with fewer matching pieces, else
+                    // the one whose picture that costs less.
+                    double toK = 0, toM = 0;
+                    for (int i : apart) {
+                        const int u = i % cut.Width(), v = i / cut.Width();
+                        const int kx = cut.Left(k) + u, ky = cut.Top(k) + v, mx = cut.Left(m) + u,
+                                  my = cut.Top(m) + v;
+                        toK += cost(kx, ky, out.at(mx, my)) - cost(kx, ky, out.at(kx, ky));
+                        toM += cost(mx, my, out.at(kx, ky)) - cost(mx, my, out.at(mx, my));
+                    }
+                    const int mk = matching[static_cast<size_t>(k)], mm = matching[static_cast<size_t>(m)];
+                    if (mk != mm) toK = mk > mm ? 1 : 0, toM = mk > mm ? 0 : 1;
+                    for (int i : apart) {
+                        const int u = i % cut.Width(), v = i / cut.Width();
+                        uint8_t &a = out.at(cut.Left(k) + u, cut.Top(k) + v),
+                                &b = out.at(cut.Left(m) + u, cut.Top(m) + v);
+                        (toM <= toK ? b : a) = toM <= toK ? a : b;
+                        ++changed;
+                    }
+                    rehash(toM <= toK ? m : k);
+                }
+        }
+        if (fair) break;
+    }
+    return changed;
+}
+
 IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& palette, Dither dither) {
     IndexedImage out(image.width, image.height);
     out.palette = palette;
-    const std::vector<uint8_t> plain = PlainColours(image, palette);
+    // A picture the size of the game's screen is cut into its pieces: they are made fair.
+    const bool onScreen = image.width == 640 && (image.height == 350 || image.height == 480);
+    std::array<std::vector<uint8_t>, 16> tiles;
+    const std::vector<uint8_t> plain = PlainColours(image, palette, tiles);
+    const int tileLines = image.height == 350 ? 5 : 6;
+    // The colour a plain pixel takes (its area's pattern unless the picture is not dithered at
+    // all), or kNotPlain.
     auto plainColour = [&](int x, int y) {
-        return plain[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
+        const uint8_t v =
+            plain[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
+        if (v == kNotPlain || v < kPatterned) return v;
+        if (dither == Dither::None) return static_cast<uint8_t>(v - kPatterned);
+        return tiles[v - kPatterned][static_cast<size_t>(y % tileLines * 8 + x % 8)];
     };
 
     if (dither == Dither::None || dither == Dither::Ordered) {
@@ -799,6 +943,7 @@ IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& p
                 }
                 out.at(x, y) = static_cast<uint8_t>(Nearest(q, palette));
             }
+        if (onScreen) MakePiecesFair(out, image);
         return out;
     }
 
@@ -841,6 +986,7 @@ IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& p
         }
         std::swap(errNow, errNext);
     }
+    if (onScreen) MakePiecesFair(out, image);
     return out;
 }
 

@@ -12,6 +12,7 @@
 
 #include "draw.h"
 #include "pcxwrite.h"
+#include "pieces.h"
 
 namespace art {
 namespace {
@@ -20,67 +21,15 @@ using Palette = std::array<Rgb, 16>;
 
 // ---------------------------------------------------------------- pieces that nearly match
 
-// Pieces of the game's grids, level 1 to 5, for each screen height.
-struct Grid {
-    int cols, rows;
-};
-constexpr Grid kGrids350[] = {{5, 5}, {8, 7}, {10, 10}, {16, 10}, {16, 14}};
-constexpr Grid kGrids480[] = {{5, 5}, {8, 8}, {10, 10}, {16, 10}, {16, 16}};
-constexpr int kClearlyApart = 32;  // pixels; pieces closer than this look alike to a player
-
-// One level's cut of a canvas, comparing pieces by the colour shown: colour numbers that show the
-// same colour look the same.
-class Cut {
-public:
-    Cut(const Canvas& canvas, const Grid& g)
-        : canvas_(canvas),
-          cols_(g.cols),
-          pw_(canvas.Width() / g.cols),
-          ph_(canvas.Height() / g.rows),
-          pieces_(g.cols * g.rows) {
-        const Palette& palette = canvas.Image().palette;
-        for (size_t c = 0; c < 16; ++c) {
-            size_t first = 0;
-            while (!(palette[first] == palette[c])) ++first;
-            shown_[c] = static_cast<uint8_t>(first);
-        }
-    }
-    int Pieces() const { return pieces_; }
-    int Width() const { return pw_; }
-    int Height() const { return ph_; }
-    int Left(int piece) const { return piece % cols_ * pw_; }
-    int Top(int piece) const { return piece / cols_ * ph_; }
-    int Shown(int piece, int i) const {
-        return shown_[static_cast<size_t>(canvas_.Get(Left(piece) + i % pw_, Top(piece) + i / pw_))];
-    }
-    // The pixels (numbered in reading order within the piece) in which two pieces look different,
-    // up to kClearlyApart of them.
-    std::vector<int> Apart(int k, int m) const {
-        std::vector<int> apart;
-        for (int i = 0; i < pw_ * ph_ && static_cast<int>(apart.size()) < kClearlyApart; ++i)
-            if (Shown(k, i) != Shown(m, i)) apart.push_back(i);
-        return apart;
-    }
-    bool LookAlike(int k, int m) const {
-        const size_t n = Apart(k, m).size();
-        return n > 0 && static_cast<int>(n) < kClearlyApart;
-    }
-
-private:
-    const Canvas& canvas_;
-    int cols_, pw_, ph_, pieces_;
-    std::array<uint8_t, 16> shown_{};
-};
-
-const Grid (&GridsOf(const Canvas& canvas))[5] {
-    return canvas.Height() == 350 ? kGrids350 : kGrids480;
+const std::array<Grid, 5>& GridsOf(const Canvas& canvas) {
+    return GridsFor(canvas.Height());
 }
 
 // True when no piece that overlaps the rectangle, at any level, looks alike another piece without
 // matching it: detail is drawn only where it leaves the pieces alike or clearly apart.
 bool KeepsPiecesApart(const Canvas& canvas, int x0, int y0, int x1, int y1) {
     for (const Grid& g : GridsOf(canvas)) {
-        const Cut cut(canvas, g);
+        const Cut cut(canvas.Image(), g);
         for (int k = 0; k < cut.Pieces(); ++k) {
             if (cut.Left(k) > x1 || cut.Left(k) + cut.Width() <= x0 || cut.Top(k) > y1 ||
                 cut.Top(k) + cut.Height() <= y0)
@@ -109,6 +58,33 @@ bool DrawIfApart(Canvas& canvas, const std::vector<Dot>& dots) {
     if (KeepsPiecesApart(canvas, x0, y0, x1, y1)) return true;
     for (auto it = before.rbegin(); it != before.rend(); ++it) canvas.Set(it->x, it->y, it->colour);
     return false;
+}
+
+// Draws the dots a connected speck at a time (dots of one colour touching side by side), each
+// speck only where it leaves every piece alike or clearly apart.
+void DrawSpecksIfApart(Canvas& canvas, const std::vector<Dot>& dots) {
+    std::vector<int> at(static_cast<size_t>(canvas.Width() * canvas.Height()), -1);
+    for (size_t i = 0; i < dots.size(); ++i)
+        at[static_cast<size_t>(dots[i].y * canvas.Width() + dots[i].x)] = static_cast<int>(i);
+    std::vector<uint8_t> taken(dots.size(), 0);
+    for (size_t start = 0; start < dots.size(); ++start) {
+        if (taken[start]) continue;
+        std::vector<Dot> speck{dots[start]};
+        taken[start] = 1;
+        for (size_t i = 0; i < speck.size(); ++i) {
+            const Dot d = speck[i];
+            const int next[4][2] = {{d.x - 1, d.y}, {d.x + 1, d.y}, {d.x, d.y - 1}, {d.x, d.y + 1}};
+            for (const auto& q : next) {
+                if (q[0] < 0 || q[1] < 0 || q[0] >= canvas.Width() || q[1] >= canvas.Height()) continue;
+                const int j = at[static_cast<size_t>(q[1] * canvas.Width() + q[0])];
+                if (j < 0 || taken[static_cast<size_t>(j)] || dots[static_cast<size_t>(j)].colour != d.colour)
+                    continue;
+                taken[static_cast<size_t>(j)] = 1;
+                speck.push_back(dots[static_cast<size_t>(j)]);
+            }
+        }
+        DrawIfApart(canvas, speck);
+    }
 }
 
 // The shift along x (or y) nearest to none that puts the box inside one piece at every level;
@@ -148,7 +124,7 @@ int SettleNearLookAlikes(Canvas& canvas) {
     for (int round = 0; round < 50; ++round) {
         bool settled = true;
         for (const Grid& g : GridsOf(canvas)) {
-            const Cut cut(canvas, g);
+            const Cut cut(canvas.Image(), g);
             const int pieces = cut.Pieces(), size = cut.Width() * cut.Height();
             // Each piece's main colour and how many of its pixels have it.
             std::vector<int> main(static_cast<size_t>(pieces)), plain(static_cast<size_t>(pieces));
@@ -472,12 +448,14 @@ void DrawWindow(Canvas& canvas) {
         Magenta,
         Pale
     };
-    // A wall of staggered stone blocks.
-    canvas.Layer([](double x, double y) {
-        const int row = static_cast<int>(std::floor(y / 40));
+    // A wall of staggered stone blocks, its courses a whole number of pixels high: courses of
+    // 29.17 pixels had mortar one or two pixels thick, and pieces that nearly matched.
+    const int course = canvas.PixelRow(40);
+    canvas.Layer([&](double x, double y) {
+        const int py = canvas.PixelRow(y), row = py / course;
         const double shift = (row & 1) ? 35 : 0;
-        const double u = std::fmod(x + shift, 70), v = std::fmod(y, 40);
-        if (u < 2.5 || v < 2.5) return static_cast<int>(Lead);
+        const double u = std::fmod(x + shift, 70);
+        if (u < 2.5 || py % course < 2) return static_cast<int>(Lead);
         const int block = static_cast<int>(std::floor((x + shift) / 70));
         return (Hash(block, row, 5) % 5 == 0) ? static_cast<int>(LightStone) : static_cast<int>(Stone);
     });
@@ -678,10 +656,10 @@ void DrawCity(Canvas& canvas) {
         if (y > 240) return static_cast<int>(Glow);
         return static_cast<int>(Night);
     });
-    // A crescent moon: a disc less a disc.
+    // A crescent moon: a disc less a disc, its top clear of the top row of pieces.
     canvas.Layer([](double x, double y) {
-        const double a = (x - 520) * (x - 520) + (y - 80) * (y - 80),
-                     b = (x - 535) * (x - 535) + (y - 72) * (y - 72);
+        const double a = (x - 520) * (x - 520) + (y - 84) * (y - 84),
+                     b = (x - 535) * (x - 535) + (y - 76) * (y - 76);
         return (a < 34 * 34 && b >= 30 * 30) ? static_cast<int>(Moon) : -1;
     });
     const double ground = 372;
@@ -723,8 +701,9 @@ void DrawCity(Canvas& canvas) {
             return static_cast<int>(DarkWindow);
         });
     }
-    // The river: lights of the shore broken into ripples.
+    // The river: lights of the shore broken into ripples, drawn after the bridge.
     const Canvas& picture = canvas;
+    std::vector<Dot> ripples;
     std::vector<uint8_t> shore(640);
     const int shoreRow = picture.PixelRow(ground - 1);
     for (int x = 0; x < 640; ++x)
@@ -740,8 +719,13 @@ void DrawCity(Canvas& canvas) {
         if (sx >= 0 && sx < 640 && dash && depth < 80) {
             const int above = picture.Get(sx, picture.PixelRow(ground - 1 - depth * 0.9));
             if (above == Window || above == WarmWindow || above == Beacon || above == Moon)
-                return static_cast<int>(Ripple);
+                ripples.push_back({static_cast<int>(x), canvas.PixelRow(y), Ripple});
         }
+        // Dark wave crests all over, so that no two pieces of water nearly match and every
+        // ripple can stay.
+        const int crest = static_cast<int>(x + 3 * band) / 9;
+        if (static_cast<int>(depth) % 5 == 2 && Hash(crest, band, 6) % 4 == 0)
+            return static_cast<int>(DarkWindow);
         return static_cast<int>(Water);
     });
     // A bridge with lamps on the left.
@@ -758,6 +742,9 @@ void DrawCity(Canvas& canvas) {
             return static_cast<int>(Lamp);
         return -1;
     });
+    // Each ripple where the bridge leaves the water, and only where it keeps the pieces apart.
+    std::erase_if(ripples, [&](const Dot& d) { return canvas.Get(d.x, d.y) != Water; });
+    DrawSpecksIfApart(canvas, ripples);
     // Stars in small clusters, each drawn only where it leaves every piece at every level alike or
     // clearly apart: a lone star in a plain piece of sky would make it look like its neighbours
     // without matching them. Each star is a white point with a hazy glint round it.

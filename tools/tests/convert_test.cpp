@@ -459,8 +459,16 @@ TEST(Plain, PlainAreasTakeOneColourUpToTheirEdgesInEveryMode) {
                 }
             EXPECT_EQ(left.size(), 1u);
             if (c.edge < out.width) {
-                EXPECT_EQ(right.size(), 1u);
-                EXPECT_NE(*left.begin(), *right.begin());
+                // The second area's colour is far from any palette colour: it takes one colour or a
+                // pattern repeating with a period that divides every piece size, so that its
+                // pieces still match.
+                bool repeats = true;
+                for (int y = 6; y < out.height; ++y)
+                    for (int x = c.edge + 8; x < out.width; ++x)
+                        repeats =
+                            repeats && out.at(x, y) == out.at(x - 8, y) && out.at(x, y) == out.at(x, y - 6);
+                EXPECT_TRUE(repeats);
+                EXPECT_EQ(right.count(*left.begin()), 0u);
             }
             // The nearest palette colour to the area's own colour, not one the noise pushed it to.
             const Rgb shown = out.palette[static_cast<size_t>(*left.begin())];

@@ -1,15 +1,24 @@
 // photo_test.cpp: photo-like pictures through the converter, judged as a player sees them: flat
-// regions rendered one way.
+// regions rendered one way, colours keeping their hue, pieces that look alike counting as alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "convert.h"
 #include "pcxwrite.h"
+#include "pieces.h"
+
+// Declarations only: convert_test.cpp holds the implementation.
+#include <stb_image_write.h>
 
 namespace art {
 namespace {
@@ -110,6 +119,48 @@ std::vector<Picture> Pictures() {
     return all;
 }
 
+// CIELAB of an sRGB colour (D65 white).
+struct Lab {
+    double l, a, b;
+};
+Lab ToLab(double r, double g, double b) {
+    auto linear = [](double v) {
+        v /= 255;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double R = linear(r), G = linear(g), B = linear(b);
+    const double X = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047,
+                 Y = 0.2126 * R + 0.7152 * G + 0.0722 * B,
+                 Z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return {116 * f(Y) - 16, 500 * (f(X) - f(Y)), 200 * (f(Y) - f(Z))};
+}
+
+// The largest CIELAB hue difference between the picture and what the game shows, each averaged
+// over a block the size of a level-1 piece (dithered dots merge at that size).
+double WorstHueShift(const ColourImage& image, const IndexedImage& out) {
+    const int pw = out.width / 5, ph = out.height / 5;
+    double worst = 0;
+    for (int by = 0; by + ph <= out.height; by += ph)
+        for (int bx = 0; bx + pw <= out.width; bx += pw) {
+            double in[3] = {}, shown[3] = {};
+            for (int y = by; y < by + ph; ++y)
+                for (int x = bx; x < bx + pw; ++x) {
+                    const Rgb k = AsShown(out.palette[out.at(x, y) & 15]);
+                    const int kc[3] = {k.r, k.g, k.b};
+                    for (int c = 0; c < 3; ++c) in[c] += image.at(x, y)[c], shown[c] += kc[c];
+                }
+            const double n = static_cast<double>(pw) * ph;
+            const Lab a = ToLab(in[0] / n, in[1] / n, in[2] / n),
+                      b = ToLab(shown[0] / n, shown[1] / n, shown[2] / n);
+            const double de2 =
+                (a.l - b.l) * (a.l - b.l) + (a.a - b.a) * (a.a - b.a) + (a.b - b.b) * (a.b - b.b);
+            const double dc = std::hypot(a.a, a.b) - std::hypot(b.a, b.b);
+            worst = std::max(worst, std::sqrt(std::max(0.0, de2 - (a.l - b.l) * (a.l - b.l) - dc * dc)));
+        }
+    return worst;
+}
+
 // For each flat region, the share of its pixels drawn flat (their 3 x 3 neighbourhood inside the
 // region all one colour), in each of eight bands from left to right; the largest difference
 // between two bands of one region. A seam where the method changes shows as a large difference.
@@ -143,12 +194,117 @@ double WorstSeam(const Picture& p, const IndexedImage& out) {
     return worst;
 }
 
-TEST(Photos, FlatRegionsAreRenderedOneWay) {
+TEST(Photos, FlatRegionsAreRenderedOneWayAndColoursKeepTheirHue) {
     for (const Picture& p : Pictures()) {
         const IndexedImage out = MapToPalette(p.image, ChoosePalette(p.image), Dither::Diffusion);
-        EXPECT_LT(WorstSeam(p, out), 0.3)
-            << p.name << ", " << out.height << " lines: a flat region drawn two ways";
+        const double seam = WorstSeam(p, out), hue = WorstHueShift(p.image, out);
+        EXPECT_LT(seam, 0.3) << p.name << ", " << out.height << " lines: a flat region drawn two ways";
+        EXPECT_LT(hue, 8.0) << p.name << ", " << out.height << " lines: a colour changes its hue";
     }
+}
+
+// Pairs of pieces, at any level, that differ in fewer than kClearlyApart shown pixels without
+// matching: a board with two of them swapped looks finished and is not.
+int NearPairs(const IndexedImage& out, std::string& first) {
+    int pairs = 0;
+    for (int level = 0; level < 5; ++level) {
+        const Cut cut(out, GridsFor(out.height)[static_cast<size_t>(level)]);
+        for (int k = 0; k < cut.Pieces(); ++k)
+            for (int m = k + 1; m < cut.Pieces(); ++m)
+                if (cut.LookAlike(k, m) && pairs++ == 0)
+                    first = "level " + std::to_string(level + 1) + ", pieces " + std::to_string(k + 1) +
+                            " and " + std::to_string(m + 1);
+    }
+    return pairs;
+}
+
+TEST(Photos, PiecesThatLookAlikeCountAsAlike) {
+    for (const Picture& p : Pictures()) {
+        const IndexedImage out = MapToPalette(p.image, ChoosePalette(p.image), Dither::Diffusion);
+        std::string first;
+        EXPECT_EQ(NearPairs(out, first), 0) << p.name << ", " << out.height << " lines, first " << first;
+    }
+}
+
+// The least change that makes pieces fair: a speck in a plain sky is wiped, not copied into every
+// other piece of sky; a dot large enough to tell its piece apart is left alone.
+TEST(Photos, MakingPiecesFairWipesSpecksAndKeepsDetail) {
+    struct Case {
+        const char* name;
+        int side;     // of a square of colour 2 in a sky of colour 1, inside one piece at every level
+        int changed;  // pixels the pass changes
+    };
+    const Case cases[] = {{"a speck of 2 x 2", 2, 4}, {"a dot of 6 x 6", 6, 0}};
+    for (const Case& c : cases)
+        for (int lines : {350, 480}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(lines) + " lines");
+            ColourImage picture(640, lines);
+            IndexedImage shown(640, lines);
+            shown.palette[1] = Ega(1, 2, 3), shown.palette[2] = Ega(0, 0, 0);
+            for (int y = 0; y < lines; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    const bool dot = x >= 290 && x < 290 + c.side && y >= 110 && y < 110 + c.side;
+                    const Rgb colour = shown.palette[dot ? 2 : 1];
+                    picture.at(x, y)[0] = colour.r, picture.at(x, y)[1] = colour.g,
+                                  picture.at(x, y)[2] = colour.b;
+                    shown.at(x, y) = dot ? 2 : 1;
+                }
+            EXPECT_EQ(MakePiecesFair(shown, picture), c.changed);
+            const auto twos = std::count(shown.pixels.begin(), shown.pixels.end(), 2);
+            EXPECT_EQ(twos, c.changed ? 0 : c.side * c.side);
+        }
+}
+
+// The same pictures through other 16-colour quantizers, each result shown the way the game shows
+// it (palette entries through the loader's top two bits): the converter's error as seen must stay
+// below every one of them.
+TEST(Photos, SeenErrorStaysBelowOtherQuantizers) {
+    const std::string tools[] = {"pngtopnm", "pnmquant", "ppmtopcx", "pngquant"};
+    for (const std::string& tool : tools)
+        if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0)
+            GTEST_SKIP() << tool << " missing";
+    if (std::system("test -x /usr/bin/convert") != 0) GTEST_SKIP() << "ImageMagick missing";
+    const std::filesystem::path dir = std::filesystem::path(TOOLS_TEST_TMP) / "photo_quantizers";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    struct Other {
+        const char* name;
+        const char* command;  // from in.png to out.pcx, in the folder
+    };
+    const Other others[] = {
+        {"netpbm", "pngtopnm in.png | pnmquant 16 | ppmtopcx >out.pcx"},
+        {"netpbm -fs", "pngtopnm in.png | pnmquant -fs 16 | ppmtopcx >out.pcx"},
+        {"ImageMagick",
+         "/usr/bin/convert in.png -dither FloydSteinberg -colors 16 q.png && pngtopnm q.png | ppmtopcx "
+         ">out.pcx"},
+        {"pngquant", "pngquant --force --output q.png 16 in.png && pngtopnm q.png | ppmtopcx >out.pcx"},
+    };
+    for (const Picture& p : Pictures()) {
+        const int lines = p.image.height;
+        std::vector<uint8_t> bytes(p.image.rgb.size());
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(std::lround(p.image.rgb[i]));
+        ASSERT_TRUE(stbi_write_png((dir / "in.png").string().c_str(), 640, lines, 3, bytes.data(), 640 * 3));
+        const double ours =
+            MeanDistanceSeen(p.image, MapToPalette(p.image, ChoosePalette(p.image), Dither::Diffusion));
+        std::printf("%s, %d lines: ours %.1f", p.name, lines, ours);
+        for (const Other& o : others) {
+            const std::string command = "cd '" + dir.string() + "' && (" + o.command + ") 2>/dev/null";
+            ASSERT_EQ(std::system(command.c_str()), 0) << o.name;
+            std::ifstream in(dir / "out.pcx", std::ios::binary);
+            const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in),
+                                            std::istreambuf_iterator<char>()};
+            IndexedImage theirs;
+            std::string error;
+            ASSERT_TRUE(DecodePcx(file, theirs, error)) << o.name << ": " << error;
+            ASSERT_EQ(theirs.height, lines) << o.name;
+            const double seen = MeanDistanceSeen(p.image, theirs);
+            std::printf(", %s %.1f", o.name, seen);
+            EXPECT_LT(ours, seen) << p.name << ", " << lines << " lines, against " << o.name;
+        }
+        std::printf("\n");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

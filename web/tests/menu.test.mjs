@@ -55,6 +55,19 @@ for (const viewport of viewports) {
     await h.quiet(page);
     checkMenu(await h.screenRgb(page), 'at start');
 
+    // With no puzzle OK is refused; a Drag 'n click puzzle loaded, whose board starts empty.
+    await h.click(page, 440, 140);
+    await h.parkPointer(page);
+    await h.quiet(page);
+    assert.equal(await menuShown(page), true, 'OK with no puzzle left the menu open');
+    for (const key of ['Enter', 'l', 'Enter', 'Enter', 'ArrowDown', 'Enter', 'Enter']) {
+      await h.press(page, key);  // the refusal, Load, the file, level 1, Drag 'n click, "loaded"
+      await h.quiet(page);
+    }
+    await h.parkPointer(page);
+    await h.quiet(page);
+    checkMenu(await h.screenRgb(page), 'over the empty board');
+
     // A click on OK closes the menu: the screen is empty.
     await h.click(page, 440, 140);
     await h.parkPointer(page);
@@ -83,7 +96,7 @@ for (const viewport of viewports) {
 const keys = [
   { key: 'ArrowDown', kept: true }, { key: 'ArrowUp', kept: true }, { key: 'ArrowLeft', kept: true },
   { key: 'ArrowRight', kept: true }, { key: 'Space', kept: true }, { key: 'PageDown', kept: true },
-  { key: 'F1', kept: true }, { key: 'F10', kept: true }, { key: 'Tab', kept: true }, { key: 'Backspace', kept: true },
+  { key: 'F1', kept: true }, { key: 'F10', kept: true }, { key: 'Backspace', kept: true },
   { key: 'F5', kept: false }, { key: 'Control+KeyR', kept: false }, { key: 'F12', kept: false },
 ];
 
@@ -116,8 +129,7 @@ test('keys the browser would use go to the game; reload keys stay the browser\'s
     assert.equal(entry[1], kept, `${key} ${kept ? 'is' : 'is not'} kept from the browser`);
   }
   assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page did not scroll');
-  const focused = await page.evaluate(() => document.activeElement === document.body || document.activeElement === null);
-  assert.ok(focused, 'no button took the focus');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the game kept the focus');
 
   // F1 opens the game's help, not the browser's.
   await h.press(page, 'Escape', 'Escape');

@@ -54,7 +54,7 @@ test('pictures of each kind are added under DOS names; what is no picture is ref
     // A second picture of a name already there never replaces the first (a save may refer to it).
     { file: { name: 'my-photo.png', mimeType: 'image/png', buffer: png }, added: 'MY-PHOTO.PCX', converted: true },
     { file: { name: 'myphoto.png', mimeType: 'image/png', buffer: png }, added: 'MYPHOTO2.PCX', converted: true },
-    // "480 lines" ticked: made for the 480-line screen.
+    // "Tall pictures (VGA)" ticked: made for the 480-line screen.
     { file: { name: 'Wide View.jpg', mimeType: 'image/jpeg', buffer: jpeg }, added: 'WIDEVIEW.PCX', converted: true, tall: true },
     { file: { name: 'valley.pcx', mimeType: 'image/x-pcx', buffer: valley }, added: 'VALLEY2.PCX', same: valley },
     { file: { name: 'notes.png', mimeType: 'image/png', buffer: Buffer.from('these are not pixels\n') }, error: /not a PNG, JPEG/ },
@@ -89,14 +89,15 @@ test('pictures of each kind are added under DOS names; what is no picture is ref
     }
   }
   // The added files are kept in the browser with the rest of the folder, the choice of lines too.
-  await page.setChecked('#tall', true);
+  await page.getByLabel('Tall pictures (VGA)').setChecked(true);
+  assert.match(await page.locator('#tall-choice').getAttribute('title'), /640 x 480.*VGA/, 'the tooltip says what it does');
   await page.evaluate(() => window.jigsawPage.flush());
   await page.reload();
   await page.waitForFunction(() => window.jigsawPage && window.jigsawPage.ready);
   for (const name of ['MYPHOTO.PCX', 'SUNSET.PCX', 'MY-PHOTO.PCX', 'MYPHOTO2.PCX', 'WIDEVIEW.PCX', 'VALLEY2.PCX']) {
     assert.ok((await h.gameFiles(page)).includes(name), `${name} is still there after a reload`);
   }
-  assert.equal(await page.isChecked('#tall'), true, '"480 lines" stays ticked');
+  assert.equal(await page.isChecked('#tall'), true, '"Tall pictures (VGA)" stays ticked');
   await context.close();
 });
 

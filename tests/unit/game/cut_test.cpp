@@ -213,6 +213,7 @@ public:
     static constexpr int kLeft = 182, kTop = 159, kWidth = 33 * 8;  // the window's first text row
     static constexpr uint8_t kScreen = 4;                           // the colour around it
     std::array<std::vector<uint8_t>, 3> rows;
+    std::array<uint8_t, 16> registers{};  // the palette registers while the rows were shown
 
     bool NextEvent(pc::HostEvent& e) override {
         std::array<std::vector<uint8_t>, 3> now;
@@ -224,6 +225,7 @@ public:
                     now[i].push_back(c);
                 }
         rows = now;
+        for (int i = 0; i < 16; ++i) registers[static_cast<size_t>(i)] = pc::PaletteRegister(i);
         return TestHost::NextEvent(e);
     }
     static uint8_t At(int x, int y) {
@@ -259,12 +261,24 @@ TEST_F(CutTest, TheProgressWindowShowsItsThreeLinesBeforeItCloses) {
     MakePuzzle(1, TiledMode, Distinct(350));
     SetFillStyle(SolidFill, ProgressWatch::kScreen);
     Bar(0, 0, GetMaxX(), GetMaxY());
+    // A picture's colours, none of them the dialogs' own.
+    uint8_t picture[16];
+    for (int i = 0; i < 16; ++i) {
+        picture[i] = static_cast<uint8_t>(63 - i);
+        SetPaletteRegister(static_cast<uint8_t>(i), picture[i]);
+    }
     watch.rows = {};
     BuildMatchTable();
     const char* lines[] = {"Building table of matching pieces", "Checksums generated.", "Table built."};
     for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(watch.rows[i] == ProgressWatch::Row(lines[i])) << lines[i];
     EXPECT_EQ(ProgressWatch::At(ProgressWatch::kLeft, ProgressWatch::kTop), ProgressWatch::kScreen)
         << "closed again";
+    // Shown in the dialogs' colours, and the picture's given back afterwards.
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(watch.registers[static_cast<size_t>(i)], static_cast<uint8_t>(DialogPalette.colors[i]))
+            << "register " << i << " while the window is up";
+        EXPECT_EQ(pc::PaletteRegister(i), picture[i]) << "register " << i << " afterwards";
+    }
 }
 
 TEST_F(CutTest, ChirpIsFourRisingTones) {

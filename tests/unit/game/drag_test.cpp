@@ -369,6 +369,80 @@ TEST(DragPlay, AFlatPictureFinishedWithALookAlikeIsAnnouncedAndPlayGoesOn) {
     }
 }
 
+// The screen as the program left it, kept before the exit chain goes back to text mode.
+std::vector<uint8_t> lastScreen;
+pc::ExitHandler exitBefore = nullptr;
+void KeepScreen() {
+    pc::ExitProc = exitBefore;
+    const pc::Frame& f = pc::CurrentFrame();
+    lastScreen.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+}
+
+// A run of the menu opened from inside the box, whose Put back draws the board: back in the
+// box, the box is on the screen again, not the board. The script ends while the box is shown.
+TEST(DragPlay, TheBoxIsDrawnAgainAfterAMenuRunFromInsideIt) {
+    for (const char* opens : {"key F10\n", "rclick 600 300\n"}) {
+        SCOPED_TRACE(opens);
+        lastScreen.clear();
+        Play(std::string("rclick 600 300\ntype g\n") + opens + "type p\ntype o\nsleep 50\n", [] {
+            TwoOnTheBoard();
+            exitBefore = pc::ExitProc;
+            pc::ExitProc = KeepScreen;
+        });
+        ASSERT_EQ(lastScreen.size(), 640u * 350u);
+        EXPECT_TRUE(InBox) << "still browsing";
+        int shown = 0;
+        for (int r = 2; r <= 5; ++r)
+            for (int c = 1; c <= 5; ++c) {
+                const int piece = BoxGrid(c, r);
+                if (piece == 0) continue;
+                const int colour = ((piece - 1) % 5 + 1 + 5 * ((piece - 1) / 5 + 1)) % 15 + 1;
+                EXPECT_EQ(lastScreen[static_cast<size_t>((35 + 70 * (r - 1)) * 640 + 64 + 128 * (c - 1))],
+                          colour)
+                    << "box cell " << c << ", " << r;
+                ++shown;
+            }
+        EXPECT_GT(shown, 10);
+    }
+}
+
+// Without a mouse, a piece taken from the box in the menu run at start-up lands on the next
+// empty cell when play begins. A resumed board whose top-left cell is taken keeps every piece:
+// the save made afterwards lists all 25 once.
+TEST(DragPlay, APieceTakenAtStartUpWithoutAMouseLandsOnAnEmptyCell) {
+    const std::vector<uint8_t> picture = PictureFile();
+    std::string saved;
+    // First game: load (level 1, Drag 'n click), take a piece and put it down on (1, 1), save.
+    // Second game: resume that save in the start-up menu and take the piece of box cell (2, 1)
+    // (the one of (1, 1) is on the board).
+    const char* games[] = {
+        "key l\nkey Enter\nkey Enter\nkey Down\nkey Enter\nkey Enter\ntype g\nkey Enter\nkey Enter\n",
+        "key l\nkey Enter\ntype y\nkey Enter\ntype g\nkey Right\nkey Enter\nkey Enter\n",
+    };
+    for (const char* game : games) {
+        pc::Config config;
+        config.mouseDriver = false;
+        config.args = {"/N"};
+        TestMachine m(config);
+        m.WriteFile("TEST.PCX", std::string(picture.begin(), picture.end()));
+        if (!saved.empty()) m.WriteFile("TEST.PZF", saved);
+        ASSERT_TRUE(m.Script(std::string("sleep 100\n") + game + "key F10\ntype s\nkey Enter\nsleep 50\n"));
+        EXPECT_EQ(m.Run(GameMain), 125);
+        saved = m.ReadFile("TEST.PZF");
+        ASSERT_EQ(saved.size(), 2052u);
+    }
+    std::array<int, 26> seen{};
+    int onBoard = 0;
+    for (size_t at = 1028; at < 2052; at += 2) {
+        const int piece = static_cast<uint8_t>(saved[at]) | static_cast<uint8_t>(saved[at + 1]) << 8;
+        if (piece < 1 || piece > 25) continue;
+        ++seen[static_cast<size_t>(piece)];
+        if (at < 1540) ++onBoard;
+    }
+    EXPECT_EQ(onBoard, 2);
+    for (int k = 1; k <= 25; ++k) EXPECT_EQ(seen[static_cast<size_t>(k)], 1) << "piece " << k;
+}
+
 // A player at a real keyboard: each key goes down at its moment on the clock, whatever the
 // program is doing then (the completion tune's notes included), as keys reach the desktop
 // window or the page. The run ends a second after the last key.

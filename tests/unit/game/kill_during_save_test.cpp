@@ -151,10 +151,18 @@ TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {
     }
 
     // A run that is not killed ends normally with the last record: the model above is right.
-    const auto t0 = Clock::now();
-    ASSERT_EQ(Finish(Start(dir_, script)), 0);
-    const auto runUs = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
-    ASSERT_EQ(ReadBytes(dir_ / "VALLEY.PZF"), records.back());
+    // Its length is the shortest of three, so that one slow start on a busy machine does not
+    // let most of the killed runs finish first.
+    long runUs = 0;
+    for (int i = 0; i < 3; ++i) {
+        WriteBytes(dir_ / "VALLEY.PZF", old);
+        const auto t0 = Clock::now();
+        ASSERT_EQ(Finish(Start(dir_, script)), 0);
+        const long us = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count());
+        runUs = i == 0 ? us : std::min(runUs, us);
+        ASSERT_EQ(ReadBytes(dir_ / "VALLEY.PZF"), records.back());
+    }
 
     // Runs killed at random moments of a run's length (and a little past it).
     std::mt19937 random(20261222);

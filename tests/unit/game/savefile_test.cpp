@@ -192,22 +192,24 @@ TEST_F(SaveFileTest, ConsistencyCheck) {
     EXPECT_FALSE(SavedPuzzleConsistent(drag, 1)) << "a piece on the board and in the box";
 }
 
+// A solved Tiled record of level 5 with 16 columns and `rows` rows.
+SavedPuzzleRecord Level5Tiled(int rows) {
+    SavedPuzzleRecord r;
+    r.playMode = TiledMode;
+    r.level = 5;
+    for (int k = 1; k <= 16 * rows; ++k) r.classTable[static_cast<size_t>(k - 1)] = static_cast<int16_t>(k);
+    for (int row = 1; row <= rows; ++row)
+        for (int c = 1; c <= 16; ++c) {
+            int16_t home = static_cast<int16_t>((row - 1) * 16 + c);
+            r.expected(c, row) = home;
+            r.box(c, row) = home;
+        }
+    return r;
+}
+
 TEST_F(SaveFileTest, LevelGridFollowsTheScreenHeight) {
     // Level 5 is 16 x 14 on 350 lines and 16 x 16 on 480: a record of one is refused on the other.
-    auto build = [](int rows) {
-        SavedPuzzleRecord r;
-        r.playMode = TiledMode;
-        r.level = 5;
-        for (int k = 1; k <= 16 * rows; ++k)
-            r.classTable[static_cast<size_t>(k - 1)] = static_cast<int16_t>(k);
-        for (int row = 1; row <= rows; ++row)
-            for (int c = 1; c <= 16; ++c) {
-                int16_t home = static_cast<int16_t>((row - 1) * 16 + c);
-                r.expected(c, row) = home;
-                r.box(c, row) = home;
-            }
-        return r;
-    };
+    auto build = Level5Tiled;
     EXPECT_TRUE(SavedPuzzleConsistent(build(14), 1));
     EXPECT_FALSE(SavedPuzzleConsistent(build(14), 2));
     EXPECT_TRUE(SavedPuzzleConsistent(build(16), 2));
@@ -243,6 +245,24 @@ TEST_F(SaveFileTest, ReadingOffersOnlyAWholeConsistentRecord) {
     GraphMode = 2;  // the same picture name, now a 480-line picture: level 1 is still 5 x 5
     PutHostFile("PIC.PZF", good);
     EXPECT_TRUE(ReadSavedPuzzle("PIC", r));
+}
+
+// A save is read for the screen the picture beside it has just set: a level-5 save made on the
+// 480-line screen is no puzzle for a 350-line picture of the same name, and the other way round.
+TEST_F(SaveFileTest, ASaveIsReadForTheHeightOfThePictureBesideIt) {
+    struct Case {
+        int savedRows;
+        int16_t screenMode;
+        bool offered;
+    } cases[] = {{16, 2, true}, {16, 1, false}, {14, 1, true}, {14, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.savedRows) + " rows saved, screen mode " +
+                     std::to_string(c.screenMode));
+        PutHostFile("PIC.PZF", Encoded(Level5Tiled(c.savedRows)));
+        GraphMode = c.screenMode;
+        SavedPuzzleRecord r;
+        EXPECT_EQ(ReadSavedPuzzle("PIC", r), c.offered);
+    }
 }
 
 TEST_F(SaveFileTest, TakingARecordSetsTheSixFields) {

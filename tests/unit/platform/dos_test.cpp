@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -199,6 +201,31 @@ TEST(DosFiles, ARealShortNameIsNeverGivenToAnotherFile) {
     EXPECT_NE(moved, alias);
     EXPECT_TRUE(pc::WildcardMatch("HO~?????.PCX", moved)) << moved;
     EXPECT_EQ(ReadAll(moved), "long");
+}
+
+// Ten thousand long names: each gets an alias of its own, and listing the folder and the file
+// accesses of a load and a save stay quick (once, each access rebuilt every alias and took
+// seconds).
+TEST(DosFiles, AFolderOfTenThousandLongNamesIsListedAndOpenedQuickly) {
+    TestMachine m;
+    m.WriteFile("Holiday photo mine.pcx", "mine");
+    const std::string mine = Find("*.PCX").at(0);
+    constexpr int kNames = 10000;
+    for (int i = 0; i < kNames; ++i) {
+        std::ofstream(m.Dir() + "/Holiday photo " + std::to_string(i) + ".pcx");
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::string> listed = Find("*.PCX");
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()).size(), size_t{kNames + 1});
+    const std::string save = mine.substr(0, mine.find('.')) + ".PZF";
+    for (int round = 0; round < 5; ++round) {  // a load and a save touch the folder about this often
+        EXPECT_EQ(ReadAll(mine), "mine");
+        EXPECT_EQ(WriteAll(save.substr(0, save.find('.')) + ".$$$", "record"), pc::kDosOk);
+        EXPECT_EQ(pc::DosRename(save.substr(0, save.find('.')) + ".$$$", save), pc::kDosOk);
+        EXPECT_EQ(ReadAll(save), "record");
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0) << "the folder's aliases cost more than a sort";
 }
 
 TEST(DosFiles, TwoHostNamesDifferingInCaseGetTwoDosNames) {
