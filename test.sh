@@ -7,7 +7,7 @@ top=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc)
 
 # Everything the suite needs is installed in one go (one apt-get update on a new machine).
-extra=(clang clang-format libclang-rt-14-dev lintian desktop-file-utils appstream dpkg-dev file)
+extra=(clang clang-format libclang-rt-14-dev lintian desktop-file-utils appstream dpkg-dev file imagemagick pngquant)
 command -v em++ >/dev/null || extra+=(emscripten)
 [ -x /usr/bin/chromium ] || extra+=(chromium)
 command -v node >/dev/null || extra+=(nodejs)

@@ -19,7 +19,7 @@ echo "perf_all: $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average $
 "$here/bench/perf_idle.sh" >"$out/idle.txt" 2>&1 &
 idle=$!
 sleep 1
-for script in perf_start.sh perf_latency.sh perf_load.sh; do
+for script in perf_start.sh perf_latency.sh perf_load.sh perf_aliases.sh; do
   "$here/bench/$script" 2>&1 | grep -v '^ALSA\|no sound'
 done
 "$here/bench/perf_game.sh" "$here/pictures/VALLEY.PCX"

@@ -2,6 +2,10 @@
 // from what, so that a sample or another photo's picture is never written over.
 #include "batch.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -89,11 +93,73 @@ std::map<std::string, std::string> ReadIndex(const fs::path& path) {
     return index;
 }
 
+// Our files in the making are named so that they are no picture and no save: the game lists
+// neither. A batch cut short leaves one behind, and the next batch, holding the lock, removes it.
+constexpr const char* kTempPrefix = ".jigsaw16-";
+constexpr const char* kTempSuffix = ".tmp";
+
+fs::path TempFor(const fs::path& folder, const std::string& name) {
+    return folder / (kTempPrefix + name + "." + std::to_string(static_cast<long>(getpid())) + kTempSuffix);
+}
+
+void RemoveLeftovers(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kTempPrefix, 0) == 0 && name.size() > std::strlen(kTempSuffix) &&
+            name.compare(name.size() - std::strlen(kTempSuffix), std::string::npos, kTempSuffix) == 0) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
+void Discard(const fs::path& temp) {
+    std::error_code ignored;
+    if (!temp.empty()) fs::remove(temp, ignored);
+}
+
+// Gives a finished temporary file its name.
+bool Publish(const fs::path& temp, const fs::path& path, std::string& error) {
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (!ec) return true;
+    error = "cannot write " + path.string() + ": " + ec.message();
+    return false;
+}
+
 bool WriteIndex(const fs::path& path, const std::map<std::string, std::string>& index, std::string& error) {
     std::string text;
     for (const auto& [photo, pcx] : index) text += pcx + " " + Escape(photo) + "\n";
-    return WriteFileAtomically(path.string(), std::vector<uint8_t>(text.begin(), text.end()), error);
+    const fs::path temp = TempFor(path.parent_path(), kPhotoIndexName + 1);
+    if (!WriteFileWhole(temp.string(), std::vector<uint8_t>(text.begin(), text.end()), error)) {
+        error = "cannot write " + path.string() + ": " + error;
+        return false;
+    }
+    return Publish(temp, path, error);
 }
+
+// Held while a batch reads the folder's names and index and writes pictures, so that two
+// batches (two launchers started at once) never give one photo two pictures: the second waits,
+// then finds the photos done. Without a lock file (a read-only folder) nothing can be written
+// anyway.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder)
+        : fd_(open((folder / kPhotoLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ >= 0)
+            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
 
 // Every name in the folder, in capitals: a new picture takes none of them.
 std::set<std::string> NamesIn(const fs::path& folder) {
@@ -105,12 +171,39 @@ std::set<std::string> NamesIn(const fs::path& folder) {
     return names;
 }
 
-bool Convert(const fs::path& photo, const fs::path& target, int lines, std::string& error) {
+// The picture of `photo`, written whole under a temporary name; `temp` is set to it.
+bool ConvertToTemp(const fs::path& photo, const fs::path& folder, const std::string& pcx, int lines,
+                   fs::path& temp, std::string& error) {
     ColourImage picture;
     if (!LoadPicture(photo.string(), picture, error)) return false;
     const ColourImage screen = FitToScreen(picture, lines, Fit::Whole);
     const IndexedImage result = MapToPalette(screen, ChoosePalette(screen), Dither::Diffusion);
-    return WriteFileAtomically(target.string(), EncodePcx(result), error);
+    temp = TempFor(folder, pcx);
+    if (WriteFileWhole(temp.string(), EncodePcx(result), error)) return true;
+    error = "cannot write " + (folder / pcx).string() + ": " + error;
+    return false;
+}
+
+// A save left by the picture that `pcx` is about to replace belongs to that picture: its pieces
+// would be resumed on another one. It is renamed to NAME.PZF.old (.old2, ...), which is no save,
+// so the player keeps it. Returns the name it got, or "" when there was none.
+std::string KeepSaveAside(const fs::path& folder, const std::string& pcx, std::string& error) {
+    const std::string save = Upper(pcx.substr(0, pcx.size() - 4) + ".PZF");
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (Upper(name) != save) continue;
+        const std::set<std::string> names = NamesIn(folder);  // in any case, as the game sees them
+        for (int n = 1;; ++n) {
+            const std::string aside = name + ".old" + (n == 1 ? "" : std::to_string(n));
+            if (names.count(Upper(aside)) != 0) continue;
+            std::error_code e;
+            fs::rename(it->path(), folder / aside, e);
+            if (e) error = "cannot keep the old save " + name + " aside: " + e.message();
+            return e ? "" : aside;
+        }
+    }
+    return "";
 }
 
 // The reason in `error` without the file's path in front, which the line names already.
@@ -154,6 +247,8 @@ BatchCounts ConvertFolder(const std::string& folderName, int lines,
                           const std::function<void(const std::string&)>& say) {
     BatchCounts counts;
     const fs::path folder(folderName);
+    const FolderLock lock(folder);
+    RemoveLeftovers(folder);
     const fs::path indexPath = folder / kPhotoIndexName;
     std::map<std::string, std::string> index = ReadIndex(indexPath);
     const std::map<std::string, std::string> indexBefore = index;
@@ -194,14 +289,27 @@ BatchCounts ConvertFolder(const std::string& folderName, int lines,
     const std::string of = "/" + std::to_string(jobs.size()) + "] ";
     for (size_t i = 0; i < jobs.size(); ++i) {
         const std::string place = "[" + std::to_string(i + 1) + of;
-        std::string error;
-        if (Convert(folder / jobs[i].photo, folder / jobs[i].pcx, lines, error)) {
+        const Job& job = jobs[i];
+        fs::path temp;
+        std::string error, aside;
+        bool ok = ConvertToTemp(folder / job.photo, folder, job.pcx, lines, temp, error);
+        // The photo is recorded before its picture takes its name: a batch cut short in between
+        // makes it again under the same name, never under a second one.
+        if (ok && index[job.photo] != job.pcx) {
+            index[job.photo] = job.pcx;
+            ok = WriteIndex(indexPath, index, error);
+            if (!ok) index.erase(job.photo);
+        }
+        if (ok) aside = KeepSaveAside(folder, job.pcx, error);
+        ok = ok && error.empty() && Publish(temp, folder / job.pcx, error);
+        if (ok) {
             ++counts.converted;
-            index[jobs[i].photo] = jobs[i].pcx;
-            say(place + jobs[i].photo + " -> " + jobs[i].pcx);
+            say(place + job.photo + " -> " + job.pcx +
+                (aside.empty() ? "" : " (the old picture's save kept as " + aside + ")"));
         } else {
+            Discard(temp);
             ++counts.failed;
-            say(place + jobs[i].photo + ": " + Reason(error, folder / jobs[i].photo) + "; skipped");
+            say(place + job.photo + ": " + Reason(error, folder / job.photo) + "; skipped");
         }
     }
     // Photos no longer there are forgotten (their pictures stay, as the player's own).
@@ -218,17 +326,16 @@ BatchCounts ConvertFolder(const std::string& folderName, int lines,
 
 bool ConvertInto(const std::string& photo, const std::string& folderName, int lines, std::string& pcxName,
                  std::string& error) {
-    // Only a plain file: reading a pipe or a device could wait for ever.
-    std::error_code ec;
-    if (!fs::is_regular_file(photo, ec)) {
-        error = "not a file";
-        return false;
-    }
     const fs::path folder(folderName);
+    const FolderLock lock(folder);
     std::set<std::string> taken = NamesIn(folder);
     for (const auto& [from, pcx] : ReadIndex(folder / kPhotoIndexName)) taken.insert(pcx);
     pcxName = PcxNameFor(fs::path(photo).filename().string(), taken);
-    if (Convert(photo, folder / pcxName, lines, error)) return true;
+    fs::path temp;
+    bool ok = ConvertToTemp(photo, folder, pcxName, lines, temp, error);
+    if (ok) KeepSaveAside(folder, pcxName, error);
+    if (ok && error.empty() && Publish(temp, folder / pcxName, error)) return true;
+    Discard(temp);
     error = Reason(error, photo);
     return false;
 }

@@ -9,6 +9,8 @@ namespace art {
 
 // The file, in the play folder, that says which picture was made from which photo.
 constexpr const char* kPhotoIndexName = ".jigsaw16-photos";
+// The file, beside it, that a batch holds locked while it works in the folder.
+constexpr const char* kPhotoLockName = ".jigsaw16-photos.lock";
 
 // Whether a file name ends in .png, .jpg, .jpeg, .bmp or .gif, in any case.
 bool IsPhotoName(const std::string& name);
@@ -27,7 +29,10 @@ struct BatchCounts {
 // its place in the count ("[2/5] beach.jpg -> BEACH.PCX"), one for a photo that cannot be read
 // (which is then skipped). A photo has its own picture when the folder's index names one for it
 // that exists and is no older than the photo; a photo changed since gets its picture made again
-// under the same name. Photos are only read; the index is rewritten when it changed.
+// under the same name, and a save of the picture it replaces is kept aside as NAME.PZF.old (the
+// line says so). Photos are only read. The folder is locked while the batch works (a second batch
+// waits), and each photo is recorded in the index before its picture, written whole under a
+// temporary name, takes its name.
 BatchCounts ConvertFolder(const std::string& folder, int lines,
                           const std::function<void(const std::string&)>& say);
 

@@ -1,12 +1,19 @@
 // convert.cpp: loading, fitting, palette choice and dithering for the picture converter.
 #include "convert.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "pieces.h"
 
 #define STBI_NO_PSD
 #define STBI_NO_HDR
@@ -21,19 +28,137 @@ namespace art {
 
 // ---------------------------------------------------------------- loading
 
+namespace {
+
+// A file larger than this holds no picture the converter takes: even 25 million pixels of 16-bit
+// RGBA, uncompressed, stay well below it.
+constexpr off_t kMaxFileBytes = 512LL << 20;
+// Enough of the start of a file for its header to say the picture's size (a JPEG's may follow
+// its camera data).
+constexpr size_t kHeaderBytes = 1 << 20;
+
+// Appends from `fd` until `bytes` holds `upTo` bytes or the file ends; false on a read error.
+bool ReadUpTo(int fd, std::vector<unsigned char>& bytes, size_t upTo, bool& atEnd) {
+    atEnd = false;
+    while (bytes.size() < upTo) {
+        const size_t had = bytes.size();
+        bytes.resize(std::min(upTo, had + (64 << 10)));
+        const ssize_t got = read(fd, bytes.data() + had, bytes.size() - had);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(had);
+            continue;
+        }
+        bytes.resize(had + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+        if (got < 0) return false;
+        if (got == 0) {
+            atEnd = true;
+            break;
+        }
+    }
+    return true;
+}
+
+// The size the header of a PNG, GIF, BMP or JPEG file declares, read from its first bytes alone
+// (the image library refuses to say it for a size it would not decode). False when the header
+// is not one of these or does not say.
+bool DeclaredSize(const std::vector<unsigned char>& b, long long& w, long long& h) {
+    const auto be16 = [&](size_t i) { return (b[i] << 8) | b[i + 1]; };
+    const auto le16 = [&](size_t i) { return b[i] | (b[i + 1] << 8); };
+    const auto be32 = [&](size_t i) { return (static_cast<long long>(be16(i)) << 16) | be16(i + 2); };
+    const auto le32 = [&](size_t i) {
+        return static_cast<int32_t>(static_cast<uint32_t>(le16(i)) |
+                                    (static_cast<uint32_t>(le16(i + 2)) << 16));
+    };
+    static const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (b.size() >= 24 && std::memcmp(b.data(), png, 8) == 0 && std::memcmp(&b[12], "IHDR", 4) == 0) {
+        w = be32(16), h = be32(20);
+        return true;
+    }
+    if (b.size() >= 10 &&
+        (std::memcmp(b.data(), "GIF87a", 6) == 0 || std::memcmp(b.data(), "GIF89a", 6) == 0)) {
+        w = le16(6), h = le16(8);
+        return true;
+    }
+    if (b.size() >= 26 && b[0] == 'B' && b[1] == 'M') {
+        if (le32(14) == 12) {
+            w = le16(18), h = le16(20);
+        } else {
+            w = std::llabs(le32(18)), h = std::llabs(le32(22));
+        }
+        return true;
+    }
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return false;
+    // JPEG: segments up to the frame header, which gives the size.
+    for (size_t i = 2; i + 3 < b.size();) {
+        if (b[i] != 0xFF) return false;
+        const unsigned char marker = b[i + 1];
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 8 >= b.size()) return false;
+            h = be16(i + 5), w = be16(i + 7);
+            return true;
+        }
+        i += 2 + static_cast<size_t>(be16(i + 2));
+    }
+    return false;
+}
+
+bool TooLarge(const std::string& path, long long w, long long h, std::string& error) {
+    if (w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels) return false;
+    error = path + ": the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+            " pixels, too large (at most " + std::to_string(kMaxSide) + " a side and 25 million in all)";
+    return true;
+}
+
+// Closes the descriptor on every way out.
+struct FileCloser {
+    int fd;
+    ~FileCloser() { close(fd); }
+};
+
+}  // namespace
+
 bool LoadPicture(const std::string& path, ColourImage& image, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    // Looked at before it is read: a pipe would wait for a writer (opening without waiting),
+    // a device like /dev/zero would never end.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         error = path + ": cannot open: " + std::strerror(errno);
         return false;
     }
+    const FileCloser closer{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + ": not a file";
+        return false;
+    }
+    if (st.st_size == 0) {
+        error = path + ": the file is empty";
+        return false;
+    }
+    // The header's size is checked before the rest is read.
     std::vector<unsigned char> bytes;
-    unsigned char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError) {
+    bool atEnd = false;
+    bool readOk = ReadUpTo(fd, bytes, kHeaderBytes, atEnd);
+    long long declaredW = 0, declaredH = 0;
+    if (readOk && DeclaredSize(bytes, declaredW, declaredH) && TooLarge(path, declaredW, declaredH, error))
+        return false;
+    if (st.st_size > kMaxFileBytes) {
+        error = path + ": the file is too large (" + std::to_string(st.st_size >> 20) + " MB, at most " +
+                std::to_string(kMaxFileBytes >> 20) + " MB)";
+        return false;
+    }
+    if (readOk && !atEnd) readOk = ReadUpTo(fd, bytes, static_cast<size_t>(kMaxFileBytes) + 1, atEnd);
+    if (!readOk) {
         error = path + ": cannot read the file";
         return false;
     }
@@ -41,8 +166,8 @@ bool LoadPicture(const std::string& path, ColourImage& image, std::string& error
         error = path + ": the file is empty";
         return false;
     }
-    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
-        error = path + ": the file is too large";
+    if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) {
+        error = path + ": the file is too large (more than " + std::to_string(kMaxFileBytes >> 20) + " MB)";
         return false;
     }
     const int length = static_cast<int>(bytes.size());
@@ -59,11 +184,7 @@ bool LoadPicture(const std::string& path, ColourImage& image, std::string& error
                 std::to_string(kMinSide) + ")";
         return false;
     }
-    if (w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels) {
-        error = path + ": the picture claims " + std::to_string(w) + " x " + std::to_string(h) +
-                " pixels, more than this converter takes (25 million)";
-        return false;
-    }
+    if (TooLarge(path, w, h, error)) return false;
     int dw = 0, dh = 0;
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &dw, &dh, &channels, 4);
     if (!pixels) {
@@ -481,12 +602,68 @@ ColourImage BoxMean(const ColourImage& image, int r) {
     return pass(pass(image, true), false);
 }
 
+// The distance of two sRGB colours in CIELAB (D65 white), where equal steps look about equal.
+double LabDistance(const float one[3], Rgb other) {
+    auto lab = [](double r, double g, double b, double out[3]) {
+        auto linear = [](double v) {
+            v /= 255;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        const double R = linear(r), G = linear(g), B = linear(b);
+        const double X = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047,
+                     Y = 0.2126 * R + 0.7152 * G + 0.0722 * B,
+                     Z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
+        auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+        out[0] = 116 * f(Y) - 16, out[1] = 500 * (f(X) - f(Y)), out[2] = 200 * (f(Y) - f(Z));
+    };
+    double a[3], b[3];
+    lab(one[0], one[1], one[2], a), lab(other.r, other.g, other.b, b);
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
+}
+// A large plain area whose palette colour is further than this from its own (a grey-blue sea
+// that would come out navy) takes a fixed pattern of palette colours instead.
+constexpr double kFlatColourShift = 15.0;
+
+// The pattern for such an area: a tile of 8 columns by 5 lines on the 350-line screen, 6 lines
+// otherwise, the periods that divide every level's piece width and height, so that pieces wholly
+// inside the area are still alike. Error diffusion on the tile laid round as a ring, a few times
+// over, so its colours mix to the area's colour.
+std::vector<uint8_t> PatternTile(const float value[3], const std::array<Rgb, 16>& palette, int lines) {
+    constexpr int kPatternWidth = 8;
+    const int tileLines = lines == 350 ? 5 : 6;
+    std::vector<uint8_t> tile(static_cast<size_t>(kPatternWidth * tileLines), 0);
+    std::vector<float> err(tile.size() * 3, 0.0f);
+    for (int pass = 0; pass < 6; ++pass)
+        for (int y = 0; y < tileLines; ++y)
+            for (int i = 0; i < kPatternWidth; ++i) {
+                const int x = (y & 1) ? kPatternWidth - 1 - i : i, ahead = (y & 1) ? -1 : 1;
+                const size_t at = static_cast<size_t>(y * kPatternWidth + x);
+                float q[3];
+                for (size_t c = 0; c < 3; ++c) q[c] = value[c] + err[at * 3 + c], err[at * 3 + c] = 0;
+                const int k = Nearest(q, palette);
+                tile[at] = static_cast<uint8_t>(k);
+                const Rgb chosen = palette[static_cast<size_t>(k)];
+                const float e[3] = {q[0] - chosen.r, q[1] - chosen.g, q[2] - chosen.b};
+                auto spread = [&](int dx, int dy, float weight) {
+                    const int tx = (x + dx + kPatternWidth) % kPatternWidth, ty = (y + dy) % tileLines;
+                    const size_t to = static_cast<size_t>(ty * kPatternWidth + tx);
+                    for (size_t c = 0; c < 3; ++c) err[to * 3 + c] += e[c] * weight;
+                };
+                spread(ahead, 0, 7.0f / 16), spread(-ahead, 1, 3.0f / 16), spread(0, 1, 5.0f / 16),
+                    spread(ahead, 1, 1.0f / 16);
+            }
+    return tile;
+}
+
 // For each pixel the palette colour it takes without dithering, or kNotPlain. Besides plain
 // pixels, a smooth pixel already close to a palette colour takes it: dithering would only
 // sprinkle stray dots over it.
-constexpr uint8_t kNotPlain = 0xFF;
+// kPatterned + k: the pixel is in a large plain area of palette colour k drawn in tiles[k].
+constexpr uint8_t kNotPlain = 0xFF, kPatterned = 16;
 
-std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb, 16>& palette) {
+std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb, 16>& palette,
+                                  std::array<std::vector<uint8_t>, 16>& tiles) {
     constexpr float kSmoothRange = 16.0f, kCloseEnough = 14.0f;
     const int w = image.width, h = image.height;
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
@@ -495,9 +672,22 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
         return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
     };
 
+    // Whether the picture, smoothed over 5 x 5, keeps level across 9 pixels each way: flat, give or
+    // take noise, and no gradient.
+    const ColourImage mean5 = BoxMean(image, 2);
+    auto level = [&](int x, int y) {
+        if (x < 4 || y < 4 || x >= w - 4 || y >= h - 4) return true;
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(mean5.at(x + 4, y)[c] - mean5.at(x - 4, y)[c]) > 2 ||
+                std::abs(mean5.at(x, y + 4)[c] - mean5.at(x, y - 4)[c]) > 2)
+                return false;
+        return true;
+    };
+
     const int r = std::min(kPlainRadius, (std::min(w, h) - 1) / 2);
     if (r >= 2) {
-        std::vector<uint8_t> far(n, 0);  // plain, and far from its palette colour
+        std::vector<uint8_t> far(n, 0);              // plain, and far from its palette colour
+        std::vector<float> plainValue(n * 3, 0.0f);  // the plane's value at each plain pixel
         Planes planes = FitPlanes(image, r, kPlainNoise);
         if (r > kBlotchRadius + 1) {
             const Planes smooth = FitPlanes(BoxMean(image, kBlotchRadius), r - kBlotchRadius, kPlainBlotches);
@@ -532,30 +722,101 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
                 if (!near) continue;
                 const int k = Nearest(value, palette);
                 colour[index(x, y)] = static_cast<uint8_t>(k);
+                std::copy_n(value, 3, &plainValue[index(x, y) * 3]);
                 far[index(x, y)] =
                     Distance2(value, palette[static_cast<size_t>(k)]) > kCloseEnough * kCloseEnough;
             }
-        // A small plain patch whose colour is far from its palette colour stands out as a block among
-        // the dithering around it, and is too small to give pieces that look alike: it is dithered too.
-        std::vector<size_t> patch;
-        std::vector<uint8_t> seen(n, 0);
-        for (size_t start = 0; start < n; ++start) {
-            if (!far[start] || seen[start]) continue;
-            patch.assign(1, start);
-            seen[start] = 1;
-            for (size_t i = 0; i < patch.size(); ++i) {
-                const int x = static_cast<int>(patch[i] % static_cast<size_t>(w)),
-                          y = static_cast<int>(patch[i] / static_cast<size_t>(w));
-                const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-                for (const auto& q : next) {
-                    if (q[0] < 0 || q[1] < 0 || q[0] >= w || q[1] >= h) continue;
-                    const size_t j = index(q[0], q[1]);
-                    if (far[j] && !seen[j] && colour[j] == colour[start]) seen[j] = 1, patch.push_back(j);
+        // A plain area too thin for a whole square (a strip of field behind a hill) is plain all
+        // the same when it has the colour of a plain area elsewhere: each of its pixels alone within
+        // kPlainOutlier of that area's mean value, smoothed over 5 x 5 within kGrowLevels, and the
+        // smoothed picture level across 9 pixels (which a gradient is not). Else its thin parts
+        // were dithered and the rest flat, with a seam between.
+        {
+            constexpr float kGrowLevels = 2.5f;
+            double sum[16][4] = {};
+            for (size_t i = 0; i < n; ++i)
+                if (colour[i] != kNotPlain) {
+                    for (size_t c = 0; c < 3; ++c) sum[colour[i]][c] += plainValue[i * 3 + c];
+                    sum[colour[i]][3] += 1;
                 }
+            for (int y = 4; y < h - 4; ++y)
+                for (int x = 4; x < w - 4; ++x) {
+                    const size_t i = index(x, y);
+                    if (colour[i] != kNotPlain || !level(x, y)) continue;
+                    const float *p = image.at(x, y), *m = mean5.at(x, y);
+                    for (size_t k = 0; k < 16; ++k) {
+                        if (sum[k][3] == 0) continue;
+                        bool keeps = true;
+                        for (size_t c = 0; c < 3; ++c) {
+                            const double v = sum[k][c] / sum[k][3];
+                            keeps = keeps && std::abs(p[c] - v) <= kPlainOutlier &&
+                                    std::abs(m[c] - v) <= kGrowLevels;
+                        }
+                        if (!keeps) continue;
+                        colour[i] = static_cast<uint8_t>(k);
+                        const float v[3] = {static_cast<float>(sum[k][0] / sum[k][3]),
+                                            static_cast<float>(sum[k][1] / sum[k][3]),
+                                            static_cast<float>(sum[k][2] / sum[k][3])};
+                        far[i] = Distance2(v, palette[k]) > kCloseEnough * kCloseEnough;
+                        std::copy_n(v, 3, &plainValue[i * 3]);
+                        break;
+                    }
+                }
+            // Up to the area's edge, where smoothing mixes in the next area: a few pixels on, each
+            // alone within kPlainOutlier.
+            std::vector<size_t> front;
+            for (size_t i = 0; i < n; ++i)
+                if (colour[i] != kNotPlain) front.push_back(i);
+            for (int step = 0; step < 6; ++step) {
+                std::vector<size_t> next;
+                for (const size_t from : front) {
+                    const int x = static_cast<int>(from % static_cast<size_t>(w)),
+                              y = static_cast<int>(from / static_cast<size_t>(w));
+                    const int around[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+                    for (const auto& q : around) {
+                        if (q[0] < 0 || q[1] < 0 || q[0] >= w || q[1] >= h) continue;
+                        const size_t j = index(q[0], q[1]);
+                        if (colour[j] != kNotPlain) continue;
+                        const float *p = image.at(q[0], q[1]), *v = &plainValue[from * 3];
+                        bool keeps = true;
+                        for (size_t c = 0; c < 3; ++c)
+                            keeps = keeps && std::abs(p[c] - v[c]) <= kPlainOutlier;
+                        if (!keeps) continue;
+                        colour[j] = colour[from], far[j] = far[from];
+                        std::copy_n(v, 3, &plainValue[j * 3]);
+                        next.push_back(j);
+                    }
+                }
+                front.swap(next);
             }
-            if (patch.size() < kSmallestPlainPatch)
-                for (size_t i : patch) colour[i] = kNotPlain;
         }
+        // A plain colour far from its palette colour is drawn one way over the whole picture: flat
+        // where all of it together covers at least a level-1 piece, dithered otherwise (too little of
+        // it to give pieces that look alike, and flat it would stand out as a block of another
+        // colour). Judged patch by patch, a field cut in two by a hill came out dithered on one side
+        // and flat on the other.
+        size_t total[16] = {};
+        double mean[16][3] = {};
+        for (size_t i = 0; i < n; ++i)
+            if (far[i]) {
+                ++total[colour[i]];
+                for (size_t c = 0; c < 3; ++c) mean[colour[i]][c] += plainValue[i * 3 + c];
+            }
+        bool patterned[16] = {};
+        for (size_t k = 0; k < 16; ++k) {
+            if (total[k] < kSmallestPlainPatch) continue;
+            float v[3];
+            for (size_t c = 0; c < 3; ++c)
+                v[c] = static_cast<float>(mean[k][c] / static_cast<double>(total[k]));
+            if (LabDistance(v, AsShown(palette[k])) <= kFlatColourShift) continue;
+            patterned[k] = true;
+            tiles[k] = PatternTile(v, palette, h);
+        }
+        for (size_t i = 0; i < n; ++i)
+            if (far[i] && total[colour[i]] < kSmallestPlainPatch)
+                colour[i] = kNotPlain;
+            else if (far[i] && patterned[colour[i]])
+                colour[i] = static_cast<uint8_t>(kPatterned + colour[i]);
     }
 
     // The rest: smooth over 3 x 3 (every channel within kSmoothRange) and close to a palette colour.
@@ -573,7 +834,8 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
                     }
                 range = std::max(range, mx - mn);
             }
-            if (range > kSmoothRange) continue;
+            // Not in a gradient, either: there it came out as a flat band across the dithering.
+            if (range > kSmoothRange || !level(x, y)) continue;
             const float* p = image.at(x, y);
             const int k = Nearest(p, palette);
             if (Distance2(p, palette[static_cast<size_t>(k)]) < kCloseEnough * kCloseEnough)
@@ -583,12 +845,80 @@ std::vector<uint8_t> PlainColours(const ColourImage& image, const std::array<Rgb
 }
 }  // namespace
 
+int MakePiecesFair(IndexedImage& out, const ColourImage& picture) {
+    int changed = 0;
+    auto cost = [&](int x, int y, int colour) {
+        const Rgb c = AsShown(out.palette[static_cast<size_t>(colour)]);
+        return std::sqrt(static_cast<double>(Distance2(picture.at(x, y), c)));
+    };
+    for (int round = 0; round < 50; ++round) {
+        bool fair = true;
+        for (const Grid& g : GridsFor(out.height)) {
+            const Cut cut(out, g);
+            // How many pieces match each one: a piece with matching ones keeps its pixels, or every
+            // one of them would have to follow (a speck copied all over a field).
+            std::vector<uint64_t> hash(static_cast<size_t>(cut.Pieces()));
+            auto rehash = [&](int k) {
+                uint64_t h = uint64_t{1469598103934665603u};
+                for (int i = 0; i < cut.Width() * cut.Height(); ++i)
+                    h = (h ^ static_cast<uint64_t>(cut.Shown(k, i))) * uint64_t{1099511628211u};
+                hash[static_cast<size_t>(k)] = h;
+            };
+            for (int k = 0; k < cut.Pieces(); ++k) rehash(k);
+            std::vector<int> matching(static_cast<size_t>(cut.Pieces()), 0);
+            for (int k = 0; k < cut.Pieces(); ++k)
+                matching[static_cast<size_t>(k)] =
+                    static_cast<int>(std::count(hash.begin(), hash.end(), hash[static_cast<size_t>(k)]));
+            for (int k = 0; k < cut.Pieces(); ++k)
+                for (int m = k + 1; m < cut.Pieces(); ++m) {
+                    // Matching pieces (a plain sky's) need no pixel by pixel look.
+                    if (hash[static_cast<size_t>(k)] == hash[static_cast<size_t>(m)]) continue;
+                    const std::vector<int> apart = cut.Apart(k, m);
+                    if (apart.empty() || static_cast<int>(apart.size()) >= kClearlyApart) continue;
+                    fair = false;
+                    // Which piece takes the other's pixels: the one with fewer matching pieces, else
+                    // the one whose picture that costs less.
+                    double toK = 0, toM = 0;
+                    for (int i : apart) {
+                        const int u = i % cut.Width(), v = i / cut.Width();
+                        const int kx = cut.Left(k) + u, ky = cut.Top(k) + v, mx = cut.Left(m) + u,
+                                  my = cut.Top(m) + v;
+                        toK += cost(kx, ky, out.at(mx, my)) - cost(kx, ky, out.at(kx, ky));
+                        toM += cost(mx, my, out.at(kx, ky)) - cost(mx, my, out.at(mx, my));
+                    }
+                    const int mk = matching[static_cast<size_t>(k)], mm = matching[static_cast<size_t>(m)];
+                    if (mk != mm) toK = mk > mm ? 1 : 0, toM = mk > mm ? 0 : 1;
+                    for (int i : apart) {
+                        const int u = i % cut.Width(), v = i / cut.Width();
+                        uint8_t &a = out.at(cut.Left(k) + u, cut.Top(k) + v),
+                                &b = out.at(cut.Left(m) + u, cut.Top(m) + v);
+                        (toM <= toK ? b : a) = toM <= toK ? a : b;
+                        ++changed;
+                    }
+                    rehash(toM <= toK ? m : k);
+                }
+        }
+        if (fair) break;
+    }
+    return changed;
+}
+
 IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& palette, Dither dither) {
     IndexedImage out(image.width, image.height);
     out.palette = palette;
-    const std::vector<uint8_t> plain = PlainColours(image, palette);
+    // A picture the size of the game's screen is cut into its pieces: they are made fair.
+    const bool onScreen = image.width == 640 && (image.height == 350 || image.height == 480);
+    std::array<std::vector<uint8_t>, 16> tiles;
+    const std::vector<uint8_t> plain = PlainColours(image, palette, tiles);
+    const int tileLines = image.height == 350 ? 5 : 6;
+    // The colour a plain pixel takes (its area's pattern unless the picture is not dithered at
+    // all), or kNotPlain.
     auto plainColour = [&](int x, int y) {
-        return plain[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
+        const uint8_t v =
+            plain[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
+        if (v == kNotPlain || v < kPatterned) return v;
+        if (dither == Dither::None) return static_cast<uint8_t>(v - kPatterned);
+        return tiles[v - kPatterned][static_cast<size_t>(y % tileLines * 8 + x % 8)];
     };
 
     if (dither == Dither::None || dither == Dither::Ordered) {
@@ -613,6 +943,7 @@ IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& p
                 }
                 out.at(x, y) = static_cast<uint8_t>(Nearest(q, palette));
             }
+        if (onScreen) MakePiecesFair(out, image);
         return out;
     }
 
@@ -655,6 +986,7 @@ IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& p
         }
         std::swap(errNow, errNext);
     }
+    if (onScreen) MakePiecesFair(out, image);
     return out;
 }
 

@@ -51,9 +51,16 @@ std::array<Rgb, 16> ChoosePalette(const ColourImage& image);
 
 enum class Dither { None, Ordered, Diffusion };
 
-// Colour numbers for each pixel. Areas that are flat in the picture stay one flat colour in every
-// mode, so that a plain sky still gives pieces that look alike.
+// Colour numbers for each pixel. Areas that are flat in the picture stay one flat colour or one
+// fixed pattern in every mode, so that a plain sky still gives pieces that match; on a picture of
+// the game's screen size the pieces are then made fair (MakePiecesFair).
 IndexedImage MapToPalette(const ColourImage& image, const std::array<Rgb, 16>& palette, Dither dither);
+
+// Two pieces of some level that differ in a few pixels look alike to a player, but the game counts
+// them as alike only when they match, so a board that looks finished would not be. Makes every
+// such pair match, each pixel of the pair taking the value of whichever piece keeps the picture
+// closer there, level after level until no level has such a pair. Returns the pixels changed.
+int MakePiecesFair(IndexedImage& shown, const ColourImage& picture);
 
 // Mean distance in RGB between the picture and the indexed picture as the game shows it (palette
 // entries through the loader's conversion). Both must have the same size.

@@ -1,6 +1,7 @@
 // draw.cpp: noise, jigsaw cuts, text and the canvas of the art tool.
 #include "draw.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "font8x8.h"
@@ -97,7 +98,7 @@ std::pair<int, int> JigsawCut::PieceAt(double x, double y) const {
 }
 
 Canvas::Canvas(int height, const std::array<Rgb, 16>& palette)
-    : image_(640, height), rowScale_(480.0 / height) {
+    : image_(640, height), marked_(static_cast<size_t>(640 * height), 0), rowScale_(480.0 / height) {
     image_.palette = palette;
 }
 
@@ -125,8 +126,16 @@ void Canvas::FillRect(int x0, int y0, int x1, int y1, int colour) {
         for (int x = x0; x <= x1; ++x) Set(x, y, colour);
 }
 
+void Canvas::Mark(int x0, int y0, int x1, int y1) {
+    for (int y = std::max(y0, 0); y <= std::min(y1, image_.height - 1); ++y)
+        for (int x = std::max(x0, 0); x <= std::min(x1, image_.width - 1); ++x)
+            marked_[static_cast<size_t>(y * image_.width + x)] = 1;
+}
+
 void Canvas::Text(int x, int y, const std::string& text, int sx, int sy,
                   const std::function<int(int)>& colourOfRow) {
+    // The letters and the gaps between them: a pixel more or less anywhere in there misspells.
+    Mark(x, y, x + TextWidth(text, sx) - 1, y + 8 * sy - 1);
     for (size_t i = 0; i < text.size(); ++i) {
         const auto glyph = Glyph(text[i]);
         const int gx = x + static_cast<int>(i) * 8 * sx;

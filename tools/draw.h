@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "pcxwrite.h"
 
@@ -62,8 +63,13 @@ public:
 
     const IndexedImage& Image() const { return image_; }
 
+    // Pixels a later pass must not change: text (marked as it is drawn), straight edges, stars.
+    void Mark(int x0, int y0, int x1, int y1);  // pixel corners, inclusive
+    bool Marked(int x, int y) const { return marked_[static_cast<size_t>(y * image_.width + x)] != 0; }
+
 private:
     IndexedImage image_;
+    std::vector<uint8_t> marked_;
     double rowScale_;
 };
 

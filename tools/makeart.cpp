@@ -12,11 +12,150 @@
 
 #include "draw.h"
 #include "pcxwrite.h"
+#include "pieces.h"
 
 namespace art {
 namespace {
 
 using Palette = std::array<Rgb, 16>;
+
+// ---------------------------------------------------------------- pieces that nearly match
+
+const std::array<Grid, 5>& GridsOf(const Canvas& canvas) {
+    return GridsFor(canvas.Height());
+}
+
+// True when no piece that overlaps the rectangle, at any level, looks alike another piece without
+// matching it: detail is drawn only where it leaves the pieces alike or clearly apart.
+bool KeepsPiecesApart(const Canvas& canvas, int x0, int y0, int x1, int y1) {
+    for (const Grid& g : GridsOf(canvas)) {
+        const Cut cut(canvas.Image(), g);
+        for (int k = 0; k < cut.Pieces(); ++k) {
+            if (cut.Left(k) > x1 || cut.Left(k) + cut.Width() <= x0 || cut.Top(k) > y1 ||
+                cut.Top(k) + cut.Height() <= y0)
+                continue;
+            for (int m = 0; m < cut.Pieces(); ++m)
+                if (m != k && cut.LookAlike(k, m)) return false;
+        }
+    }
+    return true;
+}
+
+// Draws the pixels (x, y, colour) if the pieces stay alike or clearly apart, else leaves the
+// canvas as it was; returns whether they were drawn.
+struct Dot {
+    int x, y, colour;
+};
+bool DrawIfApart(Canvas& canvas, const std::vector<Dot>& dots) {
+    std::vector<Dot> before;
+    int x0 = canvas.Width(), y0 = canvas.Height(), x1 = -1, y1 = -1;
+    for (const Dot& d : dots) {
+        if (d.x < 0 || d.y < 0 || d.x >= canvas.Width() || d.y >= canvas.Height()) return false;
+        before.push_back({d.x, d.y, canvas.Get(d.x, d.y)});
+        canvas.Set(d.x, d.y, d.colour);
+        x0 = std::min(x0, d.x), y0 = std::min(y0, d.y), x1 = std::max(x1, d.x), y1 = std::max(y1, d.y);
+    }
+    if (KeepsPiecesApart(canvas, x0, y0, x1, y1)) return true;
+    for (auto it = before.rbegin(); it != before.rend(); ++it) canvas.Set(it->x, it->y, it->colour);
+    return false;
+}
+
+// Draws the dots a connected speck at a time (dots of one colour touching side by side), each
+// speck only where it leaves every piece alike or clearly apart.
+void DrawSpecksIfApart(Canvas& canvas, const std::vector<Dot>& dots) {
+    std::vector<int> at(static_cast<size_t>(canvas.Width() * canvas.Height()), -1);
+    for (size_t i = 0; i < dots.size(); ++i)
+        at[static_cast<size_t>(dots[i].y * canvas.Width() + dots[i].x)] = static_cast<int>(i);
+    std::vector<uint8_t> taken(dots.size(), 0);
+    for (size_t start = 0; start < dots.size(); ++start) {
+        if (taken[start]) continue;
+        std::vector<Dot> speck{dots[start]};
+        taken[start] = 1;
+        for (size_t i = 0; i < speck.size(); ++i) {
+            const Dot d = speck[i];
+            const int next[4][2] = {{d.x - 1, d.y}, {d.x + 1, d.y}, {d.x, d.y - 1}, {d.x, d.y + 1}};
+            for (const auto& q : next) {
+                if (q[0] < 0 || q[1] < 0 || q[0] >= canvas.Width() || q[1] >= canvas.Height()) continue;
+                const int j = at[static_cast<size_t>(q[1] * canvas.Width() + q[0])];
+                if (j < 0 || taken[static_cast<size_t>(j)] || dots[static_cast<size_t>(j)].colour != d.colour)
+                    continue;
+                taken[static_cast<size_t>(j)] = 1;
+                speck.push_back(dots[static_cast<size_t>(j)]);
+            }
+        }
+        DrawIfApart(canvas, speck);
+    }
+}
+
+// The shift along x (or y) nearest to none that puts the box inside one piece at every level;
+// 0 when there is none within 16 pixels.
+int ClearOfBorders(const Canvas& canvas, int x0, int y0, int x1, int y1, bool alongX) {
+    auto crosses = [&](int a0, int a1) {
+        for (const Grid& g : GridsOf(canvas)) {
+            const int size = alongX ? canvas.Width() / g.cols : canvas.Height() / g.rows;
+            if (a0 / size != a1 / size) return true;
+        }
+        return false;
+    };
+    const int a0 = alongX ? x0 : y0, a1 = alongX ? x1 : y1;
+    for (int d = 0; d <= 16; ++d) {
+        if (a0 - d >= 0 && !crosses(a0 - d, a1 - d)) return -d;
+        if (!crosses(a0 + d, a1 + d)) return d;
+    }
+    return 0;
+}
+
+// The safety net behind the drawing: where two pieces of some level still look alike without
+// matching, the few pixels are settled: a pixel that is its piece's main colour wins (a speck on a
+// plain sky is wiped, not copied), otherwise the plainer piece's pixel wins; until no level has
+// such a pair. The pictures are drawn so that this finds nothing: whatever it changes is a scar.
+// Returns the pixels changed.
+int SettleNearLookAlikes(Canvas& canvas) {
+    // Colour numbers that show the same colour become one, or their pieces would look alike and
+    // still not count as alike.
+    const Palette& palette = canvas.Image().palette;
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) {
+            size_t first = 0;
+            while (!(palette[first] == palette[static_cast<size_t>(canvas.Get(x, y))])) ++first;
+            canvas.Set(x, y, static_cast<int>(first));
+        }
+    int changed = 0;
+    for (int round = 0; round < 50; ++round) {
+        bool settled = true;
+        for (const Grid& g : GridsOf(canvas)) {
+            const Cut cut(canvas.Image(), g);
+            const int pieces = cut.Pieces(), size = cut.Width() * cut.Height();
+            // Each piece's main colour and how many of its pixels have it.
+            std::vector<int> main(static_cast<size_t>(pieces)), plain(static_cast<size_t>(pieces));
+            for (int k = 0; k < pieces; ++k) {
+                int count[16] = {};
+                for (int i = 0; i < size; ++i) ++count[cut.Shown(k, i)];
+                main[static_cast<size_t>(k)] = static_cast<int>(std::max_element(count, count + 16) - count);
+                plain[static_cast<size_t>(k)] = count[main[static_cast<size_t>(k)]];
+            }
+            for (int k = 0; k < pieces; ++k)
+                for (int m = k + 1; m < pieces; ++m) {
+                    const std::vector<int> apart = cut.Apart(k, m);
+                    if (apart.empty() || static_cast<int>(apart.size()) >= kClearlyApart) continue;
+                    settled = false;
+                    const bool kPlainer = plain[static_cast<size_t>(k)] >= plain[static_cast<size_t>(m)];
+                    for (int i : apart) {
+                        const int a = cut.Shown(k, i), b = cut.Shown(m, i);
+                        const bool aMain = a == main[static_cast<size_t>(k)],
+                                   bMain = b == main[static_cast<size_t>(m)];
+                        const int value = aMain ? a : bMain ? b : kPlainer ? a : b;
+                        const int u = i % cut.Width(), v = i / cut.Width();
+                        canvas.Set(cut.Left(k) + u, cut.Top(k) + v, value);
+                        canvas.Set(cut.Left(m) + u, cut.Top(m) + v, value);
+                        ++changed;
+                    }
+                }
+        }
+        if (settled) return changed;
+    }
+    return changed;
+}
 
 // ---------------------------------------------------------------- title screens
 
@@ -273,14 +412,16 @@ void DrawFractal(Canvas& canvas) {
             const int m = escape(re0 + ((s & 1) - 0.5) * step * 0.5, im0 + ((s >> 1) - 0.5) * step * 0.5);
             n = m < n ? m : n;
         }
-        if (n == 500) return 0;
+        // The set itself in deep blue, not black: the box shows its empty slots in colour 0, and a
+        // piece all of the set must not look like one.
+        if (n == 500) return 10;
         return 1 + (n / 2 + 9) % 15;
     });
 }
 
 Palette FractalPalette() {
-    // Colour 0 is the set itself; 1..15 a cycle from gold through purple, deep blue and white and
-    // back to gold, started so that 15 is the white: the pointer is drawn in 15 outlined in 0.
+    // Colour 0 is black, for the pointer's outline; 1..15 a cycle from gold through purple, deep blue and
+    // white and back to gold, started so that 15 is the white: the pointer is drawn in 15 outlined in 0.
     return {Ega(0, 0, 0), Ega(3, 3, 1), Ega(3, 3, 0), Ega(3, 2, 0), Ega(3, 1, 0), Ega(2, 0, 0),
             Ega(2, 0, 1), Ega(1, 0, 1), Ega(1, 0, 2), Ega(0, 1, 2), Ega(0, 0, 1), Ega(0, 0, 2),
             Ega(0, 1, 3), Ega(0, 2, 3), Ega(1, 3, 3), Ega(3, 3, 3)};
@@ -307,12 +448,14 @@ void DrawWindow(Canvas& canvas) {
         Magenta,
         Pale
     };
-    // A wall of staggered stone blocks.
-    canvas.Layer([](double x, double y) {
-        const int row = static_cast<int>(std::floor(y / 40));
+    // A wall of staggered stone blocks, its courses a whole number of pixels high: courses of
+    // 29.17 pixels had mortar one or two pixels thick, and pieces that nearly matched.
+    const int course = canvas.PixelRow(40);
+    canvas.Layer([&](double x, double y) {
+        const int py = canvas.PixelRow(y), row = py / course;
         const double shift = (row & 1) ? 35 : 0;
-        const double u = std::fmod(x + shift, 70), v = std::fmod(y, 40);
-        if (u < 2.5 || v < 2.5) return static_cast<int>(Lead);
+        const double u = std::fmod(x + shift, 70);
+        if (u < 2.5 || py % course < 2) return static_cast<int>(Lead);
         const int block = static_cast<int>(std::floor((x + shift) / 70));
         return (Hash(block, row, 5) % 5 == 0) ? static_cast<int>(LightStone) : static_cast<int>(Stone);
     });
@@ -415,7 +558,9 @@ void DrawBoard(Canvas& canvas) {
     canvas.Layer([](double, double y) {
         return std::fmod(y, 96) < 2 ? static_cast<int>(Shadow) : static_cast<int>(Wood);
     });
-    const double square = 52, bx = 320 - 4 * square, by = 240 - 4 * square, rim = 24;
+    // The board lies where its edges keep clear of the pieces' borders at every level: a thin strip of
+    // squares at the edge of a piece of frame would make pieces that nearly match.
+    const double square = 52, bx = 51, by = 32, rim = 24;
     canvas.Layer([=](double x, double y) {
         const double u = x - bx, v = y - by;
         if (u < -rim - 6 || v < -rim - 6 || u > 8 * square + rim + 6 || v > 8 * square + rim + 6) return -1;
@@ -428,14 +573,26 @@ void DrawBoard(Canvas& canvas) {
         const int i = static_cast<int>(u / square), j = static_cast<int>(v / square);
         return ((i + j) & 1) ? static_cast<int>(Dark) : static_cast<int>(Light);
     });
-    // Coordinates in the frame: files a to h below, ranks 1 to 8 on the left.
+    // The frame's straight edges, inside and out, and the squares' outer row and column.
+    for (const double d : {-rim, -rim + 3, -2.0, 8 * square + 2, 8 * square + rim - 3, 8 * square + rim}) {
+        const double v = d < 0 ? d - 1 : d + 1;
+        const int x0 = static_cast<int>(bx - rim), x1 = static_cast<int>(bx + 8 * square + rim);
+        const int y0 = canvas.PixelRow(by - rim), y1 = canvas.PixelRow(by + 8 * square + rim);
+        const int x = static_cast<int>(bx + std::min(d, v)), y = canvas.PixelRow(by + std::min(d, v));
+        canvas.Mark(x, y0, x + 2, y1);
+        canvas.Mark(x0, y, x1, y + 2);
+    }
+    // Coordinates in the frame: files a to h below, ranks 1 to 8 on the left, each moved off the
+    // pieces' borders so that no piece holds a sliver of a letter.
+    const int ly = canvas.Height() == 480 ? 2 : 1;
     for (int i = 0; i < 8; ++i) {
-        const int px = static_cast<int>(bx + (i + 0.5) * square) - 7;
-        canvas.Text(px, canvas.PixelRow(by + 8 * square + 4), std::string(1, static_cast<char>('a' + i)), 2,
-                    canvas.Height() == 480 ? 2 : 1, Label);
-        const int py = canvas.PixelRow(by + (7 - i + 0.5) * square) - 8;
-        canvas.Text(static_cast<int>(bx - rim + 4), py, std::string(1, static_cast<char>('1' + i)), 2,
-                    canvas.Height() == 480 ? 2 : 1, Label);
+        const int px = static_cast<int>(bx + (i + 0.5) * square) - 7,
+                  fy = canvas.PixelRow(by + 8 * square + 4);
+        canvas.Text(px + ClearOfBorders(canvas, px, fy, px + 15, fy + 8 * ly - 1, true), fy,
+                    std::string(1, static_cast<char>('a' + i)), 2, ly, Label);
+        const int rx = static_cast<int>(bx - rim + 4), py = canvas.PixelRow(by + (7 - i + 0.5) * square) - 8;
+        canvas.Text(rx, py + ClearOfBorders(canvas, rx, py, rx + 15, py + 8 * ly - 1, false),
+                    std::string(1, static_cast<char>('1' + i)), 2, ly, Label);
     }
     // A game in progress: men on dark squares, two of them crowned.
     struct Man {
@@ -499,21 +656,10 @@ void DrawCity(Canvas& canvas) {
         if (y > 240) return static_cast<int>(Glow);
         return static_cast<int>(Night);
     });
-    Rng stars(99);
-    for (int i = 0; i < 90; ++i) {
-        const int x = stars.Below(640), y = canvas.PixelRow(stars.Range(0, 230));
-        canvas.Set(x, y, Star);
-        if (i % 9 == 0) {
-            canvas.Set(x + 1, y, Star);
-            canvas.Set(x - 1, y, Star);
-            canvas.Set(x, y + 1, Star);
-            canvas.Set(x, y - 1, Star);
-        }
-    }
-    // A crescent moon: a disc less a disc.
+    // A crescent moon: a disc less a disc, its top clear of the top row of pieces.
     canvas.Layer([](double x, double y) {
-        const double a = (x - 520) * (x - 520) + (y - 80) * (y - 80),
-                     b = (x - 535) * (x - 535) + (y - 72) * (y - 72);
+        const double a = (x - 520) * (x - 520) + (y - 84) * (y - 84),
+                     b = (x - 535) * (x - 535) + (y - 76) * (y - 76);
         return (a < 34 * 34 && b >= 30 * 30) ? static_cast<int>(Moon) : -1;
     });
     const double ground = 372;
@@ -555,8 +701,9 @@ void DrawCity(Canvas& canvas) {
             return static_cast<int>(DarkWindow);
         });
     }
-    // The river: lights of the shore broken into ripples.
+    // The river: lights of the shore broken into ripples, drawn after the bridge.
     const Canvas& picture = canvas;
+    std::vector<Dot> ripples;
     std::vector<uint8_t> shore(640);
     const int shoreRow = picture.PixelRow(ground - 1);
     for (int x = 0; x < 640; ++x)
@@ -572,8 +719,13 @@ void DrawCity(Canvas& canvas) {
         if (sx >= 0 && sx < 640 && dash && depth < 80) {
             const int above = picture.Get(sx, picture.PixelRow(ground - 1 - depth * 0.9));
             if (above == Window || above == WarmWindow || above == Beacon || above == Moon)
-                return static_cast<int>(Ripple);
+                ripples.push_back({static_cast<int>(x), canvas.PixelRow(y), Ripple});
         }
+        // Dark wave crests all over, so that no two pieces of water nearly match and every
+        // ripple can stay.
+        const int crest = static_cast<int>(x + 3 * band) / 9;
+        if (static_cast<int>(depth) % 5 == 2 && Hash(crest, band, 6) % 4 == 0)
+            return static_cast<int>(DarkWindow);
         return static_cast<int>(Water);
     });
     // A bridge with lamps on the left.
@@ -590,6 +742,36 @@ void DrawCity(Canvas& canvas) {
             return static_cast<int>(Lamp);
         return -1;
     });
+    // Each ripple where the bridge leaves the water, and only where it keeps the pieces apart.
+    std::erase_if(ripples, [&](const Dot& d) { return canvas.Get(d.x, d.y) != Water; });
+    DrawSpecksIfApart(canvas, ripples);
+    // Stars in small clusters, each drawn only where it leaves every piece at every level alike or
+    // clearly apart: a lone star in a plain piece of sky would make it look like its neighbours
+    // without matching them. Each star is a white point with a hazy glint round it.
+    Rng stars(99);
+    auto star = [&](int x, int y, bool big, std::vector<Dot>& dots) {
+        dots.push_back({x, y, Star});
+        const int reach = big ? 2 : 1;
+        for (int r = 1; r <= reach; ++r) {
+            const int c = r == reach ? Haze : Star;
+            dots.insert(dots.end(), {{x - r, y, c}, {x + r, y, c}, {x, y - r, c}, {x, y + r, c}});
+        }
+    };
+    auto sky = [&](const std::vector<Dot>& dots) {
+        return std::all_of(dots.begin(), dots.end(), [&](const Dot& d) {
+            return d.x >= 0 && d.x < 640 && d.y >= 0 && d.y < canvas.Height() &&
+                   canvas.Get(d.x, d.y) == Night;
+        });
+    };
+    for (int tries = 0; tries < 1500; ++tries) {
+        const int x = 3 + stars.Below(634), y = 3 + canvas.PixelRow(stars.Range(0, 226));
+        std::vector<Dot> dots;
+        const int count = 1 + stars.Below(7);
+        for (int i = 0; i < count; ++i)
+            star(x + stars.Below(24) - 12, y + stars.Below(14) - 7, stars.Below(4) == 0, dots);
+        if (!sky(dots) || !DrawIfApart(canvas, dots)) continue;
+        for (const Dot& d : dots) canvas.Mark(d.x, d.y, d.x, d.y);
+    }
 }
 
 Palette CityPalette() {
@@ -627,8 +809,9 @@ void DrawIsland(Canvas& canvas) {
     canvas.Layer([&](double x, double y) {
         const double h = height(x, y);
         if (h < 0.18) {
-            const bool grid = (std::fmod(x, 80) < 1.2 || std::fmod(y, 80) < 1.2) &&
-                              Hash(static_cast<int>(x / 4), static_cast<int>(y / 4), 1) % 2;
+            // Whole lines two pixels wide: broken or thin ones would make sea pieces that differ
+            // in a few pixels.
+            const bool grid = std::fmod(x, 80) < 2.2 || std::fmod(y, 80) < 2.2;
             if (h > 0.14) return static_cast<int>(Shallows);
             if (grid) return static_cast<int>(GridLine);
             return h < -0.25 ? static_cast<int>(Deep) : static_cast<int>(Sea);
@@ -706,7 +889,7 @@ void DrawIsland(Canvas& canvas) {
     const int tw = Canvas::TextWidth(title, 2);
     canvas.FillRect(20, 20, 20 + tw + 24, 20 + 34, Ink);
     canvas.FillRect(23, 23, 20 + tw + 21, 20 + 31, Parchment);
-    canvas.Text(33, 29, title, 2, 2, Ink);
+    canvas.Text(33, 29 + ClearOfBorders(canvas, 33, 29, 33 + tw - 1, 29 + 15, false), title, 2, 2, Ink);
     for (int x = 0; x < canvas.Width(); ++x)
         for (int y = 0; y < canvas.Height(); ++y) {
             const int edge =
@@ -772,72 +955,6 @@ std::vector<uint8_t> DrawIcon() {
     return rgba;
 }
 
-// ---------------------------------------------------------------- pieces that nearly match
-
-// Pieces of the game's grids, level 1 to 5, for each screen height.
-struct Grid {
-    int cols, rows;
-};
-constexpr Grid kGrids350[] = {{5, 5}, {8, 7}, {10, 10}, {16, 10}, {16, 14}};
-constexpr Grid kGrids480[] = {{5, 5}, {8, 8}, {10, 10}, {16, 10}, {16, 16}};
-constexpr int kClearlyApart = 32;  // pixels; pieces closer than this look alike to a player
-
-// Two pieces that differ in a few pixels look alike to a player but do not count as alike, so a
-// board that looks finished would not be. Where two pieces of some level are that close, the few
-// pixels are settled: a pixel that is its piece's main colour wins (a speck on a plain sky is
-// wiped, not copied), otherwise the plainer piece's pixel wins; until no level has such a pair.
-// Returns the pixels changed.
-int SettleNearLookAlikes(Canvas& canvas, const Palette& palette) {
-    int changed = 0;
-    // Colour numbers that show the same colour become one, or their pieces would look alike and
-    // still not count as alike.
-    for (int y = 0; y < canvas.Height(); ++y)
-        for (int x = 0; x < canvas.Width(); ++x) {
-            const int c = canvas.Get(x, y);
-            int first = 0;
-            while (!(palette[static_cast<size_t>(first)] == palette[static_cast<size_t>(c)])) ++first;
-            canvas.Set(x, y, first);
-        }
-    const auto& grids = canvas.Height() == 350 ? kGrids350 : kGrids480;
-    for (int round = 0; round < 50; ++round) {
-        bool settled = true;
-        for (const Grid& g : grids) {
-            const int pw = canvas.Width() / g.cols, ph = canvas.Height() / g.rows, pieces = g.cols * g.rows;
-            auto pixel = [&](int piece, int i) {
-                return canvas.Get(piece % g.cols * pw + i % pw, piece / g.cols * ph + i / pw);
-            };
-            // Each piece's main colour and how many of its pixels have it.
-            std::vector<int> main(static_cast<size_t>(pieces)), plain(static_cast<size_t>(pieces));
-            for (int k = 0; k < pieces; ++k) {
-                int count[16] = {};
-                for (int i = 0; i < pw * ph; ++i) ++count[pixel(k, i)];
-                main[static_cast<size_t>(k)] = static_cast<int>(std::max_element(count, count + 16) - count);
-                plain[static_cast<size_t>(k)] = count[main[static_cast<size_t>(k)]];
-            }
-            for (int k = 0; k < pieces; ++k)
-                for (int m = k + 1; m < pieces; ++m) {
-                    std::vector<int> apart;
-                    for (int i = 0; i < pw * ph && static_cast<int>(apart.size()) < kClearlyApart; ++i)
-                        if (pixel(k, i) != pixel(m, i)) apart.push_back(i);
-                    if (apart.empty() || static_cast<int>(apart.size()) >= kClearlyApart) continue;
-                    settled = false;
-                    const bool kPlainer = plain[static_cast<size_t>(k)] >= plain[static_cast<size_t>(m)];
-                    for (int i : apart) {
-                        const int a = pixel(k, i), b = pixel(m, i);
-                        const bool aMain = a == main[static_cast<size_t>(k)],
-                                   bMain = b == main[static_cast<size_t>(m)];
-                        const int value = aMain ? a : bMain ? b : kPlainer ? a : b;
-                        canvas.Set(k % g.cols * pw + i % pw, k / g.cols * ph + i / pw, value);
-                        canvas.Set(m % g.cols * pw + i % pw, m / g.cols * ph + i / pw, value);
-                        ++changed;
-                    }
-                }
-        }
-        if (settled) return changed;
-    }
-    return changed;
-}
-
 // ---------------------------------------------------------------- the list of files
 
 struct Artwork {
@@ -871,20 +988,33 @@ const Artwork kArtworks[] = {
 }  // namespace art
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(
-            stderr, "usage: makeart OUTPUT-FOLDER   (writes OUTPUT-FOLDER/data, /pictures and /packaging)\n");
+    // --strict: fail when settling changed a pixel of text, a straight edge or a star.
+    const bool strict = argc == 3 && std::string(argv[1]) == "--strict";
+    if (argc != 2 && !strict) {
+        std::fprintf(stderr,
+                     "usage: makeart [--strict] OUTPUT-FOLDER   (writes OUTPUT-FOLDER/data, /pictures and "
+                     "/packaging)\n");
         return 2;
     }
-    const std::filesystem::path out = argv[1];
+    const std::filesystem::path out = argv[argc - 1];
+    int scarred = 0;
     for (const art::Artwork& a : art::kArtworks) {
         std::error_code ec;
         std::filesystem::create_directories(out / a.folder, ec);
         art::Canvas canvas(a.height, a.palette());
         a.draw(canvas);
         if (a.settle) {
-            const int changed = art::SettleNearLookAlikes(canvas, a.palette());
-            if (changed > 0) std::printf("%s: %d pixels settled\n", a.name, changed);
+            const art::Canvas drawn = canvas;
+            const int changed = art::SettleNearLookAlikes(canvas);
+            int marked = 0;
+            for (int y = 0; y < canvas.Height(); ++y)
+                for (int x = 0; x < canvas.Width(); ++x)
+                    marked += canvas.Marked(x, y) &&
+                              !(canvas.Image().palette[static_cast<size_t>(canvas.Get(x, y))] ==
+                                canvas.Image().palette[static_cast<size_t>(drawn.Get(x, y))]);
+            std::printf("%s: %d pixels settled, %d of them text, straight edges or stars\n", a.name, changed,
+                        marked);
+            scarred += marked;
         }
         std::string error;
         if (!art::WriteFileAtomically((out / a.folder / a.name).string(), art::EncodePcx(canvas.Image()),
@@ -905,6 +1035,11 @@ int main(int argc, char** argv) {
     STBIW_FREE(png);
     if (!written) {
         std::fprintf(stderr, "makeart: %s\n", png ? error.c_str() : "cannot make the icon");
+        return 1;
+    }
+    if (strict && scarred > 0) {
+        std::fprintf(stderr, "makeart: settling changed %d pixels of text, straight edges or stars\n",
+                     scarred);
         return 1;
     }
     return 0;

@@ -138,22 +138,32 @@ bool DecodePcx(const std::vector<uint8_t>& file, IndexedImage& image, std::strin
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    const std::string temp = path + ".part" + std::to_string(static_cast<long>(getpid()));
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
+bool WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = std::strerror(errno);
         return false;
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     int savedErrno = errno;
     if (std::fflush(f) != 0) ok = false, savedErrno = errno;
     if (std::fclose(f) != 0) ok = false, savedErrno = errno;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false, savedErrno = errno;
     if (!ok) {
-        std::remove(temp.c_str());
-        error = "cannot write " + path + ": " + std::strerror(savedErrno);
+        std::remove(path.c_str());
+        error = std::strerror(savedErrno);
     }
+    return ok;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    const std::string temp = path + ".part" + std::to_string(static_cast<long>(getpid()));
+    bool ok = WriteFileWhole(temp, bytes, error);
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        std::remove(temp.c_str());
+        ok = false;
+    }
+    if (!ok) error = "cannot write " + path + ": " + error;
     return ok;
 }
 

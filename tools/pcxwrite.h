@@ -54,6 +54,10 @@ std::vector<uint8_t> EncodePcx(const IndexedImage& image);
 // error to one line.
 bool DecodePcx(const std::vector<uint8_t>& file, IndexedImage& image, std::string& error);
 
+// Writes `bytes` to `path` and closes it; on failure removes what was written and sets error to
+// the system's reason.
+bool WriteFileWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+
 // Writes the file through a temporary file in the same folder and renames it into place, so a
 // failure never leaves half a picture under the wanted name. On failure returns false and sets
 // error to one line saying what went wrong.

@@ -135,10 +135,10 @@
       gain.gain.value = 0;
       oscillator.connect(gain).connect(audio.destination);
       oscillator.start();
-      audio.onstatechange = () => { page.audio = audio.state; };
+      audio.onstatechange = showAudioState;
     }
-    if (audio.state === 'suspended') audio.resume();
-    page.audio = audio.state;
+    if (audio.state === 'suspended' && !resting) audio.resume();
+    showAudioState();
     applyTone();
   }
   window.addEventListener('keydown', startAudio, true);
@@ -147,10 +147,58 @@
 
   function applyTone() {
     if (!audio) return;
+    if (toneWhileResting()) return;
     const on = page.tone > 0 && !page.muted;
     const t = audio.currentTime;
     if (on) oscillator.frequency.setValueAtTime(Math.min(page.tone, audio.sampleRate / 2), t);
     gain.gain.setValueAtTime(on ? VOLUME : 0, t);
+    restWhenSilent();
+  }
+
+  // ------------------------------------------------------------ sound at rest
+
+  // A running AudioContext keeps the browser's audio thread busy even in silence (about 1.5 %
+  // of a core): after a while without a tone it is suspended. The tones that come while it
+  // wakes again are kept with their times and played once it runs, so a short chirp is heard
+  // whole, only a little late.
+  const REST_AFTER_MS = 2000;
+  let restTimer = null, resting = false, waking = null;
+
+  function showAudioState() {
+    page.audio = resting && audio.state === 'suspended' ? 'resting' : audio.state;
+  }
+
+  function restWhenSilent() {
+    clearTimeout(restTimer);
+    if (page.tone > 0 && !page.muted) return;
+    restTimer = setTimeout(() => {
+      if (waking || (page.tone > 0 && !page.muted) || audio.state !== 'running') return;
+      resting = true;
+      audio.suspend().then(showAudioState);
+    }, REST_AFTER_MS);
+  }
+
+  // True when the tone was taken care of here: the context rests or is waking up.
+  function toneWhileResting() {
+    if (!resting && !waking) return false;
+    const change = [performance.now(), page.tone > 0 && !page.muted, page.tone];
+    if (waking) { waking.push(change); return true; }
+    if (!change[1]) return true;  // silence while at rest: nothing to do
+    resting = false;
+    waking = [change];
+    audio.resume().then(() => {
+      const changes = waking;
+      waking = null;
+      const start = audio.currentTime, first = changes[0][0];
+      for (const [ms, on, hz] of changes) {
+        const t = start + (ms - first) / 1000;
+        if (on) oscillator.frequency.setValueAtTime(Math.min(hz, audio.sampleRate / 2), t);
+        gain.gain.setValueAtTime(on ? VOLUME : 0, t);
+      }
+      showAudioState();
+      restWhenSilent();
+    });
+    return true;
   }
 
   function tone(hz) {
@@ -181,20 +229,97 @@
 
   // ------------------------------------------------------------ the folder in IndexedDB
 
+  // Every tab of the game holds the folder in its memory. A tab writes back only the files it
+  // changed itself (written, renamed, removed) and tells the other tabs, which read those files
+  // in: no tab ever writes its older view of the whole folder over files another tab wrote.
+  const changed = new Set();  // paths changed here and not written back yet
   let syncing = false, again = false, waiting = [];
+  let readingIn = false;      // files read in from another tab are not written back again
+  const tabs = typeof BroadcastChannel !== 'undefined' ? new BroadcastChannel('jigsaw16-folder') : null;
+  page.filesFromOtherTabs = [];  // names another tab wrote or removed, as this tab read them in
+
+  const absolute = (p) => (String(p).startsWith('/') ? String(p) : FS.cwd() + '/' + p).replace(/\/+/g, '/');
+  function noteChange(p) {
+    const path = absolute(p);
+    if (readingIn || !path.startsWith(FOLDER + '/')) return;
+    changed.add(path);
+    persistSoon();
+  }
+
+  function idbStore(mode, callback) {
+    const idbfs = typeof IDBFS !== 'undefined' ? IDBFS : FS.filesystems.IDBFS;
+    idbfs.getDB(FOLDER, (err, db) => {
+      if (err) { callback(err); return; }
+      let transaction;
+      try { transaction = db.transaction([idbfs.DB_STORE_NAME], mode); } catch (e) { callback(e); return; }
+      callback(null, idbfs, transaction, transaction.objectStore(idbfs.DB_STORE_NAME));
+    });
+  }
+
+  // Writes `paths` from memory to IndexedDB (or removes them there), in one transaction.
+  function writeBack(paths, done) {
+    idbStore('readwrite', (err, idbfs, transaction, store) => {
+      if (err) { done(err); return; }
+      let failed = null;
+      transaction.oncomplete = () => done(failed);
+      transaction.onabort = () => done(failed || transaction.error || 'the write was cut off');
+      for (const path of paths) {
+        const note = (e) => { if (e && !failed) failed = e; };
+        if (exists(path)) idbfs.loadLocalEntry(path, (e, entry) => (e ? note(e) : idbfs.storeRemoteEntry(store, path, entry, note)));
+        else idbfs.removeRemoteEntry(store, path, note);
+      }
+    });
+  }
+
+  // Another tab wrote `paths` back: take its files (or their removal) into this tab's folder,
+  // unless this tab has changed one of them since, whose own write then follows.
+  function readIn(paths) {
+    idbStore('readonly', (err, idbfs, transaction, store) => {
+      if (err) return;
+      const taken = [];
+      for (const path of paths) {
+        if (changed.has(path) || !path.startsWith(FOLDER + '/')) continue;
+        idbfs.loadRemoteEntry(store, path, (e, entry) => {
+          if (e || changed.has(path)) return;
+          readingIn = true;
+          try {
+            if (entry) idbfs.storeLocalEntry(path, entry, () => {});
+            else if (exists(path)) idbfs.removeLocalEntry(path, () => {});
+            taken.push(path.slice(FOLDER.length + 1));
+          } finally {
+            readingIn = false;
+          }
+        });
+      }
+      transaction.oncomplete = () => {
+        page.filesFromOtherTabs.push(...taken);
+        listFiles();
+      };
+    });
+  }
+  if (tabs) tabs.onmessage = (e) => { if (e.data && Array.isArray(e.data.paths)) readIn(e.data.paths); };
 
   function persist() {
     if (syncing) { again = true; return; }
+    const paths = Array.from(changed);
+    changed.clear();
     syncing = true;
-    FS.syncfs(false, (err) => {
+    const finished = (err) => {
       syncing = false;
-      if (err) say('Your puzzles could not be kept in the browser: ' + err, true);
-      else page.saves++;
+      if (err) {
+        say('Your puzzles could not be kept in the browser: ' + err, true);
+        paths.forEach((path) => changed.add(path));  // tried again with the next change
+      } else {
+        page.saves++;
+        if (tabs && paths.length) tabs.postMessage({ paths });
+      }
       if (again) { again = false; persist(); return; }
       const done = waiting; waiting = [];
       done.forEach((resolve) => resolve());
       listFiles();
-    });
+    };
+    if (paths.length) writeBack(paths, finished);
+    else finished(null);
   }
 
   let timer = null;
@@ -215,12 +340,18 @@
     const close = FS.close, rename = FS.rename, unlink = FS.unlink;
     FS.close = function (stream) {
       const writing = (stream.flags & 3) !== 0;  // O_WRONLY or O_RDWR
+      const path = stream.path;
       const result = close.apply(this, arguments);
-      if (writing) persistSoon();
+      if (writing && path) noteChange(path);
       return result;
     };
-    FS.rename = function () { const r = rename.apply(this, arguments); persistSoon(); return r; };
-    FS.unlink = function () { const r = unlink.apply(this, arguments); persistSoon(); return r; };
+    FS.rename = function (from, to) {
+      const r = rename.apply(this, arguments);
+      noteChange(from);
+      noteChange(to);
+      return r;
+    };
+    FS.unlink = function (path) { const r = unlink.apply(this, arguments); noteChange(path); return r; };
   }
 
   function mountFolder() {
@@ -313,8 +444,6 @@
     return new TextDecoder().decode(Module.HEAPU8.subarray(result, end));
   }
 
-  const unlisted = [];  // pictures added since the program started, not in its list yet
-
   // Resolves once the browser has painted what the page shows now (or after 100 ms, as in a
   // hidden tab, which paints nothing).
   const painted = () => new Promise((resolve) => {
@@ -360,17 +489,11 @@
     page.lastImport = { added, errors };
     persistSoon();
     listFiles();
-    for (const name of added) if (/\.PCX$/.test(name) && !unlisted.includes(name)) unlisted.push(name);
+    const pictures = added.filter((name) => /\.PCX$/.test(name));
     const saves = added.filter((name) => /\.PZF$/.test(name));
     const told = [];
-    // The game reads its folder's list once, when it starts (as it did on a disk nobody else
-    // wrote to): every picture added since then waits for a reload. A save needs none: loading
-    // its picture finds it.
-    if (added.some((name) => /\.PCX$/.test(name))) {
-      told.push('Added ' + unlisted.join(', ') + '. ' + (puzzleUnsaved() ? 'Save your puzzle and reload' : 'Reload') +
-        ' the page: [L]oad lists ' + (unlisted.length > 1 ? 'them' : 'it') + ' then.');
-      relist.hidden = false;
-    }
+    // The game's file list reads the folder each time it opens: a picture needs no reload.
+    if (pictures.length) told.push('Added ' + pictures.join(', ') + ': [L]oad lists ' + (pictures.length > 1 ? 'them.' : 'it.'));
     for (const save of saves) {
       const picture = save.replace(/PZF$/, 'PCX');
       told.push('Added ' + save + (exists(FOLDER + '/' + picture) ? ': [L]oad ' + picture + ' to resume it.'

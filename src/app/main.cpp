@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "backends/common/close_signals.h"
 #include "backends/headless/headless_host.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     }
 
     pc::Boot(config, *host);
+    hostsignals::CatchCloseSignals();
     if (opt.diskSpace >= 0) pc::SetDiskSpaceForTests(opt.diskSpace);
     int code = pc::RunProgram(opt.demo ? &DemoMain : &GameMain);
     if (headlessHost && headlessHost->EndCode() != 0) code = headlessHost->EndCode();

@@ -2,6 +2,8 @@
 // box.
 #include "dialogs/filepick.h"
 
+#include <algorithm>
+
 #include "dosutil/dosutil.h"
 #include "input/keyboard.h"
 #include "input/keys.h"
@@ -97,6 +99,18 @@ void FilePickList::Init(int16_t x0, int16_t y0, const std::string& mask) {
     Relayout();
 }
 
+void FilePickList::ReadAgain() {
+    const int16_t keptX = x, keptY = y;
+    const uint8_t sort = Dir.SortKind;
+    const std::string mask = Dir.Mask, typed = TypedName;
+    // Init builds a window only at a corner past (0, 0), and moves it in when it grew.
+    Init(std::max<int16_t>(keptX, 1), std::max<int16_t>(keptY, 1), mask);
+    x = std::min(x, keptX);
+    y = std::min(y, keptY);
+    if (sort != kSortName && sort != kSortNone) Dir.Sort(sort);
+    TypedName = typed;
+}
+
 // Every part placed from the window's corner and from the parts before it.
 void FilePickList::Relayout() {
     ListPanel.SetPos(static_cast<int16_t>(Left() + 3), static_cast<int16_t>(Top() + 17));
@@ -175,9 +189,12 @@ void FilePickList::SortBy(int index) {
 
 void FilePickList::EditName(char first, bool withFirst) {
     if (withFirst) TypedName = std::string(1, first);
+    // The key that opened the box is the name's first letter: typing goes on after it.
+    bool typedStart = withFirst;
     for (;;) {
         uint8_t code = EditLine(TypedName, static_cast<int16_t>(NameBox.Left() + 1),
-                                static_cast<int16_t>(NameBox.Top() + 1), 12, 15, 0, nullptr);
+                                static_cast<int16_t>(NameBox.Top() + 1), 12, 15, 0, nullptr, typedStart);
+        typedStart = false;
         SetTextJustify(LeftText, TopText);
         if (code == kEditMoveRequest) {
             Move();
@@ -229,14 +246,8 @@ int16_t FilePickList::Run() {
             Move();
             Relayout();
             seen.Mark();
-        } else if (pointerMoved && ListPanel.Contains(MouseX, MouseY)) {
-            // The highlight follows the pointer over rows that hold an entry.
-            int16_t r = static_cast<int16_t>((MouseY - RowY) / kRowPitch);
-            if (r != CursorRow && r <= Rows && FirstShown + r <= Count) {
-                Unhighlight();
-                CursorRow = r;
-                Highlight();
-            }
+        } else if (pointerMoved) {
+            BarToPointer();
         }
         if (key) {
             if (LastKeyExtended)
@@ -264,6 +275,17 @@ void FilePickList::DrawList() {
     ShowMouse();
     DrawRows();
     SetMousePos(static_cast<int16_t>(RowX + 4), static_cast<int16_t>(RowY + 4));
+}
+
+// The highlight goes to the row under the pointer, when that row holds an entry.
+void FilePickList::BarToPointer() {
+    if (!ListPanel.Contains(MouseX, MouseY)) return;
+    int16_t r = static_cast<int16_t>((MouseY - RowY) / kRowPitch);
+    if (r != CursorRow && r <= Rows && FirstShown + r <= Count) {
+        Unhighlight();
+        CursorRow = r;
+        Highlight();
+    }
 }
 
 void FilePickList::CursorUp() {
@@ -352,6 +374,9 @@ void FilePickList::Clicked() {
         Unhighlight();
         EditName(0, false);
     } else if (ListPanel.Contains(MouseX, MouseY)) {
+        // The arrows may have moved the bar while the pointer lay still: the row clicked is
+        // the one under the pointer.
+        BarToPointer();
         Result = static_cast<int16_t>(FirstShown + CursorRow);
         Done = true;
     } else if (CancelButton.Contains(MouseX, MouseY)) {

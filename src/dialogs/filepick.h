@@ -18,6 +18,9 @@ public:
     // Reads the directory for `mask`, sorts it by name and lays the window out at (x, y),
     // moved in so that the list fits on the screen.
     void Init(int16_t x, int16_t y, const std::string& mask);
+    // Reads the directory again (files added while the program runs are listed), keeping the
+    // window's place, its sort order and the typed name.
+    void ReadAgain();
     // Shows the window until the player chooses: 0 cancelled, 1..Count an entry, -1 a name
     // typed into the name box and confirmed.
     virtual int16_t Run();
@@ -42,6 +45,7 @@ private:
     void DrawRows();
     void Highlight();
     void Unhighlight();
+    void BarToPointer();
     void FillRow(int16_t toX, int16_t fill, int16_t textColour);
     void PageUp();
     void PageDown();

@@ -33,40 +33,41 @@ bool HelpText::Read(const std::string& path) {
     Free();
     TextFile file;
     if (file.Open(path) != pc::kDosOk) return false;
-    int32_t n = file.ReadInt();  // not a number: run-time error 106
-    if (n > INT16_MAX || n < INT16_MIN) pc::RunError(106);
+    int32_t n = 0;
+    if (!file.TryReadInt(n) || n > INT16_MAX || n < INT16_MIN) return false;
     file.SkipLine();
     // A hand-edited file may say less than nothing: that is an empty page.
     if (n <= 0) return true;
 
-    // The handles cost what the pointers they stand for would.
-    static_assert(sizeof(pc::HeapBlock) == sizeof(Line45*));
-    lines_ = pc::HeapArray<pc::HeapBlock>(static_cast<uint32_t>(n));
-    if (!lines_) AllocationFailed("HELPWINDOW");
-
-    for (uint32_t i = 0; i < lines_.Count(); ++i) {
+    pointers_ = pc::HeapBlock(static_cast<uint32_t>(n) * kLinePointerSize);
+    if (!pointers_) return false;
+    lines_.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
         std::string s = file.ReadLine(kHelpLineMax);
         pc::HeapBlock block(sizeof(Line45));
-        if (!block) {
-            file.Close();
-            AllocationFailed("HELPWINDOW|LINES");
+        if (!block || s.find('\0') != std::string::npos) {
+            Free();
+            return false;
         }
         auto* line = block.As<Line45>();
         line->len = static_cast<uint8_t>(s.size());
         std::memcpy(line->text, s.data(), s.size());
-        lines_.Build(i, std::move(block));
+        lines_.push_back(std::move(block));
     }
+    count_ = static_cast<int16_t>(n);
     return true;
 }
 
 void HelpText::Free() {
-    lines_.Clear();
+    lines_.clear();
+    lines_.shrink_to_fit();
+    pointers_.Reset();
+    count_ = 0;
 }
 
 std::string HelpText::Line(int32_t i) const {
-    if (i < 1 || static_cast<uint32_t>(i) > lines_.Count() || !lines_.Built(static_cast<uint32_t>(i - 1)))
-        return std::string();
-    const auto* line = lines_[static_cast<uint32_t>(i - 1)].As<Line45>();
+    if (i < 1 || i > count_) return std::string();
+    const auto* line = lines_[static_cast<size_t>(i - 1)].As<Line45>();
     return std::string(line->text, line->len);
 }
 

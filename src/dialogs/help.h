@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/heap.h"
 
@@ -18,17 +19,17 @@ constexpr HelpRectType kHelpRectAtStart = {140, 50, 499, 219};
 constexpr int kHelpLineMax = 45;
 
 // The text of one help file: a count line, then that many lines (an early end of file gives
-// empty lines; a negative count gives none). Memory comes from the machine's heap; when it is
-// refused the toolkit's allocation report ends the program.
+// empty lines; a negative count gives none). Memory comes from the machine's heap.
 class HelpText {
 public:
     HelpText() = default;
 
-    // False when the file cannot be opened. A count line that is not a number ends the
-    // program with run-time error 106.
+    // False, with nothing kept, when the file cannot be opened or cannot be read whole: a
+    // count line that is not a number or is outside -32768..32767, a count whose lines the
+    // heap cannot hold, a NUL character among what is read (a binary file).
     bool Read(const std::string& path);
     void Free();
-    int16_t Count() const { return static_cast<int16_t>(lines_.Count()); }
+    int16_t Count() const { return count_; }
     // Line i (from 1); empty outside 1..Count.
     std::string Line(int32_t i) const;
 
@@ -37,8 +38,13 @@ private:
         uint8_t len;
         char text[kHelpLineMax];
     };
-    // One block of line handles, one block a line.
-    pc::HeapArray<pc::HeapBlock> lines_;
+    // The heap is charged what the array of lines costs in the design, a 4-byte pointer a line
+    // on every host (so a file fits on the desktop exactly when it fits in the browser); the
+    // handles of the lines' own blocks are kept beside it.
+    static constexpr uint32_t kLinePointerSize = 4;
+    pc::HeapBlock pointers_;
+    std::vector<pc::HeapBlock> lines_;
+    int16_t count_ = 0;
 };
 
 // Shows the help file `fileName` (no directory: it is looked for in ProgramDir) ten lines at

@@ -55,9 +55,16 @@ bool TextFile::Eof() const {
 }
 
 int32_t TextFile::ReadInt() {
+    int32_t value = 0;
+    if (!TryReadInt(value)) pc::RunError(106);  // invalid numeric format
+    return value;
+}
+
+bool TextFile::TryReadInt(int32_t& result) {
     if (!open_) pc::RunError(104);  // file not open for input
+    result = 0;
     while (pos_ < data_.size() && (IsBlank(data_[pos_]) || IsLineEnd(data_[pos_]))) ++pos_;
-    if (pos_ >= data_.size()) return 0;
+    if (pos_ >= data_.size()) return true;
     size_t start = pos_;
     while (pos_ < data_.size() && !IsBlank(data_[pos_]) && !IsLineEnd(data_[pos_])) ++pos_;
     std::string word = data_.substr(start, pos_ - start);
@@ -70,7 +77,7 @@ int32_t TextFile::ReadInt() {
         base = 16;
         ++i;
     }
-    if (i >= word.size()) pc::RunError(106);
+    if (i >= word.size()) return false;
     int64_t value = 0;
     for (; i < word.size(); ++i) {
         char c = word[i];
@@ -82,13 +89,14 @@ int32_t TextFile::ReadInt() {
         else if (base == 16 && c >= 'a' && c <= 'f')
             d = c - 'a' + 10;
         else
-            pc::RunError(106);
+            return false;
         value = value * base + d;
-        if (value > 0x80000000LL) pc::RunError(106);
+        if (value > 0x80000000LL) return false;
     }
     if (negative) value = -value;
-    if (value > INT32_MAX || value < INT32_MIN) pc::RunError(106);
-    return static_cast<int32_t>(value);
+    if (value > INT32_MAX || value < INT32_MIN) return false;
+    result = static_cast<int32_t>(value);
+    return true;
 }
 
 void TextFile::SkipLine() {

@@ -23,6 +23,8 @@ public:
     // Read(f, n) for an integer: skips blanks, tabs and line ends, then reads up to the next
     // blank, tab, line end or end of file. Not a number: run-time error 106. Nothing left: 0.
     int32_t ReadInt();
+    // The same read, false instead of the run-time error when the word is not a number.
+    bool TryReadInt(int32_t& value);
     // Readln(f, s) for a string of at most maxLen characters: the rest of the current line
     // (cut to maxLen), then moves past the line end. At end of file: empty.
     std::string ReadLine(size_t maxLen = 255);

@@ -2,6 +2,7 @@
 #include "game/cut.h"
 
 #include <cstring>
+#include <vector>
 
 #include "game/colours.h"
 #include "game/menu.h"
@@ -117,6 +118,49 @@ void BuildMatchTable() {
     if (shown) progress.Hide();
 }
 
+bool ClassesFitPicture(int16_t level, const std::array<int16_t, kMaxPieces>& classes) {
+    if (level < 1 || level > 5) return false;
+    const LevelGrid& g = LevelTable[GraphMode == 2 ? 1 : 0][level - 1];
+    const int width = 640 / g.columns, height = (GraphMode == 2 ? 480 : 350) / g.rows;
+    const int count = g.columns * g.rows;
+    const uint32_t size = ImageSize(1, 1, width, height);
+    if (size < 2) return false;
+    std::vector<uint8_t> a(size), b(size);
+    const auto cut = [&](int piece, std::vector<uint8_t>& into) {
+        const int c = (piece - 1) % g.columns + 1, r = (piece - 1) / g.columns + 1;
+        GetImage((c - 1) * width, (r - 1) * height, c * width - 1, r * height - 1, into.data());
+    };
+    const auto alike = [&](int k, int m) {
+        cut(k, a);
+        cut(m, b);
+        return std::memcmp(a.data(), b.data(), size - 2) == 0;
+    };
+    const auto classOf = [&](int k) { return classes[static_cast<size_t>(k - 1)]; };
+
+    HideMouse();
+    std::array<ChecksumPair, kMaxPieces + 1> sums{};
+    for (int k = 1; k <= count; ++k) {
+        cut(k, a);
+        sums[static_cast<size_t>(k)] = ImageChecksum(a.data(), static_cast<uint16_t>(size));
+    }
+    bool fits = true;
+    // Each piece looks exactly like the first of its class...
+    for (int k = 1; k <= count && fits; ++k) {
+        const int cls = classOf(k);
+        if (cls == k) continue;
+        fits = sums[static_cast<size_t>(k)] == sums[static_cast<size_t>(cls)] && alike(k, cls);
+    }
+    // ...and the first pieces of two classes never look alike.
+    for (int k = 1; k <= count && fits; ++k) {
+        if (classOf(k) != k) continue;
+        for (int m = k + 1; m <= count && fits; ++m)
+            if (classOf(m) == m && sums[static_cast<size_t>(k)] == sums[static_cast<size_t>(m)])
+                fits = !alike(k, m);
+    }
+    ShowMouse();
+    return fits;
+}
+
 bool IsComplete() {
     const Grid& grid = PlayGrid();
     for (int r = 1; r <= GridRows; ++r)
@@ -142,11 +186,12 @@ void Chirp() {
 
 void CheckPlacement(int column, int row) {
     if (column < 1 || column > GridColumns || row < 1 || row > GridRows) return;
-    // Only the very piece cut from this cell chirps; a look-alike counts for completion alone.
-    if (BoardGrid(column, row) != CellIndex(column, row)) return;
-    Chirp();
+    // Only the very piece cut from this cell chirps; a look-alike still completes the board.
+    if (BoardGrid(column, row) == CellIndex(column, row)) Chirp();
     if (IsComplete()) {
-        ShowMessage("The puzzle is complete!");
+        // The tune comes first, as in Tiled play: it throws away the keys typed while it
+        // plays, so once the message is closed the player's keys and clicks reach the board.
         PlayCompletionTune();
+        ShowMessage("The puzzle is complete!");
     }
 }

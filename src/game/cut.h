@@ -14,6 +14,9 @@ ChecksumPair ImageChecksum(const void* image, uint16_t size);
 bool MatchBit(int k, int m);
 // ClassTable and ExpectedGrid from the piece images, with a small progress window.
 void BuildMatchTable();
+// Whether a saved class table (entry k - 1 the class of piece k) fits the picture on page 0 cut
+// at `level`: the pieces of each class alike byte for byte, and no two classes alike.
+bool ClassesFitPicture(int16_t level, const std::array<int16_t, kMaxPieces>& classes);
 // Every cell of the play grid holds a piece of the class expected there.
 bool IsComplete();
 // Four short rising tones.

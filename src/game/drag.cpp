@@ -208,13 +208,17 @@ struct BoxBrowse {
         }
     }
 
-    // The left button takes, the right one runs the menu.
+    // The left button takes the piece under the pointer (the arrows may have moved the frame
+    // away from it), the right one runs the menu.
     void Click(bool left) {
         WaitMouseRelease(3);
-        if (left)
+        if (left) {
+            const Cell under = CellUnderPointer();
+            if (!(under == cursor)) MoveFrame(under);
             Take();
-        else
+        } else {
             Menu();
+        }
     }
 };
 

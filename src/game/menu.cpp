@@ -171,10 +171,15 @@ struct MenuRun {
 void LoadCommand(MenuRun& run) {
     // A puzzle whose save failed is not replaced: the player keeps it and may try again.
     if (!Saved && AskSave() && !SavePuzzle(run.lifted)) return;
+    // Pictures added while the game runs (dropped on the window, brought in by the page) are
+    // listed at once.
+    FilePick->ReadAgain();
     int16_t n = FilePick->Run();
-    if (n <= 0) return;  // Cancel, or a name typed into the name box
-    std::string baseName = NameWithoutExtension(FilePick->ChosenName(n));
-    if (!LoadPuzzle(baseName)) return;  // the menu is still on the screen as it was
+    if (n == 0) return;  // Cancel
+    // A name typed into the list's name box loads as a listed one does.
+    const std::string name = FilePick->ChosenName(n);
+    const bool loaded = n < 0 ? LoadTypedPuzzle(name) : LoadPuzzle(NameWithoutExtension(name));
+    if (!loaded) return;  // the menu is still on the screen as it was
     Saved = true;
     run.outcome.puzzleReplaced = true;
     DrawPlayView();
@@ -292,6 +297,11 @@ bool Carry(Command command, MenuRun& run) {
             QuitCommand(run.lifted);
             return false;
         case Command::Ok:
+            // Closing the menu with nothing to play leaves a black screen with no way shown back.
+            if (!PuzzleLoaded) {
+                ShowMessage("Load a puzzle first.");
+                return false;
+            }
             return true;
         case Command::Help:
             ShowHelp(InBox ? "BOX.HLP" : "GENERAL.HLP");
@@ -421,7 +431,7 @@ MenuOutcome RunMainMenu(const Cell& lifted) {
                 button->PressLook();
                 WaitMouseRelease(1);
                 button->ReleaseLook();
-                if (command == Command::Ok) MainDialog->Hide();
+                if (command == Command::Ok && PuzzleLoaded) MainDialog->Hide();
             } else {
                 WaitMouseRelease(1);
             }

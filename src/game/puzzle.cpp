@@ -303,8 +303,10 @@ bool BuildPuzzle(int16_t level, int16_t playMode, const SavedPuzzleRecord* resum
     return true;
 }
 
-bool LoadPuzzle(const std::string& baseName) {
-    std::string picture = baseName + ".PCX";
+namespace {
+
+// LoadPuzzle of a picture file; its saved puzzle is baseName + ".PZF".
+bool LoadPuzzleFrom(std::string picture, const std::string& baseName) {
     if (picture.size() > 79) picture.resize(79);
     if (!FileExists(picture)) return false;
     int16_t xMax = 0, yMax = 0;
@@ -320,13 +322,17 @@ bool LoadPuzzle(const std::string& baseName) {
     if (!PictureLoaded) {
         RestoreSnapshot();
         if (PictureError == PictureHeaderRefused) ShowMessage("Not a 16-color EGA/VGA PCX image");
+        if (PictureError == PictureNeedsVga) ShowMessage("This picture is 480 lines high: it needs a VGA.");
         return false;
     }
     PaletteRecord oldPuzzlePalette = PuzzlePalette;
     GetPicturePalette(PuzzlePalette);
 
     SavedPuzzleRecord record;
-    bool resume = ReadSavedPuzzle(baseName, record) && AskResume();
+    // A save whose look-alike classes contradict the picture was made from another picture of
+    // that name (a photo converted again): it is passed over like any inconsistent save.
+    bool resume = ReadSavedPuzzle(baseName, record) && ClassesFitPicture(record.level, record.classTable) &&
+                  AskResume();
     int16_t level, playMode;
     if (resume) {
         level = record.level;
@@ -353,4 +359,18 @@ bool LoadPuzzle(const std::string& baseName) {
     }
     ShowMessage("Puzzle loaded and cut");
     return true;
+}
+
+}  // namespace
+
+bool LoadPuzzle(const std::string& baseName) {
+    return LoadPuzzleFrom(baseName + ".PCX", baseName);
+}
+
+bool LoadTypedPuzzle(const std::string& typed) {
+    // DOS names are upper case; the name is shown so in "Puzzle ... saved." too.
+    const std::string name = UpperCase(TrimRight(typed));
+    const std::string baseName = NameWithoutExtension(name);
+    if (name.find('.') == std::string::npos) return LoadPuzzle(baseName);
+    return LoadPuzzleFrom(name, baseName);
 }

@@ -36,6 +36,8 @@ Cell ArrowStep(Cell cell, uint8_t key);
 // Turns PCX picture baseName + ".PCX" into a new or resumed puzzle. False when the picture is
 // missing or refused, or its piece images cannot be had; the puzzle in play is then kept.
 bool LoadPuzzle(const std::string& baseName);
+// LoadPuzzle of a name the player typed: ".PCX" is added when it has no extension.
+bool LoadTypedPuzzle(const std::string& typed);
 
 struct SavedPuzzleRecord;
 // The part of a load after the picture is on the screen and the questions are answered:

@@ -59,13 +59,63 @@ void PlaceHeldPiece(SavedPuzzleRecord& record, const Cell& lifted) {
             }
 }
 
-// Makes a new file beside `name` under a name no file has yet (NAME.$$$, else NAME.$01 to
-// NAME.$99), so that a file of the player's is never overwritten, nor removed afterwards.
+// The temporary names of a save beside `name`: NAME.$$$, then NAME.$01 to NAME.$99.
+std::string TemporaryName(const std::string& base, int n) {
+    return base + (n == 0 ? std::string(".$$$") : ".$" + IntToStrFill(n, 2, '0'));
+}
+
+bool IsTemporaryExtension(const std::string& ext) {
+    return ext == "$$$" || (ext.size() == 3 && ext[0] == '$' && ext[1] >= '0' && ext[1] <= '9' &&
+                            ext[2] >= '0' && ext[2] <= '9');
+}
+
+// What a save killed before its rename leaves: an empty file (killed before the write, which
+// is one write of the whole record) or one whole record that makes a puzzle (killed after it).
+// Anything else under such a name is the player's own file.
+bool IsLeftoverOfASave(const std::string& temp) {
+    pc::FileHandle h = -1;
+    if (pc::DosOpen(temp, pc::OpenMode::Read, h) != pc::kDosOk) return false;
+    uint32_t size = 0;
+    SavedPuzzleBytes bytes{};
+    uint16_t done = 0;
+    bool ours = pc::DosFileSize(h, size) == pc::kDosOk && size == 0;
+    if (!ours && size == kSavedPuzzleSize &&
+        pc::DosRead(h, bytes.data(), kSavedPuzzleSize, done) == pc::kDosOk && done == kSavedPuzzleSize) {
+        SavedPuzzleRecord record;
+        DecodeSavedPuzzle(bytes, record);
+        ours = SavedPuzzleConsistent(record, 1) || SavedPuzzleConsistent(record, 2);
+    }
+    pc::DosClose(h);
+    return ours;
+}
+
+// Removes the leftovers of earlier saves of `base` that were killed before their rename, so
+// that they never pile up; the player's files of those names stay.
+void RemoveLeftovers(const std::string& base) {
+    pc::SearchRec rec;
+    std::string leftovers[100];
+    int count = 0;
+    for (uint16_t e = pc::FindFirst(base + ".$??", pc::kAttrArchive, rec); e == pc::kDosOk && count < 100;
+         e = pc::FindNext(rec)) {
+        const std::size_t dot = rec.name.find('.');
+        if (dot != std::string::npos && IsTemporaryExtension(rec.name.substr(dot + 1)))
+            leftovers[count++] = rec.name;
+    }
+    pc::FindClose(rec);
+    for (int i = 0; i < count; ++i) {
+        const std::string path = base + leftovers[i].substr(leftovers[i].find('.'));
+        if (IsLeftoverOfASave(path)) pc::DosDelete(path);
+    }
+}
+
+// Makes a new file beside `name` under a temporary name no file has yet, so that a file of the
+// player's is never overwritten, nor removed afterwards.
 uint16_t CreateTemporary(const std::string& name, std::string& temp, pc::FileHandle& h) {
     const std::string base = NameWithoutExtension(name);
+    RemoveLeftovers(base);
     uint16_t err = pc::kDosFileExists;
     for (int n = 0; n < 100 && err == pc::kDosFileExists; ++n) {
-        temp = base + (n == 0 ? std::string(".$$$") : ".$" + IntToStrFill(n, 2, '0'));
+        temp = TemporaryName(base, n);
         err = pc::DosCreateNew(temp, h);
     }
     return err;

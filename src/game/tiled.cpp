@@ -82,19 +82,22 @@ void TiledClick() {
 
 namespace {
 
+// The frame goes to the cell under the pointer.
+void FrameToPointer() {
+    const Cell under = CellUnderPointer();
+    if (!(under == cursor)) {
+        Frame(cursor);
+        cursor = under;
+        Frame(cursor);
+    }
+}
+
 // Waits for a click or a key; meanwhile the frame follows the pointer when it moves.
 void WaitFollowingPointer(bool& left, bool& right, bool& key) {
     for (;;) {
         PollEvent(left, right, key, false);
         if (left || right || key) return;
-        if (MousePresent && seen.Moved()) {
-            const Cell under = CellUnderPointer();
-            if (!(under == cursor)) {
-                Frame(cursor);
-                cursor = under;
-                Frame(cursor);
-            }
-        }
+        if (MousePresent && seen.Moved()) FrameToPointer();
     }
 }
 
@@ -153,6 +156,9 @@ void PlayTiled() {
         WaitFollowingPointer(left, right, key);
         if (left) {
             WaitMouseRelease(1);
+            // The arrows may have moved the frame while the pointer lay still: a click acts on
+            // the cell under the pointer.
+            FrameToPointer();
             if (PuzzleLoaded)
                 TiledClick();
             else

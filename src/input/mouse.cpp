@@ -77,15 +77,18 @@ int16_t ScaleX(int16_t x) {
     return MouseVideoMode == 0x13 ? static_cast<int16_t>(x * 2) : x;
 }
 
-// INT 33h function 03h: position and buttons.
-uint16_t ReadState() {
+// INT 33h function 03h: position and buttons; the position is kept in MouseX, MouseY only
+// when `store` is set.
+uint16_t ReadState(bool store = true) {
     pc::Regs r;
     r.ax = pc::mouse::kPositionAndButtons;
     pc::Intr(pc::kIntMouse, r);
-    int16_t x = static_cast<int16_t>(r.cx), y = static_cast<int16_t>(r.dx);
-    Convert(x, y);
-    MouseX = x;
-    MouseY = y;
+    if (store) {
+        int16_t x = static_cast<int16_t>(r.cx), y = static_cast<int16_t>(r.dx);
+        Convert(x, y);
+        MouseX = x;
+        MouseY = y;
+    }
     return r.bx;
 }
 
@@ -271,7 +274,8 @@ bool RightButtonDown() {
 
 void WaitMouseRelease(uint16_t mask) {
     if (!MousePresent) return;
-    while ((ReadState() & mask) != 0) {
+    // MouseX, MouseY keep the place where the button went down: the click is judged there.
+    while ((ReadState(false) & mask) != 0) {
     }
 }
 

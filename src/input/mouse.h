@@ -49,7 +49,8 @@ void HideMouse();
 void GetMousePos(int16_t& x, int16_t& y);
 void GetMouseButtons(bool& left, bool& right);
 bool RightButtonDown();
-// Waits until no button of mask (1 left, 2 right, 3 both) is down.
+// Waits until no button of mask (1 left, 2 right, 3 both) is down; MouseX, MouseY are left as
+// they were (the place of the press).
 void WaitMouseRelease(uint16_t mask);
 void SetMousePos(int16_t x, int16_t y);
 void SetMouseWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2);

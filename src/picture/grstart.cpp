@@ -63,6 +63,8 @@ void InitGraphics() {
     InitGraph(GraphDriver, GraphMode, "");
     int16_t result = GraphResult();
     if (result != grOk) {
+        // Back to text first: a mode set at exit would clear the report from the screen.
+        LeaveGraphics();
         WriteLnOut("Graphics error " + std::to_string(result));
         WriteLnOut(Quote(GraphErrorMsg(result)));
         pc::Halt(1);

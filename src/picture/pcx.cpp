@@ -213,6 +213,11 @@ void LoadPicture(const std::string& name) {
         return;
     }
 
+    if (yMax > 349 && DetectedDriver != VGA) {
+        // Only a VGA has the 480-line mode; asking for it anyway would end the program.
+        PictureError = PictureNeedsVga;
+        return;
+    }
     PictureLoaded = true;
     EnterModeFor(yMax);
 

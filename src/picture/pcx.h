@@ -8,14 +8,16 @@
 #include "picture/graph.h"    // PaletteRecord
 
 // PictureError values.
-enum : int16_t { PictureHeaderRefused = 1, PictureNotOpened = 2 };
+// PictureNeedsVga: a picture taller than 350 lines on an adapter without the 480-line mode,
+// refused before any mode change.
+enum : int16_t { PictureHeaderRefused = 1, PictureNotOpened = 2, PictureNeedsVga = 3 };
 
 constexpr uint16_t kPage1Offset = 0x8000;  // page 1 of the 350-line mode, in each plane
 constexpr uint16_t kPageBytes350 = 28000;  // one 350-line page, in each plane
 
 extern uint16_t PictureTarget;  // offset into the display segment of the page pictures go to
 extern bool PictureLoaded;      // false while a load runs; true once the header was accepted
-extern int16_t PictureError;    // 1 header refused, 2 not opened; unchanged by a good load
+extern int16_t PictureError;    // 1 header refused, 2 not opened, 3 needs a VGA; unchanged by a good load
 extern PaletteRecord PicturePalette;
 
 // The display-plane routines' start (nothing to set up; kept for the start order).

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <ctime>
 #include <map>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/internal.h"
@@ -86,8 +86,62 @@ std::string ValidCharsUpper(const std::string& s) {
     return out;
 }
 
-// The DOS view of a host directory, in host name order: valid 8.3 names in upper case,
-// the rest (and any name that would clash) as unique aliases.
+// A long host name's alias depends on that name alone: its first two letters, "~" and five
+// characters of a hash of the whole host name (HOLIDAY PHOTO C.PCX gives HO~XXXXX.PCX). Only
+// when that alias is already a real 8.3 name in the folder, or another long name's (about
+// one pair in sixty million), does the later name in host order take its next candidate, so
+// adding or removing other files never moves a picture away from its save.
+constexpr uint64_t kHashRadix = 36;
+constexpr uint64_t kFnvOffset = 14695981039346656037u, kFnvPrime = 1099511628211u;
+
+uint64_t AliasHash(const std::string& host, int round) {
+    uint64_t h = kFnvOffset;  // FNV-1a over the host name's bytes
+    for (char c : host) {
+        h ^= static_cast<unsigned char>(c);
+        h *= kFnvPrime;
+    }
+    h += static_cast<uint64_t>(static_cast<unsigned>(round)) * uint64_t{0x9E3779B97F4A7C15};
+    h ^= h >> 30;  // the finish of splitmix64: every bit of the name reaches the digits
+    h *= uint64_t{0xBF58476D1CE4E5B9};
+    h ^= h >> 27;
+    h *= uint64_t{0x94D049BB133111EB};
+    h ^= h >> 31;
+    return h;
+}
+
+std::string AliasOf(const std::string& host, int round) {
+    const size_t dot = host.rfind('.');
+    const bool hasExt = dot != std::string::npos && dot > 0;
+    std::string prefix = ValidCharsUpper(hasExt ? host.substr(0, dot) : host).substr(0, 2);
+    if (prefix.empty()) prefix = "_";
+    const std::string ext = hasExt ? ValidCharsUpper(host.substr(dot + 1)).substr(0, 3) : "";
+    uint64_t h = AliasHash(host, round);
+    std::string alias = prefix + "~";
+    while (alias.size() < 8) {
+        alias.push_back("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[h % kHashRadix]);
+        h /= kHashRadix;
+    }
+    if (!ext.empty()) alias += "." + ext;
+    return alias;
+}
+
+// Fills in what a directory entry's stat gives; false when it is gone or is neither a file
+// nor a directory (a pipe, a device, a broken link).
+bool StatEntry(const std::string& hostDir, DirEntry& de) {
+    struct stat st {};
+    if (stat((hostDir + "/" + de.host).c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return false;
+    de.dir = S_ISDIR(st.st_mode);
+    de.readOnly = !de.dir && (st.st_mode & S_IWUSR) == 0;
+    de.size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+    de.mtime = st.st_mtime;
+    return true;
+}
+
+// The DOS view of a host directory, in host name order: valid 8.3 names in upper case, the
+// rest (and a second name of one in another case) under their aliases. Only the names are
+// read here (and the kind where the folder does not tell it); a caller stats the entries it
+// uses, so a folder of many files costs one sort, not a stat of each.
 std::vector<DirEntry> ListHostDir(const std::string& hostDir) {
     std::vector<DirEntry> entries;
     DIR* d = opendir(hostDir.c_str());
@@ -95,40 +149,28 @@ std::vector<DirEntry> ListHostDir(const std::string& hostDir) {
     while (dirent* e = readdir(d)) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
-        struct stat st {};
-        if (stat((hostDir + "/" + name).c_str(), &st) != 0) continue;
-        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
         DirEntry de;
         de.host = name;
-        de.dir = S_ISDIR(st.st_mode);
-        de.readOnly = !de.dir && (st.st_mode & S_IWUSR) == 0;
         de.hidden = name[0] == '.';
-        de.size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
-        de.mtime = st.st_mtime;
-        entries.push_back(de);
+        if (e->d_type == DT_DIR) {
+            de.dir = true;
+        } else if (e->d_type != DT_REG && !StatEntry(hostDir, de)) {
+            continue;  // a link or an entry of unknown kind: what it leads to decides
+        }
+        entries.push_back(std::move(de));
     }
     closedir(d);
     std::sort(entries.begin(), entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.host < b.host; });
-    std::set<std::string> taken;
+    std::unordered_set<std::string> taken;
+    taken.reserve(entries.size() * 2);
     for (DirEntry& de : entries) {
         if (IsValid83(de.host) && taken.insert(UpperString(de.host)).second) de.dos = UpperString(de.host);
     }
     for (DirEntry& de : entries) {
-        if (!de.dos.empty()) continue;
-        const size_t dot = de.host.rfind('.');
-        const bool hasExt = dot != std::string::npos && dot > 0;
-        std::string base = ValidCharsUpper(hasExt ? de.host.substr(0, dot) : de.host);
-        std::string ext = hasExt ? ValidCharsUpper(de.host.substr(dot + 1)).substr(0, 3) : "";
-        if (base.empty()) base = "_";
-        for (int n = 1; n < 1000000; ++n) {
-            const std::string suffix = "~" + std::to_string(n);
-            std::string candidate = base.substr(0, 8 - suffix.size()) + suffix;
-            if (!ext.empty()) candidate += "." + ext;
-            if (taken.insert(candidate).second) {
-                de.dos = candidate;
-                break;
-            }
+        for (int round = 0; de.dos.empty(); ++round) {
+            std::string candidate = AliasOf(de.host, round);
+            if (taken.insert(candidate).second) de.dos = std::move(candidate);
         }
     }
     return entries;
@@ -241,10 +283,10 @@ Resolved Resolve(const std::string& name, bool allowWild) {
         return r;
     }
     if (r.last.find_first_of("*?") == std::string::npos) {
-        for (const DirEntry& de : ListHostDir(r.hostDir)) {
+        for (DirEntry& de : ListHostDir(r.hostDir)) {
             if (de.dos == r.last) {
-                r.exists = true;
-                r.entry = de;
+                r.exists = StatEntry(r.hostDir, de);
+                if (r.exists) r.entry = std::move(de);
                 break;
             }
         }
@@ -559,8 +601,9 @@ uint16_t FindFirst(const std::string& mask, uint8_t attr, SearchRec& rec) {
             if (wanted(de) && WildcardMatch(r.last, de.dos)) search.results.push_back(de);
         }
     }
-    for (const DirEntry& de : ListHostDir(r.hostDir))
-        if (wanted(de) && WildcardMatch(r.last, de.dos)) search.results.push_back(de);
+    for (DirEntry& de : ListHostDir(r.hostDir))
+        if (wanted(de) && WildcardMatch(r.last, de.dos) && StatEntry(r.hostDir, de))
+            search.results.push_back(std::move(de));
     if (search.results.empty()) return kDosNoMoreFiles;
     FillRec(search.results[0], rec);
     search.next = 1;

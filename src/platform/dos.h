@@ -57,8 +57,13 @@ enum : uint8_t {
     kAttrAnyFile = 0x3F,
 };
 
-// FindFirst/FindNext as DOS gives them: name upper case 8.3 (an alias for a long host name),
-// the attribute, the packed date and time and the size.
+// FindFirst/FindNext as DOS gives them: name upper case 8.3, the attribute, the packed date
+// and time and the size. A host name that is no 8.3 name (or a second one of a name in another
+// case) shows as an alias made from it alone: its first two letters, "~" and five characters
+// of a hash of the whole host name, the extension cut to three ("Holiday photo C.pcx" becomes
+// HO~ plus five letters or digits, .PCX). A real 8.3 name of the folder always keeps its name;
+// only where an alias would be taken (by such a name, or by another long name's alias) does
+// the later long name in host order take the next of its own candidates.
 struct SearchRec {
     uint8_t attr = 0;
     uint32_t time = 0;  // packed: date in the high word, time in the low word

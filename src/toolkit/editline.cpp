@@ -133,9 +133,9 @@ struct Editing {
 }  // namespace
 
 uint8_t EditLine(std::string& text, int16_t x, int16_t y, uint8_t maxLen, uint8_t fg, uint8_t bg,
-                 GraphicalObject* other) {
+                 GraphicalObject* other, bool typedStart) {
     const Field field{x, y, maxLen, fg, bg, TextWidth("X"), TextHeight("X")};
-    Editing editing{field, text, text, 0, text.empty()};
+    Editing editing{field, text, text, typedStart ? text.size() : 0, typedStart || text.empty()};
     PushCursorShape();
     PushMousePos();
     field.Draw(text);

@@ -37,11 +37,11 @@ int16_t SafeCount(int16_t count) {
 
 RadioBar::RadioBar(int16_t x0, int16_t y0, int16_t optionCount, const std::string& barTitle,
                    RadioTextProc text)
-    : GWin(x0, y0, static_cast<int16_t>(x0 + 34 + MaxTextWidth(SafeCount(optionCount), barTitle, text)),
-           static_cast<int16_t>(y0 + 36 + 16 * SafeCount(optionCount)), 11),
+    : GWin(-1, -1, -1, -1, 11),
       count(SafeCount(optionCount)),
       itemText(text),
       barTitle_(barTitle.substr(0, kTitleMax)) {
+    // The squares are asked for before the window's block.
     items = pc::HeapArray<PushButton>(static_cast<uint32_t>(count));
     if (!items) AllocationFailed("RADIOBAR|BUTTONS");
     // The squares hang from the corner asked for, one below the other.
@@ -49,6 +49,8 @@ RadioBar::RadioBar(int16_t x0, int16_t y0, int16_t optionCount, const std::strin
         int16_t sy = i == 0 ? static_cast<int16_t>(y0 + 17) : items[i - 1].NextBelow();
         items.Build(i, static_cast<int16_t>(x0 + 6), sy, " ");
     }
+    Reopen(x0, y0, static_cast<int16_t>(x0 + 34 + MaxTextWidth(count, barTitle, text)),
+           static_cast<int16_t>(y0 + 36 + 16 * count), 11);
     selected = 1;
     title = barTitle_;
     helpSet = false;

@@ -50,11 +50,15 @@ GOOD = pcx_header() + pcx_data(350, 80, stripes)
 
 # ---------------------------------------------------------------- saved puzzles
 
-def record(mode=1, level=1, box=None, cols=5, rows=5):
+# The classes of GOOD's pieces at level 1: its bands run across, so the five pieces of a row
+# are alike and each row's first piece is their class. `alike=False` gives every piece a class
+# of its own: the classes of another picture, which contradict GOOD's.
+def record(mode=1, level=1, box=None, cols=5, rows=5, alike=True):
     count = cols * rows
-    classes = list(range(1, count + 1)) + [0] * (256 - count)
+    of = (lambda k: (k - 1) // cols * cols + 1) if alike else (lambda k: k)
+    classes = [of(k) for k in range(1, count + 1)] + [0] * (256 - count)
     grid = lambda f: [[f(c, r) if c < cols and r < rows else 0 for r in range(16)] for c in range(16)]
-    expected = grid(lambda c, r: r * cols + c + 1)
+    expected = grid(lambda c, r: of(r * cols + c + 1))
     boxed = grid(box or (lambda c, r: count - (r * cols + c)))
     board = grid(lambda c, r: 0)
     words = [mode, level] + classes
@@ -165,6 +169,7 @@ bad_pzf = [
     ('FTWICE', record(box=lambda c, r: 24 if (c, r) == (0, 0) else 25 - (r * 5 + c))),
     ('GLEVEL9', record(level=9)),
     ('HMODE7', record(mode=7)),
+    ('IOTHER', record(alike=False)),
 ]
 files = {'AGOOD.PCX': GOOD, 'AGOOD.PZF': GOOD_PZF}
 script = ['type l', 'click 120 %d' % row_y(0), 'screenshot 0-good-offered', 'type n', LOAD_NEW_TILED.strip()]
@@ -175,8 +180,9 @@ for i, (base, pzf) in enumerate(bad_pzf, start=1):
 script += ['key Enter', 'key F10', 'type q', 'type y', 'type n']
 write_scenario('bad-saved-puzzles', '/N', '\n'.join(script) + '\n', files, [
     'A good .PZF is offered for resuming; saved puzzles of 0, 2051, 2052 (all zero) and',
-    '2053 bytes, with a piece twice, with level 9 and with play mode 7 are not: the level',
-    'window comes at once, and every .PZF stays on disk unchanged.'])
+    '2053 bytes, with a piece twice, with level 9, with play mode 7 and with the classes of',
+    'another picture (alike pieces in classes of their own) are not: the level window comes',
+    'at once, and every .PZF stays on disk unchanged.'])
 # (FTWICE holds piece 24 in two cells and lacks piece 25.)
 
 # Help files of odd shapes, opened from the main menu.
@@ -188,6 +194,7 @@ bad_help = [
     ('count-too-many-for-the-heap', lines('30000', 'One', 'Two', 'Three', 'Four', 'Five')),
     ('long-lines', lines('3', long300, '\x07' + long300, 'short')),
     ('no-line-end', ('2\r\n' + 'The last line has no end').encode()),
+    ('binary', GOOD),
 ]
 for name, data in bad_help:
     write_scenario('bad-help-' + name, '--program-dir prog /N',

@@ -276,7 +276,14 @@ void SavedPuzzleProgram() {
 void HelpProgram() {
     WriteHostFile("FUZZ.HLP", gData, gSize);
     HelpText text;
-    Check(text.Read("FUZZ.HLP"), "an existing file opens");
+    // A file that cannot be read whole is refused with nothing kept; the program goes on.
+    bool read = false;
+    try {
+        read = text.Read("FUZZ.HLP");
+    } catch (...) {
+        Check(false, "the reader never ends the program");
+    }
+    if (!read) Check(text.Count() == 0 && text.Line(1).empty(), "a refused file keeps nothing");
     Check(text.Count() >= 0, "count");
     for (int32_t i = -1; i <= text.Count() + 1; ++i) {
         const std::string line = text.Line(i);

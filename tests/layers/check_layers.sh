@@ -17,10 +17,10 @@ declare -A allowed=(
   [dialogs]="dialogs toolkit picture sound input dosutil platform"
   [game]="game dialogs toolkit sound picture input dosutil platform"
   [backends/common]="backends/common platform"
-  [backends/headless]="backends/headless platform"
+  [backends/headless]="backends/headless backends/common platform"
   [backends/sdl]="backends/sdl backends/common platform"
   [backends/web]="backends/web backends/common platform app game"
-  [app]="app game backends/headless backends/sdl platform"
+  [app]="app game backends/common backends/headless backends/sdl platform"
 )
 # System headers only one folder may see.
 declare -A only_in=([SDL]="backends/sdl" [emscripten]="backends/web")

@@ -183,6 +183,64 @@ TEST_F(BatchTest, AChangedOrRemovedPictureIsMadeAgainUnderItsNameAndNewPhotosTak
     EXPECT_TRUE(fs::exists(dir_ / "BEACH.PCX"));
 }
 
+TEST_F(BatchTest, APictureMadeAgainKeepsTheOldPicturesSaveAsideUnderANameThatIsNoSave) {
+    const auto changePhoto = [&](int seed) {
+        Photo("beach.png", seed);
+        fs::last_write_time(dir_ / "beach.png",
+                            fs::last_write_time(dir_ / "BEACH.PCX") + std::chrono::seconds(5));
+    };
+    Photo("beach.png", 0);
+    ASSERT_EQ(Run().size(), 1u);
+    std::ofstream(dir_ / "BEACH.PZF") << "the first picture's save";
+    // Unchanged: the save stays where the game finds it.
+    EXPECT_TRUE(Run().empty());
+    EXPECT_TRUE(fs::exists(dir_ / "BEACH.PZF"));
+    // Changed: its pieces belong to the old picture, so the save goes aside, whole.
+    changePhoto(100);
+    EXPECT_EQ(Run(), std::vector<std::string>{
+                         "[1/1] beach.png -> BEACH.PCX (the old picture's save kept as BEACH.PZF.old)"});
+    EXPECT_FALSE(fs::exists(dir_ / "BEACH.PZF"));
+    const auto aside = ReadAll(dir_ / "BEACH.PZF.old");
+    EXPECT_EQ(std::string(aside.begin(), aside.end()), "the first picture's save");
+    // A second time a save of another name in any case goes beside the first, which stays.
+    std::ofstream(dir_ / "beach.pzf") << "the second picture's save";
+    changePhoto(200);
+    EXPECT_EQ(Run(), std::vector<std::string>{
+                         "[1/1] beach.png -> BEACH.PCX (the old picture's save kept as beach.pzf.old2)"});
+    EXPECT_TRUE(fs::exists(dir_ / "BEACH.PZF.old"));
+    EXPECT_TRUE(fs::exists(dir_ / "beach.pzf.old2"));
+    // A photo that cannot be converted replaces nothing: picture and save stay together.
+    std::ofstream(dir_ / "BEACH.PZF") << "the third";
+    std::ofstream(dir_ / "beach.png") << "no longer a picture";
+    fs::last_write_time(dir_ / "beach.png",
+                        fs::last_write_time(dir_ / "BEACH.PCX") + std::chrono::seconds(5));
+    ASSERT_EQ(Run().size(), 1u);
+    EXPECT_TRUE(fs::exists(dir_ / "BEACH.PZF"));
+    ExpectPicture("BEACH.PCX", 350);
+}
+
+TEST_F(BatchTest, EachPhotoIsRecordedAsSoonAsItsPictureIsMade) {
+    Photo("a.png", 0);
+    Photo("b.png", 50);
+    Photo("c.png", 90);
+    // A batch cut short after any line must find that photo in the index next time.
+    std::vector<std::string> missing;
+    ConvertFolder(dir_.string(), 350, [&](const std::string& line) {
+        const auto index = ReadAll(dir_ / kPhotoIndexName);
+        const std::string text(index.begin(), index.end());
+        const std::string photo = line.substr(line.find("] ") + 2, 5);
+        const std::string pcx = line.substr(line.find("-> ") + 3);
+        if (text.find(pcx + " " + photo + "\n") == std::string::npos || !fs::exists(dir_ / pcx))
+            missing.push_back(line);
+    });
+    EXPECT_TRUE(missing.empty()) << missing.front();
+    // Nothing of the work is left beside the pictures but the index and its lock.
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"a.png", "b.png", "c.png", "A.PCX", "B.PCX", "C.PCX",
+                                            kPhotoIndexName, kPhotoLockName}));
+}
+
 TEST_F(BatchTest, TallPicturesAndNamesTheIndexMustKeepExactly) {
     // Spaces, a percent sign and a line break in a name: the index gives them back as they are.
     const std::string odd = "50% off\nsale.png";

@@ -1,5 +1,6 @@
 // convert_test.cpp: jigsaw16-convert as a player runs it, and the palette and dithering inside it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,8 +43,9 @@ protected:
     };
     Run Convert(const std::string& args) {
         const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string command = std::string("cd '") + dir_.string() + "' && '" + CONVERT_EXE + "' " +
-                                    args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        // A converter that waits for ever fails the test instead of stopping it.
+        const std::string command = std::string("cd '") + dir_.string() + "' && timeout 20 '" + CONVERT_EXE +
+                                    "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
         const int raw = std::system(command.c_str());
         const auto text = [](const fs::path& p) {
             const auto b = ReadAll(p);
@@ -100,7 +102,9 @@ ColourImage PhotoLikeScene(int w, int h) {
 
 TEST_F(ConverterTest, BadInputsGetOneClearLineAndNoFile) {
     // Fixtures: an empty file, text, a picture of one pixel, a bitmap header that claims
-    // 20000 x 20000 pixels, a PNG cut short after its header.
+    // 20000 x 20000 pixels, a PNG cut short after its header; a pipe no one writes to, an endless
+    // device, and a PNG header of 100000 x 100000 pixels at the start of a 1.5 GB (sparse) file,
+    // which must be judged by its header, not read whole.
     std::ofstream(dir_ / "empty.png");
     std::ofstream(dir_ / "words.png") << "this is not a picture at all\n";
     ColourImage one(1, 1);
@@ -120,17 +124,41 @@ TEST_F(ConverterTest, BadInputsGetOneClearLineAndNoFile) {
     std::ofstream(dir_ / "cut.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
 
+    ASSERT_EQ(mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);
+    {
+        const uint8_t png[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1A, '\n', 0,    0, 0,
+                               13,   'I',  'H', 'D', 'R',  0,    1,    0x86, 0xA0, 0, 1,
+                               0x86, 0xA0, 8,   2,   0,    0,    0,    0,    0,    0, 0};
+        std::ofstream(dir_ / "vast.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png), sizeof png);
+        fs::resize_file(dir_ / "vast.png", 1536ull << 20);
+        // The same judgement from the headers of the other kinds.
+        const uint8_t gif[] = {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0x30, 0x75, 0xF7, 0, 0};
+        std::ofstream(dir_ / "vast.gif", std::ios::binary)
+            .write(reinterpret_cast<const char*>(gif), sizeof gif);
+        const uint8_t jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16,   'J',  'F',  'I',  'F',
+                                0,    1,    1,    0,    0, 1,    0,    1,    0,    0,
+                                0xFF, 0xC0, 0,    0x11, 8, 0x75, 0x30, 0x1F, 0x40, 3};
+        std::ofstream(dir_ / "vast.jpg", std::ios::binary)
+            .write(reinterpret_cast<const char*>(jpeg), sizeof jpeg);
+    }
+
     struct Case {
         const char* input;
         const char* says;
     };
-    const Case cases[] = {{"missing.png", "cannot open"},
+    const Case cases[] = {{"pipe.png", "not a file"},
+                          {"/dev/zero", "not a file"},
+                          {"vast.png", "100000 x 100000 pixels, too large"},
+                          {"vast.gif", "65535 x 30000 pixels, too large"},
+                          {"vast.jpg", "8000 x 30000 pixels, too large"},
+                          {"missing.png", "cannot open"},
                           {"empty.png", "empty"},
                           {"words.png", "not a PNG, JPEG, BMP or GIF"},
                           {"one.png", "too small"},
                           {"huge.bmp", "20000 x 20000"},
                           {"cut.png", "cannot be decoded"},
-                          {".", "cannot read"}};
+                          {".", "not a file"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         std::ofstream(dir_ / "OUT.PCX") << "an older picture";
@@ -431,8 +459,16 @@ TEST(Plain, PlainAreasTakeOneColourUpToTheirEdgesInEveryMode) {
                 }
             EXPECT_EQ(left.size(), 1u);
             if (c.edge < out.width) {
-                EXPECT_EQ(right.size(), 1u);
-                EXPECT_NE(*left.begin(), *right.begin());
+                // The second area's colour is far from any palette colour: it takes one colour or a
+                // pattern repeating with a period that divides every piece size, so that its
+                // pieces still match.
+                bool repeats = true;
+                for (int y = 6; y < out.height; ++y)
+                    for (int x = c.edge + 8; x < out.width; ++x)
+                        repeats =
+                            repeats && out.at(x, y) == out.at(x - 8, y) && out.at(x, y) == out.at(x, y - 6);
+                EXPECT_TRUE(repeats);
+                EXPECT_EQ(right.count(*left.begin()), 0u);
             }
             // The nearest palette colour to the area's own colour, not one the noise pushed it to.
             const Rgb shown = out.palette[static_cast<size_t>(*left.begin())];

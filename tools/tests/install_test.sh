@@ -32,12 +32,26 @@ printf '#!/bin/sh\npwd > "%s/started-in"\necho "$@" > "%s/arguments"\n' "$work" 
 chmod +x "$work/bin/jigsaw16"
 ln -s "$p/share" "$work/share"
 home=$work/home
-(cd / && HOME=$home XDG_DATA_HOME= "$work/bin/jigsaw16-launch" /N)
 folder=$home/.local/share/jigsaw16/pictures
+# The first start on a disk that takes no file over 50 KiB (a full disk, as a file-size limit):
+# the larger samples cannot be copied, none is left cut short, and the game starts all the same.
+(cd / && ulimit -f 50 && HOME=$home XDG_DATA_HOME= "$work/bin/jigsaw16-launch" /N)
 [ "$(cat "$work/started-in")" = "$folder" ] || fail "the game started in $(cat "$work/started-in"), not $folder"
 [ "$(cat "$work/arguments")" = "/N" ] || fail "arguments were not passed on"
+copied=0
 for f in "$source"/pictures/*.PCX; do
-  cmp -s "$f" "$folder/$(basename "$f")" || fail "first start did not copy $(basename "$f")"
+  g=$folder/$(basename "$f")
+  [ ! -e "$g" ] || cmp -s "$f" "$g" || fail "a full disk left $(basename "$f") cut short"
+  [ ! -e "$g" ] || copied=$((copied + 1))
+done
+[ "$copied" -gt 0 ] && [ "$copied" -lt "$(ls "$source"/pictures/*.PCX | wc -l)" ] ||
+  fail "the file-size limit did not keep some samples out ($copied copied)"
+# The next start fills in the missing ones.
+rm -f "$work/started-in"
+(cd / && HOME=$home XDG_DATA_HOME= "$work/bin/jigsaw16-launch" /N)
+[ -s "$work/started-in" ] || fail "the second start did not start the game"
+for f in "$source"/pictures/*.PCX; do
+  cmp -s "$f" "$folder/$(basename "$f")" || fail "the second start did not fill in $(basename "$f")"
 done
 # A second start keeps what the player did in the folder.
 echo "the player's own" > "$folder/VALLEY.PCX"

@@ -55,6 +55,19 @@ for (const viewport of viewports) {
     await h.quiet(page);
     checkMenu(await h.screenRgb(page), 'at start');
 
+    // With no puzzle OK is refused; a Drag 'n click puzzle loaded, whose board starts empty.
+    await h.click(page, 440, 140);
+    await h.parkPointer(page);
+    await h.quiet(page);
+    assert.equal(await menuShown(page), true, 'OK with no puzzle left the menu open');
+    for (const key of ['Enter', 'l', 'Enter', 'Enter', 'ArrowDown', 'Enter', 'Enter']) {
+      await h.press(page, key);  // the refusal, Load, the file, level 1, Drag 'n click, "loaded"
+      await h.quiet(page);
+    }
+    await h.parkPointer(page);
+    await h.quiet(page);
+    checkMenu(await h.screenRgb(page), 'over the empty board');
+
     // A click on OK closes the menu: the screen is empty.
     await h.click(page, 440, 140);
     await h.parkPointer(page);

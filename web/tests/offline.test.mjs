@@ -147,18 +147,25 @@ test('a new build served takes over by itself, keeps the saves, and waits for an
   await context.close();
 });
 
-test('a first visit transfers under 500 KB with gzip, the files kept for offline play included', async () => {
-  const server = await serve({ gzip: true });
-  const context = await browser.newContext({ viewport });
-  const page = await h.openGame(context, server.url);
-  await keptForOffline(page);
-  const total = Object.values(server.sent).reduce((a, b) => a + b, 0);
-  const parts = Object.entries(server.sent).sort((a, b) => b[1] - a[1]).map(([p, n]) => `${p} ${n}`).join(', ');
-  console.log(`first visit: ${total} bytes on the wire (${parts})`);
-  assert.ok(total < 500000, `a first visit transferred ${total} bytes`);
-  for (const f of ['/jigsaw16.wasm', '/jigsaw16.data', '/jigsaw16.js']) {
-    assert.ok(server.sent[f] > 0 && server.sent[f] < fs.statSync(path.join(h.distDir, f)).size,
-      `${f} went once, compressed`);
+// A first visit, from a server that compresses and from one that does not (Python's http.server,
+// as the build's instructions serve it): each file goes once, the worker's copies answered
+// "not modified".
+test('a first visit transfers under 500 KB with gzip and each file once without it, offline copies included', async () => {
+  for (const gzip of [true, false]) {
+    const server = await serve({ gzip });
+    const context = await browser.newContext({ viewport });
+    const page = await h.openGame(context, server.url);
+    await keptForOffline(page);
+    const total = Object.values(server.sent).reduce((a, b) => a + b, 0);
+    const parts = Object.entries(server.sent).sort((a, b) => b[1] - a[1]).map(([p, n]) => `${p} ${n}`).join(', ');
+    console.log(`first visit${gzip ? ' with gzip' : ', uncompressed'}: ${total} bytes on the wire (${parts})`);
+    for (const f of ['/jigsaw16.wasm', '/jigsaw16.data', '/jigsaw16.js']) {
+      const size = fs.statSync(path.join(h.distDir, f)).size;
+      if (gzip) assert.ok(server.sent[f] > 0 && server.sent[f] < size, `${f} went once, compressed`);
+      else assert.equal(server.sent[f], size, `${f} went once`);
+    }
+    if (gzip) assert.ok(total < 500000, `a first visit transferred ${total} bytes`);
+    else assert.ok(total < 1300000, `a first visit transferred ${total} bytes uncompressed`);
+    await context.close();
   }
-  await context.close();
 });

@@ -54,7 +54,7 @@ test('pictures of each kind are added under DOS names; what is no picture is ref
     // A second picture of a name already there never replaces the first (a save may refer to it).
     { file: { name: 'my-photo.png', mimeType: 'image/png', buffer: png }, added: 'MY-PHOTO.PCX', converted: true },
     { file: { name: 'myphoto.png', mimeType: 'image/png', buffer: png }, added: 'MYPHOTO2.PCX', converted: true },
-    // "480 lines" ticked: made for the 480-line screen.
+    // "Tall pictures (VGA)" ticked: made for the 480-line screen.
     { file: { name: 'Wide View.jpg', mimeType: 'image/jpeg', buffer: jpeg }, added: 'WIDEVIEW.PCX', converted: true, tall: true },
     { file: { name: 'valley.pcx', mimeType: 'image/x-pcx', buffer: valley }, added: 'VALLEY2.PCX', same: valley },
     { file: { name: 'notes.png', mimeType: 'image/png', buffer: Buffer.from('these are not pixels\n') }, error: /not a PNG, JPEG/ },
@@ -89,14 +89,15 @@ test('pictures of each kind are added under DOS names; what is no picture is ref
     }
   }
   // The added files are kept in the browser with the rest of the folder, the choice of lines too.
-  await page.setChecked('#tall', true);
+  await page.getByLabel('Tall pictures (VGA)').setChecked(true);
+  assert.match(await page.locator('#tall-choice').getAttribute('title'), /640 x 480.*VGA/, 'the tooltip says what it does');
   await page.evaluate(() => window.jigsawPage.flush());
   await page.reload();
   await page.waitForFunction(() => window.jigsawPage && window.jigsawPage.ready);
   for (const name of ['MYPHOTO.PCX', 'SUNSET.PCX', 'MY-PHOTO.PCX', 'MYPHOTO2.PCX', 'WIDEVIEW.PCX', 'VALLEY2.PCX']) {
     assert.ok((await h.gameFiles(page)).includes(name), `${name} is still there after a reload`);
   }
-  assert.equal(await page.isChecked('#tall'), true, '"480 lines" stays ticked');
+  assert.equal(await page.isChecked('#tall'), true, '"Tall pictures (VGA)" stays ticked');
   await context.close();
 });
 
@@ -121,17 +122,21 @@ test('a PCX dropped on the page is added as it is', async () => {
   await context.close();
 });
 
-test('an uploaded PNG, after the offered reload, loads as a puzzle and shows as the converter made it', async () => {
+test('an uploaded PNG is listed at once, with no reload, loads as a puzzle and shows as the converter made it', async () => {
   const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
   const page = await h.openGame(context, server.url, { args: '/N' });
+  // The list opened once before the picture comes: it is read again when it opens next.
+  await h.quiet(page);
+  await h.press(page, 'l');
+  await h.quiet(page);
+  await h.press(page, 'Escape');
+  await h.quiet(page);
+  const loadedAt = await page.evaluate(() => performance.timeOrigin);
   const result = await upload(page, { name: 'My Photo.png', mimeType: 'image/png', buffer: await drawnPicture(page, 'image/png') });
   assert.deepEqual(result.added, ['MYPHOTO.PCX']);
-  // The game lists its folder when it starts: the page offers to start it again.
-  await Promise.all([page.waitForEvent('load'), page.click('#relist')]);
-  await page.waitForFunction(() => window.jigsawPage && window.jigsawPage.ready && window.jigsawPage.frames > 0);
+  assert.equal(await page.locator('#status').textContent(), 'Added MYPHOTO.PCX: [L]oad lists it.');
 
   // In the list (rows 10 pixels apart from y 98): CITY, DRAUGHTS, FRACTAL, ISLAND, MYPHOTO, ...
-  await h.quiet(page);
   await h.press(page, 'l');
   await h.quiet(page);
   await h.click(page, 130, 98 + 4 * 10 + 4);
@@ -169,10 +174,11 @@ test('an uploaded PNG, after the offered reload, loads as a puzzle and shows as 
   await h.quiet(page);
   const save = h.decodeSave(await h.readGameFile(page, 'MYPHOTO.PZF'));
   assert.deepEqual([save.playMode, save.level, h.gridSize(save.box)], [1, 1, { columns: 5, rows: 5 }]);
+  assert.equal(await page.evaluate(() => performance.timeOrigin), loadedAt, 'the page was never reloaded');
   await context.close();
 });
 
-test('the page tells what each added file needs: pictures a reload, a save only its picture', async () => {
+test('the page tells what came of each added file: pictures listed, a save sent to its picture', async () => {
   const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
   const page = await h.openGame(context, server.url, { args: '/N' });
   const png = await drawnPicture(page, 'image/png');
@@ -182,20 +188,18 @@ test('the page tells what each added file needs: pictures a reload, a save only 
     error: await page.locator('#status').evaluate((e) => e.classList.contains('error')),
     reload: await page.locator('#relist').isVisible(),
   });
+  // Each picture is in [L]oad's list at once, also while a changed puzzle is open: no reload is offered.
   const cases = [
     // files added one after another, what the status line then says
-    { files: [{ name: 'first.png', mimeType: 'image/png', buffer: png }],
-      says: 'Added FIRST.PCX. Reload the page: [L]oad lists it then.', reload: true },
-    // Every picture waiting for the reload is named, not only the last one.
-    { files: [{ name: 'second.png', mimeType: 'image/png', buffer: png }],
-      says: 'Added FIRST.PCX, SECOND.PCX. Reload the page: [L]oad lists them then.', reload: true },
+    { files: [{ name: 'first.png', mimeType: 'image/png', buffer: png }], says: 'Added FIRST.PCX: [L]oad lists it.' },
+    { files: [{ name: 'second.png', mimeType: 'image/png', buffer: png }, { name: 'third.png', mimeType: 'image/png', buffer: png }],
+      says: 'Added SECOND.PCX, THIRD.PCX: [L]oad lists them.' },
     { files: [{ name: 'city.pzf', mimeType: 'application/octet-stream', buffer: save }],
       says: 'Added CITY.PZF: [L]oad CITY.PCX to resume it.' },
     { files: [{ name: 'nothere.pzf', mimeType: 'application/octet-stream', buffer: save }],
       says: 'Added NOTHERE.PZF, the save of NOTHERE.PCX, which is not in the folder: add the picture too.' },
-    { files: [{ name: 'third.png', mimeType: 'image/png', buffer: png }, { name: 'notes.png', mimeType: 'image/png', buffer: Buffer.from('no pixels') }],
-      says: /^Added FIRST.PCX, SECOND.PCX, THIRD.PCX\. Reload the page: \[L\]oad lists them then\. notes\.png: .*not a PNG, JPEG/,
-      error: true, reload: true },
+    { files: [{ name: 'fourth.png', mimeType: 'image/png', buffer: png }, { name: 'notes.png', mimeType: 'image/png', buffer: Buffer.from('no pixels') }],
+      says: /^Added FOURTH.PCX: \[L\]oad lists it\. notes\.png: .*not a PNG, JPEG/, error: true },
   ];
   for (const c of cases) {
     await upload(page, c.files);
@@ -203,9 +207,8 @@ test('the page tells what each added file needs: pictures a reload, a save only 
     if (typeof c.says === 'string') assert.equal(s.text, c.says);
     else assert.match(s.text, c.says);
     assert.equal(s.error, !!c.error, `${s.text}: shown as an error or not`);
-    if (c.reload) assert.equal(s.reload, true, 'the reload is offered');
+    assert.equal(s.reload, false, 'no reload is offered');
   }
-  // Before a reload a changed puzzle would be lost: then the page asks for a save first.
   await h.quiet(page);
   await h.press(page, 'l');
   await h.quiet(page);
@@ -217,8 +220,9 @@ test('the page tells what each added file needs: pictures a reload, a save only 
   await h.quiet(page);
   await h.click(page, 192, 105);
   await h.quiet(page);
-  await upload(page, { name: 'fourth.png', mimeType: 'image/png', buffer: png });
-  assert.match((await status()).text, /THIRD\.PCX, FOURTH\.PCX\. Save your puzzle and reload the page/);
+  assert.equal(await page.evaluate(() => window.Module._web_puzzle_unsaved()), 1, 'the puzzle has changed');
+  await upload(page, { name: 'fifth.png', mimeType: 'image/png', buffer: png });
+  assert.deepEqual(await status(), { text: 'Added FIFTH.PCX: [L]oad lists it.', error: false, reload: false });
   await context.close();
 });
 
@@ -245,7 +249,7 @@ test('while photos are converted, the status line says which one, and then what 
   assert.deepEqual(await page.evaluate(() => window.statusSeen), [
     'Converting beach.png (1 of 3)\u2026',
     'Converting hills.png (3 of 3)\u2026',
-    'Added BEACH.PCX, VALLEY2.PCX, HILLS.PCX. Reload the page: [L]oad lists them then.',
+    'Added BEACH.PCX, VALLEY2.PCX, HILLS.PCX: [L]oad lists them.',
   ]);
   await context.close();
 });

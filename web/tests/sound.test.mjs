@@ -45,9 +45,9 @@ test('sound starts with the first key, the mute button silences the chirps, and 
   const page = await h.openGame(context, server.url, { args: '/N' });
   assert.equal(await page.evaluate(() => window.jigsawPage.audio), 'off', 'no sound before the player did anything');
   const save = await h.loadTiledAndSave(page);
-  assert.equal(await page.evaluate(() => window.jigsawPage.audio), 'running', 'the first key started it');
+  assert.match(await page.evaluate(() => window.jigsawPage.audio), /^(running|resting)$/, 'the first key started it');
   const swaps = homeExchanges(save);
-  assert.ok(swaps.length >= 2);
+  assert.ok(swaps.length >= 3);
 
   await page.click('#mute');
   assert.equal(await page.getAttribute('#mute', 'aria-pressed'), 'true');
@@ -60,6 +60,25 @@ test('sound starts with the first key, the mute button silences the chirps, and 
   const heard = await placeOnePiece(page, swaps[1]);
   assert.ok(heard.length >= 2 && heard.every(([, , on]) => on), 'unmuted: the chirp was heard');
   assert.ok(heard.some(([, hz]) => hz > 2000), 'a chirp is a high tone');
+
+  // Silent for a while, the sound rests (the browser's audio thread with it); the next chirp
+  // wakes it and is played whole: its volume goes up and, a while later, down again.
+  await page.waitForFunction(() => window.jigsawPage.audio === 'resting', null, { timeout: 10000 });
+  await page.evaluate(() => {
+    const gains = window.gainsSet = [];
+    const set = AudioParam.prototype.setValueAtTime;
+    AudioParam.prototype.setValueAtTime = function (value, at) {
+      if (value === 0 || (value > 0 && value < 1)) gains.push([value, at]);
+      return set.apply(this, arguments);
+    };
+  });
+  const woke = await placeOnePiece(page, swaps[2]);
+  assert.ok(woke.some(([, hz, on]) => hz > 2000 && on), 'the chirp after the rest was heard');
+  const gains = await page.evaluate(() => window.gainsSet);
+  const up = gains.findIndex(([v]) => v > 0);
+  assert.ok(up >= 0, `the chirp turned the sound up: ${JSON.stringify(gains)}`);
+  const down = gains.slice(up).find(([v]) => v === 0);
+  assert.ok(down && down[1] - gains[up][1] > 0.005, `and down again later, not at once: ${JSON.stringify(gains)}`);
 
   await page.click('#mute');
   await page.reload();

@@ -25,8 +25,6 @@ test('a 480-line picture solved by clicks at 4:3, look-alike pieces in each othe
   assert.equal(result, null);
   await page.setInputFiles('#pick', { name: 'bands.pcx', mimeType: 'image/x-pcx', buffer: h.encodePcx(640, 480, pixels, palette) });
   await page.waitForFunction(() => window.jigsawPage.lastImport);
-  await Promise.all([page.waitForEvent('load'), page.click('#relist')]);
-  await page.waitForFunction(() => window.jigsawPage && window.jigsawPage.ready && window.jigsawPage.frames > 0);
 
   // The list: BANDS, CITY, ...: the first row, which Enter takes.
   await h.quiet(page);

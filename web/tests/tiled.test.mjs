@@ -35,7 +35,7 @@ test('CITY.PCX at level 1 Tiled, solved by clicking the exchanges', async () => 
   const tones = (await page.evaluate(() => window.jigsawPage.tones)).slice(tonesBefore);
   assert.ok(tones.filter(([, hz]) => hz > 2000).length >= 2, 'pieces put in place chirped');
   assert.ok(tones.filter(([, hz]) => hz > 200 && hz < 1500).length >= 10, 'the completion tune played');
-  assert.equal(await page.evaluate(() => window.jigsawPage.audio), 'running', 'sound started with the first click');
+  assert.match(await page.evaluate(() => window.jigsawPage.audio), /^(running|resting)$/, 'sound started with the first click');
   assert.ok(tones.every(([, hz, heard]) => heard === hz > 0), 'every tone was heard');
   // The message box is up over the picture, in the dialogs' colours.
   const boxed = await h.screenRgb(page);

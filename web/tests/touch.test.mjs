@@ -44,6 +44,11 @@ test('a tap presses a button, a long press opens the menu, a short one does not'
   const cdp = await context.newCDPSession(page);
   await h.quiet(page);
   assert.equal(await menuShown(page), true, 'the menu is up at start');
+  // OK needs a puzzle: a Drag 'n click one, loaded with the keys, whose board starts empty.
+  for (const key of ['l', 'Enter', 'Enter', 'ArrowDown', 'Enter', 'Enter']) {
+    await h.press(page, key);
+    await h.quiet(page);
+  }
   await tap(page, 440, 140);  // OK
   assert.equal(await menuShown(page), false, 'the tap on OK closed the menu');
   await hold(page, cdp, 320, 250, 150);

@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <exception>
+#include <iterator>
+#include <utility>
 
+#include "backends/common/close_signals.h"
 #include "backends/headless/keynames.h"
 #include "platform/machine.h"
 
@@ -24,7 +28,8 @@ HeadlessHost::~HeadlessHost() {
 }
 
 bool HeadlessHost::NextEvent(pc::HostEvent& event) {
-    if (queue_.empty()) return false;
+    for (int n = hostsignals::TakeCloseSignals(); n > 0; --n) QueueClose();
+    if (queue_.empty() || queue_.front().timeUs > now_) return false;
     event = queue_.front();
     queue_.pop_front();
     return true;
@@ -55,10 +60,10 @@ void HeadlessHost::CheckLimit() {
 
 void HeadlessHost::Wait(uint64_t deadlineUs, bool /*wakeOnInput*/, bool idle) {
     if (idle) {
-        if (!queue_.empty()) return;
+        if (!queue_.empty() && queue_.front().timeUs <= now_) return;
         if (endCode_ != 0) {
             End(endCode_, "");
-        } else if (scripted_ && StepScript()) {
+        } else if (scripted_ && queue_.empty() && StepScript()) {
             return;
         }
         if (coarseSleeps_ && sleeping_ && deadlineUs > now_ + kIdleStepUs)
@@ -97,7 +102,7 @@ bool HeadlessHost::StepScript() {
         }
         current_ = nullptr;
         if (stepIndex_ >= steps_.size()) {
-            End(125, "script ended");
+            if (!openEnded_) End(125, "script ended");
             return false;
         }
         const ScriptStep& step = steps_[stepIndex_++];
@@ -110,6 +115,17 @@ bool HeadlessHost::StepScript() {
                     std::fprintf(stderr, "screenshot %s could not be written\n", step.name.c_str());
                 break;
             }
+            case ScriptStep::Kind::Signal:
+                // Sent to this process for real, so it takes the way a signal from outside does.
+                if (hostsignals::CatchingCloseSignals()) {
+                    std::raise(step.signal);
+                    return true;  // the program takes it at its next poll, as other input
+                }
+                std::fprintf(stderr, "line %d: no signal handler to send it to\n", step.line);
+                break;
+            case ScriptStep::Kind::Call:
+                step.call();
+                break;
             case ScriptStep::Kind::Sleep:
                 sleeping_ = true;
                 sleepUntil_ = now_ + step.sleepMs * 1000;
@@ -134,11 +150,34 @@ void HeadlessHost::Tone(double hz) {
 }
 
 bool HeadlessHost::LoadScript(const std::string& text, std::string& error) {
-    if (!ParseScript(text, steps_, error)) return false;
+    std::vector<ScriptStep> parsed;
+    if (!ParseScript(text, parsed, error)) return false;
+    steps_.assign(std::make_move_iterator(parsed.begin()), std::make_move_iterator(parsed.end()));
     scripted_ = true;
     stepIndex_ = 0;
     current_ = nullptr;
     return true;
+}
+
+void HeadlessHost::AddStep(ScriptStep step) {
+    steps_.push_back(std::move(step));
+    scripted_ = true;
+}
+
+std::vector<pc::HostEvent> HeadlessHost::InputLeft() const {
+    std::vector<pc::HostEvent> left;
+    if (current_)
+        for (size_t p = phaseIndex_; p < current_->phases.size(); ++p)
+            left.insert(left.end(), current_->phases[p].events.begin(), current_->phases[p].events.end());
+    for (size_t i = stepIndex_; i < steps_.size(); ++i)
+        for (const ScriptStep::Phase& p : steps_[i].phases)
+            left.insert(left.end(), p.events.begin(), p.events.end());
+    left.insert(left.end(), queue_.begin(), queue_.end());
+    return left;
+}
+
+bool HeadlessHost::StepsOrInputLeft() const {
+    return stepIndex_ < steps_.size() || sleeping_ || !InputLeft().empty();
 }
 
 void HeadlessHost::SetCaptureDir(const std::string& dir) {
@@ -153,6 +192,11 @@ void HeadlessHost::QueueScanCode(uint8_t code) {
     e.type = pc::HostEvent::Type::ScanCode;
     e.code = code;
     queue_.push_back(e);
+}
+
+void HeadlessHost::QueueScanCodeAt(uint64_t atUs, uint8_t code) {
+    QueueScanCode(code);
+    queue_.back().timeUs = atUs;
 }
 
 void HeadlessHost::QueueKey(const std::string& name) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace headless {
 
 // One step of an input script, compiled into the host events it sends.
 struct ScriptStep {
-    enum class Kind : uint8_t { Input, Sleep, Screenshot };
+    enum class Kind : uint8_t { Input, Sleep, Screenshot, Signal, Call };
     struct Phase {
         std::vector<pc::HostEvent> events;
         uint8_t clearSeen = 0;  // buttons whose "seen down" mark is cleared when this phase goes
@@ -23,7 +24,9 @@ struct ScriptStep {
     int line = 0;
     std::vector<Phase> phases;
     uint64_t sleepMs = 0;
-    std::string name;  // screenshot name
+    std::string name;            // screenshot name
+    int signal = 0;              // SIGINT, SIGTERM or SIGHUP
+    std::function<void()> call;  // a unit test's look at the machine between two steps
 };
 
 // Parses a whole script; on a line it does not know, false and `error` naming the line.
@@ -61,8 +64,20 @@ public:
     // Steps of the script not yet begun (the program ended before it waited for them).
     size_t StepsLeft() const { return steps_.size() - stepIndex_; }
 
+    // Steps added by a unit test, played as a script's are (the script begins if none was
+    // loaded). An open-ended run lets the program wait on once the steps are used up, for a
+    // test that adds more as it goes, instead of ending it with 125.
+    void AddStep(ScriptStep step);
+    void SetOpenEnded(bool open) { openEnded_ = open; }
+    // The input not yet delivered: the events of the steps and phases still to come, then
+    // those queued; and whether a step of any kind is still to come.
+    std::vector<pc::HostEvent> InputLeft() const;
+    bool StepsOrInputLeft() const;
+
     // Direct input for unit tests: delivered at the machine's next service.
     void QueueScanCode(uint8_t code);
+    // A scan code that arrives once the clock reaches `atUs` (in the order queued).
+    void QueueScanCodeAt(uint64_t atUs, uint8_t code);
     void QueueKey(const std::string& name);  // make and break of a named key; false names are ignored
     void QueueMove(int x, int y);
     void QueueButton(int button, bool down);
@@ -72,6 +87,7 @@ public:
 
     // Every change of the speaker: (milliseconds, Hz), 0 Hz when it stops.
     const std::vector<std::pair<uint64_t, double>>& Tones() const { return tones_; }
+    void ClearTones() { tones_.clear(); }
     int ScreenshotsWritten() const { return screenshots_; }
 
 private:
@@ -87,7 +103,7 @@ private:
     std::FILE* toneLog_ = nullptr;
 
     bool scripted_ = false;
-    std::vector<ScriptStep> steps_;
+    std::deque<ScriptStep> steps_;  // a deque: steps added later leave current_ valid
     size_t stepIndex_ = 0;
     size_t phaseIndex_ = 0;
     const ScriptStep* current_ = nullptr;
@@ -96,6 +112,7 @@ private:
     uint8_t seen_ = 0;
     int waitedPolls_ = 0;
 
+    bool openEnded_ = false;
     bool quiet_ = false;
     bool coarseSleeps_ = false;
     int endCode_ = 0;

@@ -1,5 +1,6 @@
 // script.cpp: the input script language of test runs, compiled into host events.
 #include <cctype>
+#include <csignal>
 #include <sstream>
 
 #include "backends/headless/headless_host.h"
@@ -145,6 +146,13 @@ bool ParseLine(const std::string& line, ScriptStep& step) {
         p.events.push_back(e);
         step.phases.push_back(p);
         return true;
+    }
+    if (verb == "signal" && words.size() == 1) {
+        // what Ctrl+C in the terminal, a logout or a closed terminal send
+        const std::string w = Lower(words[0]);
+        step.kind = ScriptStep::Kind::Signal;
+        step.signal = w == "int" ? SIGINT : w == "term" ? SIGTERM : w == "hup" ? SIGHUP : 0;
+        return step.signal != 0;
     }
     if (verb == "sleep" && words.size() == 1) {
         int ms;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/close_signals.h"
 #include "backends/common/compose.h"
 #include "backends/common/hostqueue.h"
 #include "backends/sdl/sdl_audio.h"
@@ -168,7 +169,8 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Open() {
-    // Signals end the process as they always do; only the close box asks the program.
+    // The stop signals are caught by the program's own handlers, which work headless too and
+    // ask as the close box does (Pump); SDL's would end the program only through SDL_QUIT.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // plain shared memory, no GL in between
     {
@@ -305,6 +307,7 @@ void SdlHost::ProgramEnded(int exitCode) {
     dirty_ = true;
     Render();
     for (;;) {
+        if (hostsignals::TakeCloseSignals() > 0) return;
         SDL_Event ev;
         if (SDL_WaitEventTimeout(&ev, static_cast<int>(kLongestSleepMs)) == 0) {
             speaker_.Housekeep();
@@ -324,6 +327,11 @@ void SdlHost::Pump() {
     lastPumpUs_ = NowUs();
     SDL_Event ev;
     while (SDL_PollEvent(&ev) != 0) Translate(ev);
+    for (int n = hostsignals::TakeCloseSignals(); n > 0; --n) {
+        pc::HostEvent e;
+        e.type = pc::HostEvent::Type::CloseRequest;
+        queue_.Push(e, NowUs());
+    }
 }
 
 void SdlHost::PushMove(int sx, int sy) {
@@ -534,8 +542,9 @@ void SdlHost::DropHousekeeping() {
         dirty_ = true;
         if (r.ok) {
             added_ += (added_.empty() ? "" : ", ") + r.pcx;
-            // The note goes, the title stays: the picture is not in the game's list until then.
-            const std::string title = "jigsaw16 (" + added_ + " listed at the next start)";
+            // The note goes, the title keeps what was added (the file list reads the folder
+            // each time it opens, so [L]oad lists it at once).
+            const std::string title = "jigsaw16 (added " + added_ + ")";
             SDL_SetWindowTitle(window_, title.c_str());
         }
     }
@@ -553,7 +562,7 @@ void SdlHost::DropHousekeeping() {
             r.line = shown + ": only PNG, JPEG, BMP and GIF pictures can be added";
         } else if (art::ConvertInto(path, ".", 350, r.pcx, error)) {
             r.ok = true;
-            r.line = shown + " added as " + r.pcx + ": listed at the next start";
+            r.line = shown + " added as " + r.pcx + ": [L]oad lists it";
         } else {
             r.line = shown + ": " + error;
         }

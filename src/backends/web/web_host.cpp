@@ -23,6 +23,22 @@ EM_JS(void, web_draw, (const uint32_t* rgba, int width, int height),
 EM_JS(void, web_text, (const char* text), { Module.jigsawText(UTF8ToString(text)); });
 EM_JS(void, web_tone, (double hz), { Module.jigsawTone(hz); });
 EM_JS(void, web_ended, (int code), { Module.jigsawEnded(code); });
+// A wait for input sleeps until its deadline or until an input callback wakes it (the wake
+// resolves the promise; the program goes on once the callback has returned).
+EM_ASYNC_JS(void, web_wait_for_input, (double ms), {
+    await new Promise(function(resolve) {
+        var timer = setTimeout(finish, ms);
+        function finish() {
+            clearTimeout(timer);
+            Module.jigsawWake = null;
+            resolve();
+        }
+        Module.jigsawWake = finish;
+    });
+});
+EM_JS(void, web_wake, (), {
+    if (Module.jigsawWake) Module.jigsawWake();
+});
 // The canvas's box on the page, in CSS pixels: left, top, width, height.
 EM_JS(void, web_canvas_box, (double* box), {
     var r = document.getElementById('screen').getBoundingClientRect();
@@ -38,8 +54,14 @@ namespace {
 constexpr int kMaxSide = 1024;
 constexpr int kTextMouseHeight = 200;       // the mouse driver's text-mode screen is 640 x 200
 constexpr uint64_t kFrameUs = 16667;        // at most one canvas update a display frame
-constexpr uint64_t kInputPollUs = 8000;     // a wait for input looks at the queue this often
 constexpr uint64_t kLongestBusyUs = 50000;  // a program computing this long still yields
+// A program with nothing to do waits for input or the next timer tick. Each wake of the page
+// costs the browser about as much as the game's whole pass, so such a wait rests longer: the
+// tick count is brought up to the clock whenever the program runs again (it reads the right
+// count), and only the timer interrupt's own handler (the blanker's countdown) runs late, by at
+// most this much, several ticks at once. Input ends the rest at once.
+constexpr uint64_t kIdleRestUs = 250000;
+constexpr uint64_t kShortestRestedWaitUs = 5000;  // shorter idle waits are a program answering input
 // A press that comes with a move waits until the program has polled the new position and
 // found nothing more to do (or this long): a program that acts on the cell under its own
 // marker, moved by polling, would otherwise take the click where the pointer came from.
@@ -81,6 +103,7 @@ private:
     bool MapPointer(long clientX, long clientY, int& sx, int& sy) const;
     uint64_t ReadyAt() const;
     void Sleep(uint64_t us);
+    void SleepUntilInput(uint64_t us);
     void RenderIfDue();
     void Render();
 
@@ -126,11 +149,14 @@ bool WebHost::Open() {
 }
 
 EM_BOOL WebHost::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
-    return static_cast<WebHost*>(self)->Key(*e, type == EMSCRIPTEN_EVENT_KEYDOWN) ? EM_TRUE : EM_FALSE;
+    const bool kept = static_cast<WebHost*>(self)->Key(*e, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    web_wake();
+    return kept ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL WebHost::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     static_cast<WebHost*>(self)->Mouse(type, *e);
+    web_wake();
     // A press on the canvas selects nothing and opens no menu; moves and releases elsewhere
     // on the page keep their ordinary meaning.
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
@@ -138,12 +164,14 @@ EM_BOOL WebHost::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
 
 EM_BOOL WebHost::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
     static_cast<WebHost*>(self)->Touch(type, *e);
+    web_wake();
     // Taken whole: the browser neither scrolls nor makes mouse events of it as well.
     return EM_TRUE;
 }
 
 EM_BOOL WebHost::OnBlur(int, const EmscriptenFocusEvent*, void* self) {
     static_cast<WebHost*>(self)->ReleaseEverything();
+    web_wake();
     return EM_FALSE;
 }
 
@@ -287,6 +315,11 @@ void WebHost::Sleep(uint64_t us) {
     lastYieldUs_ = NowUs();
 }
 
+void WebHost::SleepUntilInput(uint64_t us) {
+    web_wait_for_input(static_cast<double>((us + 999) / 1000));
+    lastYieldUs_ = NowUs();
+}
+
 bool WebHost::NextEvent(pc::HostEvent& event) {
     uint64_t now = NowUs();
     if (now - lastYieldUs_ >= kLongestBusyUs) {
@@ -307,6 +340,9 @@ void WebHost::Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) {
     // The clock runs on whether the program polled or not; an idle poll only tells that the
     // program has taken in the pointer's last move.
     if (idle) moveSettling_ = false;
+    const uint64_t startUs = NowUs();
+    if (idle && wakeOnInput && deadlineUs >= startUs + kShortestRestedWaitUs)
+        deadlineUs = std::max(deadlineUs, startUs + kIdleRestUs);
     for (;;) {
         const uint64_t readyAt = ReadyAt();
         if (wakeOnInput && readyAt <= NowUs()) return;
@@ -315,9 +351,12 @@ void WebHost::Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) {
         if (now >= deadlineUs) return;
         uint64_t wakeUs = deadlineUs;
         if (dirty_) wakeUs = std::min(wakeUs, std::max(nextRenderUs_, now + 1));
-        // A callback cannot end a sleep early: a wait for input looks again every few ms.
-        if (wakeOnInput) wakeUs = std::min({wakeUs, std::max(readyAt, now + 1), now + kInputPollUs});
-        Sleep(wakeUs - now);
+        if (!wakeOnInput) {
+            Sleep(wakeUs - now);
+            continue;
+        }
+        // Until the deadline, the next frame or an event due later, unless input comes first.
+        SleepUntilInput(std::min(wakeUs, std::max(readyAt, now + 1)) - now);
     }
 }
 

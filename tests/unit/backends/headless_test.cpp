@@ -6,6 +6,8 @@
 #include "backends/headless/headless_host.h"
 #include "backends/headless/keynames.h"
 #include "platform/machine.h"
+#include "support/keys.h"
+#include "support/test_host.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -155,6 +157,44 @@ TEST(Script, SleepHoldsTheStepsAfterItWhileTimePasses) {
     }
     EXPECT_GE(pc::Millis() - t0, 250u);
     EXPECT_LE(pc::Millis() - t0, 252u);
+}
+
+// The unit tests' steps: in order, a look between two of them, and once they are used up
+// the program waits on instead of the run ending.
+TEST(Script, StepsATestAddsPlayInOrderAndAnOpenEndedRunWaitsOn) {
+    TestHost host;
+    pc::Config config;
+    config.currentDir = "/nonexistent";
+    pc::Boot(config, host);
+    int looks = 0;
+    host.Key(testkeys::Make("a"));
+    host.Then([&] { ++looks; });
+    host.SleepMs(100);
+    host.Key(testkeys::Make("b"));
+    EXPECT_TRUE(host.KeysLeft());
+    EXPECT_EQ(ReadKey() & 0xFF, 'a');
+    const uint64_t t0 = pc::Millis();
+    EXPECT_EQ(ReadKey() & 0xFF, 'b');
+    EXPECT_GE(pc::Millis() - t0, 100u);
+    EXPECT_EQ(looks, 1);
+    EXPECT_FALSE(host.KeysLeft());
+    for (int i = 0; i < 50; ++i) EXPECT_FALSE(KeyWaiting());
+    EXPECT_FALSE(host.StepsLeft());
+    EXPECT_EQ(host.EndCode(), 0);
+}
+
+TEST(Script, TimedScanCodeArrivesOnceTheClockReachesIt) {
+    TestHost host;
+    pc::Config config;
+    config.currentDir = "/nonexistent";
+    pc::Boot(config, host);
+    host.QueueScanCodeAt(300000, testkeys::Make("z"));
+    host.QueueScanCodeAt(300000, testkeys::Break("z"));
+    pc::DelayMs(250);
+    EXPECT_FALSE(KeyWaiting());
+    pc::DelayMs(100);
+    EXPECT_TRUE(KeyWaiting());
+    EXPECT_EQ(ReadKey() & 0xFF, 'z');
 }
 
 TEST(Script, UsedUpScriptEndsTheRunWith125) {

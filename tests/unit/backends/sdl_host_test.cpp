@@ -473,17 +473,17 @@ TEST_F(SdlHostTest, APictureDroppedOnTheWindowIsConvertedIntoTheFolderAndSaysSo)
     ASSERT_TRUE(fs::exists(dir_ / "MYBEAC~1.PCX"));
     std::ifstream taken(dir_ / "MYBEACHR.PCX");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "already here");
-    EXPECT_NE(said.find("jigsaw16: My beach; rm -rf.bmp added as MYBEAC~1.PCX: listed at the next start\n"),
+    EXPECT_NE(said.find("jigsaw16: My beach; rm -rf.bmp added as MYBEAC~1.PCX: [L]oad lists it\n"),
               std::string::npos)
         << said;
     EXPECT_NE(said.find("jigsaw16: notes.txt: only PNG, JPEG, BMP and GIF pictures can be added\n"),
               std::string::npos)
         << said;
-    // The window says so: a note over the bottom of the picture, the title until the next start.
+    // The window says so: a note over the bottom of the picture, and the title.
     EXPECT_GT(SavedFrames(), framesBefore);
     SDL_Window* window = SDL_GetWindowFromID(1);
     ASSERT_NE(window, nullptr);
-    EXPECT_STREQ(SDL_GetWindowTitle(window), "jigsaw16 (MYBEAC~1.PCX listed at the next start)");
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "jigsaw16 (added MYBEAC~1.PCX)");
     SDL_Surface* shot = LatestShot();
     ASSERT_NE(shot, nullptr) << LatestFrame();
     const auto* px = static_cast<const uint32_t*>(shot->pixels);

@@ -13,7 +13,7 @@
 #include "platform/dos.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
-#include "support/quiet_host.h"
+#include "support/test_host.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +55,7 @@ protected:
     }
 
     fs::path dir_;
-    QuietHost host_;
+    TestHost host_;
 };
 
 using Names = std::vector<std::string>;

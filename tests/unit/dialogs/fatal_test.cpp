@@ -42,7 +42,7 @@ protected:
         return f.text ? *f.text : std::string();
     }
 
-    ScriptHost host;
+    TestHost host;
     pc::Vector timerAtStart;
 };
 

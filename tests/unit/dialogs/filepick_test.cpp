@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -175,6 +176,44 @@ TEST_F(FilePickTest, PositionIsAdjustedToFitAndTooFarRightGivesNoWindow) {
     }
 }
 
+// The list is read again each time it opens: pictures added meanwhile are listed, and the
+// window keeps its corner (also at the screen's edge), its sort order and the typed name.
+TEST_F(FilePickTest, ReadAgainListsFilesAddedWhileRunning) {
+    struct Case {
+        int before, after;  // pictures at the first reading and at the second
+        int x, y;           // where the window was left
+    };
+    const Case cases[] = {{5, 6, 100, 80}, {5, 17, 0, 0}, {14, 30, 300, 0}, {30, 3, 0, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " then " + std::to_string(c.after));
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+        MakePictures(c.before);
+        FilePickList list;
+        list.Init(100, 80, "*.PCX");
+        list.Dir.Sort(kSortSize);
+        list.TypedName = "MINE";
+        list.SetPos(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y));
+        list.KeepOnScreen();
+        const int16_t left = list.Left(), top = list.Top();
+        for (int i = 1; i <= 30; ++i) fs::remove(dir_ / PicName(i));
+        MakePictures(c.after);
+
+        list.ReadAgain();
+        ASSERT_TRUE(list.HasStorage());
+        EXPECT_EQ(list.Count, c.after);
+        EXPECT_EQ(list.Rows, std::clamp(c.after, 15, 20));
+        FilePickList fresh;
+        fresh.Init(100, 80, "*.PCX");
+        fresh.Dir.Sort(kSortSize);
+        for (int i = 1; i <= c.after; ++i) EXPECT_EQ(list.Dir.EntryText(i), fresh.Dir.EntryText(i)) << i;
+        EXPECT_EQ(list.TypedName, "MINE");
+        // The corner is kept, moved in only as far as a longer window needs.
+        list.KeepOnScreen();
+        EXPECT_EQ(list.Left(), left);
+        EXPECT_EQ(list.Top(), std::min<int>(top, 349 - list.Height() - 1));
+    }
+}
+
 TEST_F(FilePickTest, KeysInTheList) {
     struct Case {
         int files;
@@ -337,12 +376,13 @@ TEST_F(FilePickTest, TypingANameAndTheNameBox) {
         int16_t result;
         const char* typed;
     };
-    // The box opens on its text with the caret before the first character, overwriting:
-    // the key that opened it is the text, and the next key typed replaces it.
+    // Any character but a sort letter or Space starts a new name with it, and typing goes on
+    // after it, inserting; the kept name opened with Space or a click is overwritten from its
+    // first character.
     const Case cases[] = {
-        {"x<Enter>", -1, "x"},  // any other character starts a new name with it
-        {"xyz<Enter>", -1, "yz"},        {"x<End>yz<Enter>", -1, "xyz"},
-        {" 1<Enter>", -1, "1yz"},  // Space edits the name kept from before
+        {"x<Enter>", -1, "x"},           {"photo1<Enter>", -1, "photo1"},
+        {"PHOTO1<Enter>", -1, "PHOTO1"}, {"ab<Left>c<Enter>", -1, "acb"},
+        {"x<End>yz<Enter>", -1, "xyz"},  {" 1<Enter>", -1, "1yz"},  // Space edits the name kept from before
         {"ab<Esc><Esc>", 0, "a"},  // Esc in the box: back to the list, the name as opened
         {"q<Esc><Down><Enter>", 2, "q"}, {"a<End>bcdefghijklmn<Enter>", -1, "abcdefghijkl"},
     };
@@ -515,14 +555,14 @@ TEST_F(FilePickTest, NoFilesDialogMovesAndOpensTheNameBox) {
     const std::vector<uint8_t> before = Screen();
     struct Case {
         const char* what;
-        std::function<void(ScriptHost&, FilePickList&)> steps;
+        std::function<void(TestHost&, FilePickList&)> steps;
         int16_t result;
         const char* typed;
         int dx, dy;  // where the window went
     };
     const Case cases[] = {
         {"carried with the right button, then a key",
-         [this](ScriptHost& h, FilePickList& l) {
+         [this](TestHost& h, FilePickList& l) {
              h.ClickAt(l.Left() + 60, l.Top() + 40, 1);
              h.MoveTo(l.Left() + 120, l.Top() + 80);
              h.Click(1);
@@ -530,7 +570,7 @@ TEST_F(FilePickTest, NoFilesDialogMovesAndOpensTheNameBox) {
          },
          0, "", 60, 40},
         {"a click on the name box, Esc there, and the dialog waits on for OK",
-         [this](ScriptHost& h, FilePickList& l) {
+         [this](TestHost& h, FilePickList& l) {
              h.ClickAt(l.NameBox.Left() + 20, l.NameBox.Top() + 5);
              Type("zz<Esc>");
              h.Then([&l] { EXPECT_TRUE(l.CancelButton.drawn) << "still waiting"; });
@@ -538,7 +578,7 @@ TEST_F(FilePickTest, NoFilesDialogMovesAndOpensTheNameBox) {
          },
          0, "", 0, 0},
         {"a key with the pointer on the name box opens the box",
-         [this](ScriptHost& h, FilePickList& l) {
+         [this](TestHost& h, FilePickList& l) {
              h.MoveTo(l.NameBox.Left() + 20, l.NameBox.Top() + 5);
              Type("xq<Enter>");
          },
@@ -555,6 +595,69 @@ TEST_F(FilePickTest, NoFilesDialogMovesAndOpensTheNameBox) {
         EXPECT_EQ(list.Top(), top + c.dy);
         EXPECT_EQ(Screen(), before);
         for (int i = 0; i < 10; ++i) pc::Idle();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A press, a move away and the release there: the click is judged where the button went down,
+// in the list, in the no-files dialog and in the name box's text field alike.
+TEST_F(FilePickTest, AClickCountsWhereTheButtonWentDown) {
+    struct Case {
+        const char* what;
+        int pictures;
+        const char* keysFirst;                              // typed before the press
+        std::function<void(FilePickList&, int&, int&)> at;  // where the press is
+        const char* keysAfter;
+        int16_t result;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"the name box of the no-files dialog, released outside: the box opens", 0, "",
+         [](FilePickList& l, int& x, int& y) {
+             x = l.NameBox.Left() + 5;
+             y = l.NameBox.Top() + 5;
+         },
+         "pic<Enter>", -1, "picd"},
+        {"the name field at its third character, released outside: the caret goes there", 5, " ",
+         [](FilePickList& l, int& x, int& y) {
+             x = l.NameBox.Left() + 1 + 20;
+             y = l.NameBox.Top() + 5;
+         },
+         "Z<Enter>", -1, "abZd"},
+        {"\"By Time \", released outside the window: sorted, the list still open", 5, "",
+         [](FilePickList& l, int& x, int& y) {
+             x = l.SortButtons[2].Left() + 3;
+             y = l.SortButtons[2].Top() + 3;
+         },
+         "<Enter>", 1, "P005    .PCX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakePictures(c.pictures);
+        FilePickList list;
+        list.Init(100, 80, "*.PCX");
+        list.TypedName = "abcd";
+        host.MoveTo(5, 5);
+        Type(c.keysFirst);
+        host.Then([&] {
+            int x = 0, y = 0;
+            c.at(list, x, y);
+            host.MoveTo(x, y);
+            host.Press(0);
+            host.SleepMs(20);
+            host.MoveTo(630, 340);
+            host.Release(0);
+            Type(c.keysAfter);
+        });
+        const int16_t r = list.Run();
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(list.ChosenName(r), c.chosen);
+        for (int i = 0; i < 10; ++i) pc::Idle();
+        EXPECT_FALSE(host.StepsLeft()) << "every key was taken";
+        for (int i = 1; i <= c.pictures; ++i) fs::remove(dir_ / PicName(i));
     }
 }
 

@@ -16,8 +16,8 @@
 #include "picture/graph.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
-#include "support/quiet_host.h"
 #include "support/script_host.h"
+#include "support/test_host.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +50,7 @@ protected:
     }
 
     fs::path dir_;
-    QuietHost host_;
+    TestHost host_;
 };
 
 TEST_F(HelpFileTest, CountLineAndTextLines) {
@@ -104,17 +104,53 @@ TEST_F(HelpFileTest, RereadingReplacesTheText) {
     EXPECT_EQ(TextOf(t), (Lines{"B1"}));
 }
 
-// A count that is not a number ends the program with run-time error 106.
-TEST_F(HelpFileTest, CountThatIsNotANumberIsRunTimeError106) {
-    for (const char* bytes : {"twenty\r\nA\r\n", "12x\r\nA\r\n", "-\r\n", "99999\r\n"}) {
-        SCOPED_TRACE(bytes);
-        Write("BAD.HLP", bytes);
+// A file that cannot be read whole is refused like a missing one: nothing is kept, nothing
+// is left on the heap, and the program goes on.
+TEST_F(HelpFileTest, AFileThatCannotBeReadWholeIsRefusedAndTheProgramGoesOn) {
+    std::string binary = "12\r\nText\r\n";
+    binary += std::string("\0\x01\xFF\r\n", 5);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a word", "twenty\r\nA\r\n"},
+        {"digits then letters", "12x\r\nA\r\n"},
+        {"a sign alone", "-\r\n"},
+        {"over 32767", "99999\r\nA\r\n"},
+        {"below -32768", "-40000\r\nA\r\n"},
+        {"a picture", std::string("\x0A\x05\x01\x01\0\0\0\0\x7F\x02", 10)},
+        {"more lines than the heap holds", "30000\r\nA\r\n"},
+        {"an array over one block", "16381\r\nA\r\n"},
+        {"a NUL among the lines", binary},
+    };
+    const uint32_t free = pc::MemAvail();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("BAD.HLP", c.bytes);
         int code = pc::RunProgram([] {
             HelpText t;
-            t.Read("BAD.HLP");
+            EXPECT_FALSE(t.Read("BAD.HLP"));
+            EXPECT_EQ(t.Count(), 0);
+            EXPECT_EQ(t.Line(1), "");
         });
-        EXPECT_EQ(code, 106);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(pc::MemAvail(), free);
     }
+}
+
+// The array of lines costs the design's 4 bytes a line on every host: 8191 lines fit in one
+// block, on the desktop as in the browser.
+TEST_F(HelpFileTest, ALinePointerCostsFourBytesOnEveryHost) {
+    Write("MANY.HLP", "8191\r\nFirst\r\n");
+    const uint32_t free = pc::MemAvail();
+    HelpText t;
+    ASSERT_TRUE(t.Read("MANY.HLP"));
+    EXPECT_EQ(t.Count(), 8191);
+    EXPECT_EQ(t.Line(1), "First");
+    EXPECT_EQ(t.Line(8191), "");
+    EXPECT_EQ(free - pc::MemAvail(), 8191u * 4 + 4 + 8191u * 48);  // blocks round up to 8 bytes
+    t.Free();
+    EXPECT_EQ(pc::MemAvail(), free);
 }
 
 // The help files that come with the game: DOS text the reader takes whole, each line short
@@ -144,7 +180,7 @@ TEST(ShippedHelpFiles, CountMatchesAndEveryLineFitsTheWindow) {
         }
         EXPECT_EQ(raw[0], std::to_string(raw.size() - 1)) << "the count line";
 
-        QuietHost host;
+        TestHost host;
         pc::Config config;
         config.currentDir = data.string();
         pc::Boot(config, host);
@@ -366,64 +402,60 @@ TEST_F(HelpWindowTest, AMovedWindowOpensAtItsNewPlace) {
     ExpectCounters({"001:025", "010:025"});
 }
 
-TEST_F(HelpWindowTest, AMissingFileShowsTheErrorAndAnOkButton) {
-    Scenery();
-    const std::vector<uint8_t> before = Screen();
-    const std::string message = "Error locating or loading help file.";
-    host.Then([this, &message] {
-        seen_ = Block(144, 76, 8 * static_cast<int>(message.size()), 8);
-        okEdge_ = Pixel(300, 204);  // the OK button's raised top-left edge
-    });
-    Key("Enter");
-    HelpWindow("NONE.HLP");
-    EXPECT_EQ(Screen(), before);
-    EXPECT_TRUE(pc::CurrentFrame().pointer.visible);
-    // The pointer is free of the window again.
-    SetMousePos(MaxX, MaxY);
-    int16_t x = 0, y = 0;
-    GetMousePos(x, y);
-    EXPECT_EQ(x, 639);
-    EXPECT_EQ(y, 349);
-    EXPECT_EQ(okEdge_, 15);
-    EXPECT_EQ(seen_, Rendered(message, 8 * static_cast<int>(message.size()), 8));
-}
-
-TEST_F(HelpWindowTest, ABadCountEndsTheProgramWithError106) {
-    WriteHelp("BAD.HLP", "twelve", Numbered(3));
-    EXPECT_EQ(pc::RunProgram([] { HelpWindow("BAD.HLP"); }), 106);
-}
-
-TEST_F(HelpWindowTest, NoMemoryForTheTextIsTheToolkitsAllocationReport) {
+// A missing file, and every file that cannot be read whole, give the same error box; after
+// OK the screen is as before, the heap as before, and the program goes on.
+TEST_F(HelpWindowTest, AFileThatCannotBeReadShowsTheErrorOfAMissingOneAndTheProgramGoesOn) {
     struct Case {
-        const char* count;
+        const char* what;
+        const char* count;  // nullptr: no file at all
         bool spendHeap;
-        const char* object;
     };
     const Case cases[] = {
-        {"20000", false, "HELPWINDOW"},  // more lines than one block can point to
-        {"100", true, "HELPWINDOW|LINES"},
+        {"missing", nullptr, false},
+        {"a count that is not a number", "twelve", false},
+        {"more lines than one block can point to", "20000", false},
+        {"no room for the lines", "100", true},
     };
+    const std::string message = "Error locating or loading help file.";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.object);
+        SCOPED_TRACE(c.what);
         Boot(true);
         StartGraphics();
         ProgramDir.clear();
-        WriteHelp("BIG.HLP", c.count, Numbered(100));
+        HelpRect = kHelpRectAtStart;
+        ShowMouse();
+        fs::remove(dir_ / "HELP.HLP");
+        if (c.count != nullptr) WriteHelp("HELP.HLP", c.count, Numbered(100));
         std::vector<void*> spent;
         if (c.spendHeap) {
             // Room for the window's block, the array of 100 and five lines.
-            const uint32_t keep = ((ImageSize(0, 0, 360, 170) + 7) & ~7u) + 800 + 5 * 48;
+            const uint32_t keep = ((ImageSize(0, 0, 360, 170) + 7) & ~7u) + 400 + 5 * 48;
             while (pc::MemAvail() > keep + 1024) spent.push_back(pc::GetMem(1024));
             if (pc::MemAvail() > keep) spent.push_back(pc::GetMem(pc::MemAvail() - keep));
         }
-        EXPECT_EQ(pc::RunProgram([] { HelpWindow("BIG.HLP"); }), 2);
-        const pc::Frame& f = pc::CurrentFrame();
-        ASSERT_TRUE(f.textMode);
-        ASSERT_NE(f.text, nullptr);
-        EXPECT_NE(
-            f.text->find(std::string("Error allocating memory for graphical object: ") + c.object + "\n"),
-            std::string::npos)
-            << *f.text;
+        Scenery();
+        const std::vector<uint8_t> before = Screen();
+        const uint32_t free = pc::MemAvail();
+        seen_.clear();
+        okEdge_ = 0;
+        host.Then([this, &message] {
+            seen_ = Block(144, 76, 8 * static_cast<int>(message.size()), 8);
+            okEdge_ = Pixel(300, 204);  // the OK button's raised top-left edge
+        });
+        Key("Enter");
+        HelpWindow("HELP.HLP");
+        EXPECT_EQ(Screen(), before);
+        EXPECT_EQ(pc::MemAvail(), free);
+        EXPECT_TRUE(pc::CurrentFrame().pointer.visible);
+        // The pointer is free of the window again.
+        SetMousePos(MaxX, MaxY);
+        int16_t x = 0, y = 0;
+        GetMousePos(x, y);
+        EXPECT_EQ(x, 639);
+        EXPECT_EQ(y, 349);
+        EXPECT_EQ(okEdge_, 15);
+        EXPECT_EQ(seen_, Rendered(message, 8 * static_cast<int>(message.size()), 8));
+        for (void* p : spent) pc::FreeMem(p);
     }
 }
 

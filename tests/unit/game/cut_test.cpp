@@ -208,11 +208,12 @@ TEST_F(CutTest, BuildingTheTableLeavesScreenAndPaletteAsTheyWere) {
 
 // Watches the screen while the program works without waiting: at every call into the machine
 // it keeps the three text rows of the progress window, as long as the window covers them.
-class ProgressWatch : public modeltest::QuietHost {
+class ProgressWatch : public TestHost {
 public:
     static constexpr int kLeft = 182, kTop = 159, kWidth = 33 * 8;  // the window's first text row
     static constexpr uint8_t kScreen = 4;                           // the colour around it
     std::array<std::vector<uint8_t>, 3> rows;
+    std::array<uint8_t, 16> registers{};  // the palette registers while the rows were shown
 
     bool NextEvent(pc::HostEvent& e) override {
         std::array<std::vector<uint8_t>, 3> now;
@@ -220,11 +221,12 @@ public:
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < kWidth; ++x) {
                     const uint8_t c = At(kLeft + x, kTop + 10 * static_cast<int>(i) + y);
-                    if (c == kScreen) return QuietHost::NextEvent(e);
+                    if (c == kScreen) return TestHost::NextEvent(e);
                     now[i].push_back(c);
                 }
         rows = now;
-        return QuietHost::NextEvent(e);
+        for (int i = 0; i < 16; ++i) registers[static_cast<size_t>(i)] = pc::PaletteRegister(i);
+        return TestHost::NextEvent(e);
     }
     static uint8_t At(int x, int y) {
         const size_t at = static_cast<size_t>(y) * 80 + static_cast<size_t>(x / 8);
@@ -259,28 +261,40 @@ TEST_F(CutTest, TheProgressWindowShowsItsThreeLinesBeforeItCloses) {
     MakePuzzle(1, TiledMode, Distinct(350));
     SetFillStyle(SolidFill, ProgressWatch::kScreen);
     Bar(0, 0, GetMaxX(), GetMaxY());
+    // A picture's colours, none of them the dialogs' own.
+    uint8_t picture[16];
+    for (int i = 0; i < 16; ++i) {
+        picture[i] = static_cast<uint8_t>(63 - i);
+        SetPaletteRegister(static_cast<uint8_t>(i), picture[i]);
+    }
     watch.rows = {};
     BuildMatchTable();
     const char* lines[] = {"Building table of matching pieces", "Checksums generated.", "Table built."};
     for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(watch.rows[i] == ProgressWatch::Row(lines[i])) << lines[i];
     EXPECT_EQ(ProgressWatch::At(ProgressWatch::kLeft, ProgressWatch::kTop), ProgressWatch::kScreen)
         << "closed again";
+    // Shown in the dialogs' colours, and the picture's given back afterwards.
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(watch.registers[static_cast<size_t>(i)], static_cast<uint8_t>(DialogPalette.colors[i]))
+            << "register " << i << " while the window is up";
+        EXPECT_EQ(pc::PaletteRegister(i), picture[i]) << "register " << i << " afterwards";
+    }
 }
 
 TEST_F(CutTest, ChirpIsFourRisingTones) {
     ToneOn(1000);  // a divisor left from before must not sound for an instant
     ToneOff();
-    host_.tones.clear();
+    host_.ClearTones();
     Chirp();
     // Exactly five changes of the speaker: four tones, then silence.
-    ASSERT_EQ(host_.tones.size(), 5u);
-    auto& t = host_.tones;
+    ASSERT_EQ(host_.Tones().size(), 5u);
+    const auto& t = host_.Tones();  // (ms, Hz)
     size_t n = t.size();
     double hz[] = {2200, 3300, 4400, 8800, 0};
     double gapMs[] = {10, 10, 10, 15};
-    for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(t[n - 5 + i].hz, hz[i], hz[i] * 0.01 + 1);
+    for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(t[n - 5 + i].second, hz[i], hz[i] * 0.01 + 1);
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_NEAR(static_cast<double>(t[n - 4 + i].atUs - t[n - 5 + i].atUs) / 1000.0, gapMs[i], 1.0);
+        EXPECT_NEAR(static_cast<double>(t[n - 4 + i].first - t[n - 5 + i].first), gapMs[i], 1.0);
 }
 
 TEST_F(CutTest, PlacementChirpsOnlyForTheVeryHomePiece) {
@@ -290,12 +304,12 @@ TEST_F(CutTest, PlacementChirpsOnlyForTheVeryHomePiece) {
     MakePuzzle(1, DragMode, p);
     BoardGrid.Clear();
     BoardGrid(1, 1) = 2;  // a look-alike in cell 1
-    host_.tones.clear();
+    host_.ClearTones();
     CheckPlacement(1, 1);
-    EXPECT_TRUE(host_.tones.empty()) << "no chirp for a look-alike";
+    EXPECT_TRUE(host_.Tones().empty()) << "no chirp for a look-alike";
     BoardGrid(3, 3) = CellIndex(3, 3);
     CheckPlacement(3, 3);
-    EXPECT_FALSE(host_.tones.empty());
+    EXPECT_FALSE(host_.Tones().empty());
     EXPECT_FALSE(host_.KeysLeft());
 }
 
@@ -303,11 +317,11 @@ TEST_F(CutTest, LastExactPlacementAnnouncesTheFinishedPuzzle) {
     MakePuzzle(1, DragMode, Distinct(350));
     BoxGrid.Clear();
     AllHome(BoardGrid);
-    host_.Press(modeltest::kEnter);  // acknowledges "The puzzle is complete!"
-    host_.tones.clear();
+    host_.Key(modeltest::kEnter);  // acknowledges "The puzzle is complete!"
+    host_.ClearTones();
     CheckPlacement(5, 5);
     EXPECT_FALSE(host_.KeysLeft()) << "the message waited for the key";
-    EXPECT_GT(host_.tones.size(), 6u) << "the chirp and then the tune";
+    EXPECT_GT(host_.Tones().size(), 6u) << "the chirp and then the tune";
 }
 
 }  // namespace

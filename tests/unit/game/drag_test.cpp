@@ -3,9 +3,13 @@
 #include "game/drag.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "dialogs/dirlist.h"
 #include "dialogs/fatal.h"
@@ -22,6 +26,7 @@
 #include "picture/graph.h"
 #include "picture/grstart.h"
 #include "picture/pcx.h"
+#include "platform/host.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
 #include "support/pcx_writer.h"
@@ -115,12 +120,14 @@ void StartGame() {
 
 // Plays with the handler the main loop would choose: PlayDragMouse with a mouse, PlayDragKeys
 // without; `arrange` changes the fresh puzzle first (with a puzzle at all).
+bool flatPicture = false;  // the next Play cuts a picture of one colour: every piece alike
+
 void PlayCase(bool withPuzzle, void (*arrange)()) {
     StartGame();
     if (withPuzzle) {
         for (int r = 1; r <= 5; ++r)
             for (int c = 1; c <= 5; ++c) {
-                SetFillStyle(SolidFill, (c + 5 * r) % 15 + 1);
+                SetFillStyle(SolidFill, flatPicture ? 6 : (c + 5 * r) % 15 + 1);
                 Bar((c - 1) * 128, (r - 1) * 70, c * 128 - 1, r * 70 - 1);
             }
         ASSERT_TRUE(BuildPuzzle(1, DragMode, nullptr));
@@ -317,6 +324,196 @@ TEST(DragPlay, AfterALoadTheKeysStartAgainFromTheFirstCell) {
     EXPECT_EQ(onBoard, 1) << "the new puzzle's board holds only the piece taken";
     EXPECT_NE(BoardGrid(2, 1), 0);
     EXPECT_EQ(HeldPiece, second) << "still held";
+}
+
+// A flat picture, every cell but (5, 5) covered by a look-alike, and the last piece (not the
+// home piece of (5, 5)) alone in box cell (1, 1).
+void AllButOneOnTheBoard() {
+    BoardGrid.Clear();
+    BoxGrid.Clear();
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 1; c <= 5; ++c)
+            if (!(c == 5 && r == 5)) BoardGrid(c, r) = static_cast<int16_t>(CellIndex(c, r) % 24 + 2);
+    BoxGrid(1, 1) = 1;
+}
+
+TEST(DragPlay, AFlatPictureFinishedWithALookAlikeIsAnnouncedAndPlayGoesOn) {
+    // The last piece, taken from the box, lands on (5, 5): the board is complete although no
+    // piece lies at home. The tune plays (during the pause), then the message; after Enter the
+    // very next keys reach the game: F10, S saves the finished puzzle.
+    struct Case {
+        const char* what;
+        bool mouse;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"with a mouse", true, "rclick 600 300\ntype g\nclick 64 35\nsleep 7000\nkey Enter\n"},
+        {"with the keys", false, "key F10\ntype g\nkey Enter\nkey Enter\nsleep 7000\nkey Enter\n"},
+    };
+    for (const Case& c : cases) {
+        flatPicture = true;
+        pc::Config config;
+        config.mouseDriver = c.mouse;
+        TestMachine m(config);
+        ASSERT_TRUE(m.Script(std::string(c.script) + "key F10\ntype s\nkey Enter\n"));
+        EXPECT_EQ(m.Run([] { PlayCase(true, AllButOneOnTheBoard); }), 125) << c.what;
+        flatPicture = false;
+        int tuneNotes = 0;
+        for (auto [ms, hz] : m.Host().Tones())
+            if (hz > 780 && hz < 790) ++tuneNotes;
+        EXPECT_GT(tuneNotes, 0) << c.what << ": the completion tune";
+        const std::string saved = m.ReadFile("TEST.PZF");
+        ASSERT_EQ(saved.size(), 2052u) << c.what << ": the keys after the message were heard";
+        EXPECT_EQ(saved[1028 + 32 * 4 + 2 * 4], 1)
+            << c.what << ": the board saved with the last piece on (5, 5)";
+    }
+}
+
+// The screen as the program left it, kept before the exit chain goes back to text mode.
+std::vector<uint8_t> lastScreen;
+pc::ExitHandler exitBefore = nullptr;
+void KeepScreen() {
+    pc::ExitProc = exitBefore;
+    const pc::Frame& f = pc::CurrentFrame();
+    lastScreen.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+}
+
+// A run of the menu opened from inside the box, whose Put back draws the board: back in the
+// box, the box is on the screen again, not the board. The script ends while the box is shown.
+TEST(DragPlay, TheBoxIsDrawnAgainAfterAMenuRunFromInsideIt) {
+    for (const char* opens : {"key F10\n", "rclick 600 300\n"}) {
+        SCOPED_TRACE(opens);
+        lastScreen.clear();
+        Play(std::string("rclick 600 300\ntype g\n") + opens + "type p\ntype o\nsleep 50\n", [] {
+            TwoOnTheBoard();
+            exitBefore = pc::ExitProc;
+            pc::ExitProc = KeepScreen;
+        });
+        ASSERT_EQ(lastScreen.size(), 640u * 350u);
+        EXPECT_TRUE(InBox) << "still browsing";
+        int shown = 0;
+        for (int r = 2; r <= 5; ++r)
+            for (int c = 1; c <= 5; ++c) {
+                const int piece = BoxGrid(c, r);
+                if (piece == 0) continue;
+                const int colour = ((piece - 1) % 5 + 1 + 5 * ((piece - 1) / 5 + 1)) % 15 + 1;
+                EXPECT_EQ(lastScreen[static_cast<size_t>((35 + 70 * (r - 1)) * 640 + 64 + 128 * (c - 1))],
+                          colour)
+                    << "box cell " << c << ", " << r;
+                ++shown;
+            }
+        EXPECT_GT(shown, 10);
+    }
+}
+
+// Without a mouse, a piece taken from the box in the menu run at start-up lands on the next
+// empty cell when play begins. A resumed board whose top-left cell is taken keeps every piece:
+// the save made afterwards lists all 25 once.
+TEST(DragPlay, APieceTakenAtStartUpWithoutAMouseLandsOnAnEmptyCell) {
+    const std::vector<uint8_t> picture = PictureFile();
+    std::string saved;
+    // First game: load (level 1, Drag 'n click), take a piece and put it down on (1, 1), save.
+    // Second game: resume that save in the start-up menu and take the piece of box cell (2, 1)
+    // (the one of (1, 1) is on the board).
+    const char* games[] = {
+        "key l\nkey Enter\nkey Enter\nkey Down\nkey Enter\nkey Enter\ntype g\nkey Enter\nkey Enter\n",
+        "key l\nkey Enter\ntype y\nkey Enter\ntype g\nkey Right\nkey Enter\nkey Enter\n",
+    };
+    for (const char* game : games) {
+        pc::Config config;
+        config.mouseDriver = false;
+        config.args = {"/N"};
+        TestMachine m(config);
+        m.WriteFile("TEST.PCX", std::string(picture.begin(), picture.end()));
+        if (!saved.empty()) m.WriteFile("TEST.PZF", saved);
+        ASSERT_TRUE(m.Script(std::string("sleep 100\n") + game + "key F10\ntype s\nkey Enter\nsleep 50\n"));
+        EXPECT_EQ(m.Run(GameMain), 125);
+        saved = m.ReadFile("TEST.PZF");
+        ASSERT_EQ(saved.size(), 2052u);
+    }
+    std::array<int, 26> seen{};
+    int onBoard = 0;
+    for (size_t at = 1028; at < 2052; at += 2) {
+        const int piece = static_cast<uint8_t>(saved[at]) | static_cast<uint8_t>(saved[at + 1]) << 8;
+        if (piece < 1 || piece > 25) continue;
+        ++seen[static_cast<size_t>(piece)];
+        if (at < 1540) ++onBoard;
+    }
+    EXPECT_EQ(onBoard, 2);
+    for (int k = 1; k <= 25; ++k) EXPECT_EQ(seen[static_cast<size_t>(k)], 1) << "piece " << k;
+}
+
+// A player at a real keyboard: each key goes down at its moment on the clock, whatever the
+// program is doing then (the completion tune's notes included), as keys reach the desktop
+// window or the page. The run ends a second after the last key.
+class KeysOnTheClock : public pc::Host {
+public:
+    struct TimedKey {
+        uint64_t atMs;
+        uint8_t make;
+    };
+    explicit KeysOnTheClock(std::vector<TimedKey> keys) : keys_(std::move(keys)) {}
+
+    uint64_t NowUs() override { return now_; }
+    bool NextEvent(pc::HostEvent& event) override {
+        if (next_ >= 2 * keys_.size() || keys_[next_ / 2].atMs * 1000 + (next_ % 2) * 50000 > now_)
+            return false;
+        event = pc::HostEvent{};
+        event.code = static_cast<uint8_t>(keys_[next_ / 2].make | (next_ % 2 ? 0x80 : 0));
+        ++next_;
+        return true;
+    }
+    void Wait(uint64_t deadlineUs, bool, bool idle) override {
+        now_ = (idle || deadlineUs <= now_ || deadlineUs == UINT64_MAX) ? now_ + 1000 : deadlineUs;
+        if (now_ > (keys_.back().atMs + 1000) * 1000) pc::Halt(125);
+    }
+    void Present(const pc::Frame&) override {}
+    bool ShowsFrames() const override { return false; }
+    void Tone(double hz) override {
+        if (hz > 780 && hz < 790) ++tuneNotes;
+    }
+    int tuneNotes = 0;
+
+private:
+    std::vector<TimedKey> keys_;
+    std::size_t next_ = 0;
+    uint64_t now_ = 0;
+};
+
+TEST(DragPlay, KeysPressedAfterTheFinishMessageIsClosedAreNotLost) {
+    // Without a mouse: F10, G, Enter takes the last piece, Enter puts it down on (5, 5) and
+    // the puzzle is complete. The player waits for the tune and the message, closes it with
+    // Enter at 9 s, and at once asks for the menu and a save: the save is made.
+    constexpr uint8_t kF10 = 0x44, kG = 0x22, kS = 0x1F, kEnterKey = 0x1C;
+    KeysOnTheClock player({{100, kF10},
+                           {300, kG},
+                           {500, kEnterKey},
+                           {700, kEnterKey},
+                           {9000, kEnterKey},
+                           {9300, kF10},
+                           {9600, kS},
+                           {9900, kEnterKey}});
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("jigsaw16-drag-clock-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    pc::Config config;
+    config.mouseDriver = false;
+    config.currentDir = dir.string();
+#ifdef JIGSAW_BINARY_DIR
+    config.programDir = JIGSAW_BINARY_DIR;
+#endif
+    pc::Boot(config, player);
+    flatPicture = true;
+    EXPECT_EQ(pc::RunProgram([] { PlayCase(true, AllButOneOnTheBoard); }), 125);
+    flatPicture = false;
+    EXPECT_GT(player.tuneNotes, 0) << "the finish was announced";
+    EXPECT_TRUE(std::filesystem::exists(dir / "TEST.PZF")) << "F10, S and Enter after the message were heard";
+    pc::Config blank;
+    blank.currentDir = "/nonexistent";
+    static headless::HeadlessHost spare;
+    pc::Boot(blank, spare);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

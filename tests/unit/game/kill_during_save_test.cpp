@@ -61,10 +61,17 @@ bool IsTemporary(const std::string& name) {
            (std::isdigit(static_cast<unsigned char>(a)) && std::isdigit(static_cast<unsigned char>(b)));
 }
 
+// A file of the player's under the save's first temporary name: no save may touch it.
+const char* const kPlayersFile = "VALLEY.$$$";
+const char* const kPlayersText = "the player's own notes, under a name the save also uses";
+
+// The leftovers of killed saves: temporary names other than the player's file.
 std::vector<std::string> Temporaries(const fs::path& dir) {
     std::vector<std::string> found;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (IsTemporary(e.path().filename().string())) found.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (IsTemporary(name) && name != kPlayersFile) found.push_back(name);
+    }
     return found;
 }
 
@@ -98,6 +105,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         fs::copy_file(fs::path(JIGSAW_SOURCE_DIR) / "pictures" / "VALLEY.PCX", dir_ / "VALLEY.PCX");
+        WriteBytes(dir_ / kPlayersFile, kPlayersText);
     }
     void TearDown() override {
         std::error_code ec;
@@ -143,10 +151,18 @@ TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {
     }
 
     // A run that is not killed ends normally with the last record: the model above is right.
-    const auto t0 = Clock::now();
-    ASSERT_EQ(Finish(Start(dir_, script)), 0);
-    const auto runUs = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
-    ASSERT_EQ(ReadBytes(dir_ / "VALLEY.PZF"), records.back());
+    // Its length is the shortest of three, so that one slow start on a busy machine does not
+    // let most of the killed runs finish first.
+    long runUs = 0;
+    for (int i = 0; i < 3; ++i) {
+        WriteBytes(dir_ / "VALLEY.PZF", old);
+        const auto t0 = Clock::now();
+        ASSERT_EQ(Finish(Start(dir_, script)), 0);
+        const long us = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count());
+        runUs = i == 0 ? us : std::min(runUs, us);
+        ASSERT_EQ(ReadBytes(dir_ / "VALLEY.PZF"), records.back());
+    }
 
     // Runs killed at random moments of a run's length (and a little past it).
     std::mt19937 random(20261222);
@@ -161,12 +177,9 @@ TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {
     for (int i = 0; i < wanted && (campaign || i < 20 || Clock::now() - loopStart < std::chrono::seconds(20));
          ++i, ++runs) {
         WriteBytes(dir_ / "VALLEY.PZF", old);
-        // The temporary files of killed saves stay, as they would on a player's disk, until
-        // there are many: each save makes a new one under a free name beside them.
+        // The leftovers of killed saves stay, as they would on a player's disk: the next save
+        // takes them away, so there is never more than one.
         const std::vector<std::string> before = Temporaries(dir_);
-        mostTemporaries = std::max(mostTemporaries, before.size());
-        if (before.size() >= 50)
-            for (const std::string& t : before) fs::remove(dir_ / t);
         const pid_t pid = Start(dir_, script);
         std::this_thread::sleep_for(std::chrono::microseconds(when(random)));
         kill(pid, SIGKILL);
@@ -178,7 +191,12 @@ TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {
             if (now == records[k]) index = k;
         ASSERT_LT(index, records.size()) << "run " << i << " left a .PZF of " << now.size()
                                          << " bytes that is no record the program wrote";
-        if (Temporaries(dir_).size() > std::min<size_t>(before.size(), 49)) ++tempLeft;
+        const std::vector<std::string> after = Temporaries(dir_);
+        mostTemporaries = std::max(mostTemporaries, after.size());
+        ASSERT_LE(after.size(), 1u) << "run " << i << " left a second leftover beside the picture";
+        if (!after.empty() && after != before) ++tempLeft;
+        ASSERT_EQ(ReadBytes(dir_ / kPlayersFile), kPlayersText)
+            << "run " << i << " touched the player's file";
         // Nothing else is left beside the picture: the run's own files and the save's.
         for (const auto& e : fs::directory_iterator(dir_)) {
             const std::string name = e.path().filename().string();
@@ -195,18 +213,18 @@ TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {
     }
     std::printf(
         "%d runs of %ld us each: %d killed before the first save, %d killed between saves, "
-        "%d finished; %d left a temporary file (killed inside a save), at most %zu at once\n",
+        "%d finished; %d left a new leftover (killed inside a save), at most %zu at once\n",
         runs, static_cast<long>(runUs), killedBeforeAnySave, killedMidway, finished, tempLeft,
         mostTemporaries);
     EXPECT_GT(killedMidway, 0) << "no kill fell among the saves: the test would prove nothing";
 
-    // With the leftovers of killed saves beside it, a run that is not killed still saves every
-    // time and ends with the last record.
+    // With the leftover of a killed save beside it, a run that is not killed still saves every
+    // time, ends with the last record and takes the leftover away.
     WriteBytes(dir_ / "VALLEY.PZF", old);
-    const size_t leftovers = Temporaries(dir_).size();
     ASSERT_EQ(Finish(Start(dir_, script)), 0);
     EXPECT_EQ(ReadBytes(dir_ / "VALLEY.PZF"), records.back());
-    EXPECT_EQ(Temporaries(dir_).size(), leftovers) << "a save left its temporary file or took another's";
+    EXPECT_TRUE(Temporaries(dir_).empty()) << "a save left a temporary file behind";
+    EXPECT_EQ(ReadBytes(dir_ / kPlayersFile), kPlayersText);
 }
 
 }  // namespace

@@ -181,34 +181,51 @@ TEST(MenuPicture, DocsShowTheMenuAsThePlayerSeesIt) {
 
 // The menu at start-up, one key, and what the screen shows a moment later; "" when the
 // screenshot could not be read.
-std::string MenuAfterKey(const std::string& key) {
+std::string MenuAfterSteps(const std::string& steps) {
     pc::Config config;
     config.args = {"/N"};
     TestMachine m(config);
     m.Host().SetCaptureDir(m.Dir());
-    std::string script = "sleep 100\n";
-    if (!key.empty()) script += "key " + key + "\nsleep 200\n";
-    EXPECT_TRUE(m.Script(script + "screenshot after\n"));
+    EXPECT_TRUE(m.Script("sleep 100\n" + steps + "sleep 200\nscreenshot after\n"));
     EXPECT_EQ(m.Run(GameMain), 125);
     std::ifstream in(m.Dir() + "/after.png", std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+std::string MenuAfterKey(const std::string& key) {
+    return MenuAfterSteps(key.empty() ? "" : "key " + key + "\n");
+}
+
 TEST(MenuKeys, SpaceEnterAndOAreOkAndKeysWithoutACommandDoNothing) {
     const std::string menu = MenuAfterKey("");
     ASSERT_FALSE(menu.empty());
-    const std::string closed = MenuAfterKey("Space");
-    EXPECT_TRUE(closed != menu) << "Space closes the menu";
+    const std::string ok = MenuAfterKey("Space");
+    EXPECT_TRUE(ok != menu) << "Space gives OK";
     struct Case {
         const char* key;
-        bool closes;
+        bool ok;
     } cases[] = {{"Enter", true}, {"o", true},     {"O", true},       {"Up", false},     {"Down", false},
                  {"PgDn", false}, {"PgUp", false}, {"Delete", false}, {"Insert", false}, {"Home", false},
                  {"Tab", false},  {"x", false},    {"F10", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        const bool same = MenuAfterKey(c.key) == (c.closes ? closed : menu);
-        EXPECT_TRUE(same) << (c.closes ? "the menu stays open" : "the menu changed");
+        const bool same = MenuAfterKey(c.key) == (c.ok ? ok : menu);
+        EXPECT_TRUE(same) << (c.ok ? "not taken as OK" : "the menu changed");
+    }
+}
+
+// With no puzzle, OK (its button, Space, Enter, O) would close the menu onto a black screen with
+// no way back shown: it is refused with the message Save gives there, "Load a puzzle first.",
+// and once that is closed the menu is still open.
+TEST(MenuKeys, OkWithNoPuzzleIsRefusedAndTheMenuStays) {
+    const std::string menu = MenuAfterSteps("");
+    const std::string refused = MenuAfterSteps("type s\n");
+    ASSERT_FALSE(refused.empty());
+    ASSERT_TRUE(refused != menu);
+    for (const char* way : {"click 437 139\n", "key Space\n", "key Enter\n", "type o\n"}) {
+        SCOPED_TRACE(way);
+        EXPECT_TRUE(MenuAfterSteps(way) == refused) << "refused with the message";
+        EXPECT_TRUE(MenuAfterSteps(std::string(way) + "key Enter\n") == menu) << "the menu stays open";
     }
 }
 
@@ -228,7 +245,7 @@ TEST(MenuRun, TellsItsCallerWhatItChanged) {
         bool replaced, modeChanged;
         bool loadedBefore = false;  // a Drag 'n click puzzle is in play when the menu opens
     } cases[] = {
-        {"OK", "key o\n", false, false},
+        {"OK", "key Enter\nkey Down\nkey Enter\nkey Enter\nkey o\n", false, false, true},
         // Load: the list's first name, level 1, the bar's first mode (Tiled), the message, OK.
         {"a load in the other mode", "key l\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey o\n", true,
          true},
@@ -264,6 +281,48 @@ TEST(MenuRun, TellsItsCallerWhatItChanged) {
         EXPECT_EQ(outcome.puzzleReplaced, c.replaced) << c.what;
         EXPECT_EQ(outcome.modeChanged, c.modeChanged) << c.what;
         EXPECT_FALSE(outcome.pieceTaken) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A name typed into the file list's name box loads as a listed one does, ".PCX" added when it
+// has no extension; a missing or bad file takes LoadPuzzle's own ways out (no message, or the
+// header message) and leaves nothing in play to save.
+TEST(MenuLoad, ATypedNameLoadsThePictureItNames) {
+    testpcx::Picture pic(640, 350);
+    for (size_t i = 0; i < pic.pixels.size(); ++i) pic.pixels[i] = static_cast<uint8_t>(i % 640 / 128 + 1);
+    const std::vector<uint8_t> file = testpcx::Encode(pic);
+    struct Case {
+        const char* typed;
+        const char* saved;  // the .PZF a save writes, "" for none
+    } cases[] = {
+        {"photo1", "PHOTO1.PZF"},
+        {"PHOTO1.pcx", "PHOTO1.PZF"},
+        {"Photo1.PCX", "PHOTO1.PZF"},
+        {"nothere", ""},
+        {"bad", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        pc::Config config;
+        config.args = {"/N"};
+        TestMachine m(config);
+        m.WriteFile("photo1.pcx", std::string(file.begin(), file.end()));
+        m.WriteFile("BAD.PCX", "not a picture at all");
+        // The name, then level 1, Tiled and the loaded message (or, for a refused name, the
+        // header message and two keys the menu ignores); then Save and its message.
+        ASSERT_TRUE(m.Script("sleep 100\ntype l\ntype " + std::string(c.typed) +
+                             "\nkey Enter\nkey Enter\nkey Enter\nkey Enter\ntype s\nkey Enter\nsleep 50\n"));
+        EXPECT_EQ(m.Run(GameMain), 125);
+        if (*c.saved != '\0') {
+            EXPECT_EQ(m.ReadFile(c.saved).size(), 2052u) << "loaded and saved";
+            EXPECT_EQ(PictureName, "PHOTO1.PCX");
+        } else {
+            EXPECT_FALSE(PuzzleLoaded) << "nothing loaded";
+        }
     }
 }
 

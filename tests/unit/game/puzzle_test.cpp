@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -266,10 +267,10 @@ protected:
     // Answers the level window (level `level`), the play-mode bar (its choice kept) and the
     // closing message.
     void AnswerNewPuzzle(int level) {
-        for (int i = 1; i < level; ++i) host_.Press(kDown);
-        host_.Press(modeltest::kEnter);
-        host_.Press(modeltest::kEnter);
-        host_.Press(modeltest::kEnter);
+        for (int i = 1; i < level; ++i) host_.Key(kDown);
+        host_.Key(modeltest::kEnter);
+        host_.Key(modeltest::kEnter);
+        host_.Key(modeltest::kEnter);
     }
 
     bool Load(const std::string& base, int level) {
@@ -350,7 +351,7 @@ TEST_F(LoadTest, RefusedPicturesLeaveThePuzzleInPlay) {
     auto before = Now();
     uint32_t free = pc::MemAvail();
     for (const char* name : {"BADHEAD", "CUT"}) {
-        host_.Press(modeltest::kEnter);  // "Not a 16-color EGA/VGA PCX image"
+        host_.Key(modeltest::kEnter);  // "Not a 16-color EGA/VGA PCX image"
         EXPECT_FALSE(LoadPuzzle(name)) << name;
         EXPECT_FALSE(host_.KeysLeft()) << name << ": the refusal was shown";
         EXPECT_TRUE(PuzzleLoaded);
@@ -431,21 +432,21 @@ TEST_F(LoadTest, SavedCopyIsOfferedAndKeptWhenDeclined) {
     std::swap(BoxGrid(1, 1), BoxGrid(2, 2));
     Grid savedBox = BoxGrid;
     int16_t savedMode = PlayMode;
-    host_.Press(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
+    host_.Key(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
     ASSERT_TRUE(SavePuzzle(kNoCell));
     std::ifstream in(Path("PIC.PZF"), std::ios::binary);
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(file.size(), 2052u);
 
-    host_.Press(testkeys::Make("n"));  // make a new puzzle instead
+    host_.Key(testkeys::Make("n"));  // make a new puzzle instead
     ASSERT_TRUE(Load("PIC", 3));
     EXPECT_EQ(Level, 3);
     std::ifstream again(Path("PIC.PZF"), std::ios::binary);
     EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(again)), {}), file)
         << "the file is left as it was";
 
-    host_.Press(testkeys::Make("y"));  // resume
-    host_.Press(modeltest::kEnter);    // "Puzzle loaded and cut"
+    host_.Key(testkeys::Make("y"));  // resume
+    host_.Key(modeltest::kEnter);    // "Puzzle loaded and cut"
     ASSERT_TRUE(LoadPuzzle("PIC"));
     EXPECT_FALSE(host_.KeysLeft());
     EXPECT_EQ(Level, 1);
@@ -454,33 +455,50 @@ TEST_F(LoadTest, SavedCopyIsOfferedAndKeptWhenDeclined) {
     EXPECT_EQ(PieceCount, 25);
 }
 
-// A saved puzzle may hold coarser classes than a rebuild from the picture would give (a copy
-// saved when two pieces looked alike): it is resumed with exactly those classes.
-TEST_F(LoadTest, ResumedPuzzleKeepsItsStoredClasses) {
-    Write("PIC.PCX", testpcx::Encode(Distinct(350)));
-    ASSERT_TRUE(Load("PIC", 1));
-    host_.Press(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
-    ASSERT_TRUE(SavePuzzle(kNoCell));
-    std::ifstream in(Path("PIC.PZF"), std::ios::binary);
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_EQ(file.size(), 2052u);
-    // Piece 2 in the class of piece 1: its class word, and the expected grid's cell (2, 1).
-    auto word = [&file](size_t w, int16_t v) {
-        file[2 * w] = static_cast<uint8_t>(v & 0xFF);
-        file[2 * w + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+// A save belongs to the picture it was made from. Made from another picture of that name (its
+// photo converted again), its classes would let unlike pieces stand for each other, or keep
+// alike ones apart: such a save is passed over as an inconsistent one is, and left as it was.
+TEST_F(LoadTest, ASaveWhoseClassesContradictThePictureIsNotOffered) {
+    // Level 1 cuts 128 x 70 pieces: a flat top left corner makes pieces 1 and 2 alike.
+    Picture twoAlike = Distinct(350);
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 256; ++x) twoAlike.at(x, y) = 9;
+    struct Case {
+        const char* what;
+        Picture savedFrom, loaded;
+        bool offered;
     };
-    word(2 + 1, 1);
-    word(2 + 256 + 16, 1);
-    Write("PIC.PZF", file);
+    const Case cases[] = {
+        {"the same picture, with look-alikes", twoAlike, twoAlike, true},
+        {"alike pieces kept in two classes", Distinct(350), twoAlike, false},
+        {"unlike pieces in one class", twoAlike, Distinct(350), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("PIC.PCX", testpcx::Encode(c.savedFrom));
+        std::remove(Path("PIC.PZF").c_str());
+        ASSERT_TRUE(Load("PIC", 1));
+        host_.Key(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
+        ASSERT_TRUE(SavePuzzle(kNoCell));
+        std::ifstream in(Path("PIC.PZF"), std::ios::binary);
+        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+        Write("PIC.PCX", testpcx::Encode(c.loaded));
 
-    host_.Press(testkeys::Make("y"));  // resume
-    host_.Press(modeltest::kEnter);    // "Puzzle loaded and cut"
-    ASSERT_TRUE(LoadPuzzle("PIC"));
-    EXPECT_FALSE(host_.KeysLeft());
-    EXPECT_EQ(ClassTable[1], 1);
-    EXPECT_EQ(ClassTable[2], 1) << "the stored class, not the picture's";
-    EXPECT_EQ(ClassTable[3], 3);
-    EXPECT_EQ(ExpectedGrid(2, 1), 1);
+        if (c.offered) {
+            host_.Key(testkeys::Make("y"));  // resume
+            host_.Key(modeltest::kEnter);    // "Puzzle loaded and cut"
+            ASSERT_TRUE(LoadPuzzle("PIC"));
+            EXPECT_FALSE(host_.KeysLeft());
+            EXPECT_EQ(Level, 1);
+        } else {
+            host_.Key(testkeys::Make("y"));  // which the level window passes over, would resume the save
+            ASSERT_TRUE(Load("PIC", 3)) << "the level window comes at once";
+            EXPECT_EQ(Level, 3);
+        }
+        EXPECT_EQ(ClassTable[2], c.loaded.pixels == twoAlike.pixels ? 1 : 2) << "the picture's own classes";
+        std::ifstream again(Path("PIC.PZF"), std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(again)), {}), file);
+    }
 }
 
 }  // namespace

@@ -88,6 +88,26 @@ TEST_P(SamplePictures, PiecesEitherMatchOrClearlyDiffer) {
     }
 }
 
+// The Drag 'n click box shows an empty slot in colour 0: a piece that shows nothing but that
+// colour would look like a hole in the box.
+TEST_P(SamplePictures, NoPieceLooksLikeAnEmptySlot) {
+    for (int16_t level = 1; level <= 5; ++level) {
+        LoadPicture(GetParam());
+        ASSERT_TRUE(PictureLoaded);
+        GetPicturePalette(PuzzlePalette);
+        ASSERT_TRUE(BuildPuzzle(level, TiledMode, nullptr)) << "level " << level;
+        const int bytes = (PieceWidth + 7) / 8;
+        std::vector<uint8_t> slot(4 + static_cast<size_t>(PieceHeight) * 4 * static_cast<size_t>(bytes), 0);
+        std::copy_n(static_cast<const uint8_t*>(PieceImages[1]), 4, slot.begin());  // the same size
+        int empty = 0, first = 0;
+        for (int k = 1; k <= PieceCount; ++k)
+            if (PixelsApart(PieceImages[static_cast<size_t>(k)], slot.data(), PuzzlePalette) == 0)
+                first = first ? first : k, ++empty;
+        EXPECT_EQ(empty, 0) << GetParam() << " level " << level << ": " << empty
+                            << " pieces show only colour 0, the first piece " << first;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, SamplePictures, ::testing::ValuesIn(Samples()),
                          [](const auto& sample) { return sample.param.substr(0, sample.param.find('.')); });
 

@@ -16,7 +16,7 @@
 #include "game/state.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "support/quiet_host.h"
+#include "support/test_host.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +56,7 @@ SavedPuzzleRecord DragLevel1() {
 
 class SaveFileTest : public ::testing::Test {
 protected:
-    QuietHost host;
+    TestHost host;
     fs::path dir;
 
     void SetUp() override {
@@ -192,22 +192,24 @@ TEST_F(SaveFileTest, ConsistencyCheck) {
     EXPECT_FALSE(SavedPuzzleConsistent(drag, 1)) << "a piece on the board and in the box";
 }
 
+// A solved Tiled record of level 5 with 16 columns and `rows` rows.
+SavedPuzzleRecord Level5Tiled(int rows) {
+    SavedPuzzleRecord r;
+    r.playMode = TiledMode;
+    r.level = 5;
+    for (int k = 1; k <= 16 * rows; ++k) r.classTable[static_cast<size_t>(k - 1)] = static_cast<int16_t>(k);
+    for (int row = 1; row <= rows; ++row)
+        for (int c = 1; c <= 16; ++c) {
+            int16_t home = static_cast<int16_t>((row - 1) * 16 + c);
+            r.expected(c, row) = home;
+            r.box(c, row) = home;
+        }
+    return r;
+}
+
 TEST_F(SaveFileTest, LevelGridFollowsTheScreenHeight) {
     // Level 5 is 16 x 14 on 350 lines and 16 x 16 on 480: a record of one is refused on the other.
-    auto build = [](int rows) {
-        SavedPuzzleRecord r;
-        r.playMode = TiledMode;
-        r.level = 5;
-        for (int k = 1; k <= 16 * rows; ++k)
-            r.classTable[static_cast<size_t>(k - 1)] = static_cast<int16_t>(k);
-        for (int row = 1; row <= rows; ++row)
-            for (int c = 1; c <= 16; ++c) {
-                int16_t home = static_cast<int16_t>((row - 1) * 16 + c);
-                r.expected(c, row) = home;
-                r.box(c, row) = home;
-            }
-        return r;
-    };
+    auto build = Level5Tiled;
     EXPECT_TRUE(SavedPuzzleConsistent(build(14), 1));
     EXPECT_FALSE(SavedPuzzleConsistent(build(14), 2));
     EXPECT_TRUE(SavedPuzzleConsistent(build(16), 2));
@@ -243,6 +245,24 @@ TEST_F(SaveFileTest, ReadingOffersOnlyAWholeConsistentRecord) {
     GraphMode = 2;  // the same picture name, now a 480-line picture: level 1 is still 5 x 5
     PutHostFile("PIC.PZF", good);
     EXPECT_TRUE(ReadSavedPuzzle("PIC", r));
+}
+
+// A save is read for the screen the picture beside it has just set: a level-5 save made on the
+// 480-line screen is no puzzle for a 350-line picture of the same name, and the other way round.
+TEST_F(SaveFileTest, ASaveIsReadForTheHeightOfThePictureBesideIt) {
+    struct Case {
+        int savedRows;
+        int16_t screenMode;
+        bool offered;
+    } cases[] = {{16, 2, true}, {16, 1, false}, {14, 1, true}, {14, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.savedRows) + " rows saved, screen mode " +
+                     std::to_string(c.screenMode));
+        PutHostFile("PIC.PZF", Encoded(Level5Tiled(c.savedRows)));
+        GraphMode = c.screenMode;
+        SavedPuzzleRecord r;
+        EXPECT_EQ(ReadSavedPuzzle("PIC", r), c.offered);
+    }
 }
 
 TEST_F(SaveFileTest, TakingARecordSetsTheSixFields) {
@@ -318,6 +338,61 @@ TEST_F(SaveFileTest, FilesOfThePlayerNamedLikeTheTemporaryAreLeftAlone) {
     int files = 0;
     for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
     EXPECT_EQ(files, 3) << "the save, the player's two files, no temporary";
+}
+
+// A save killed before its rename leaves an empty temporary file or one holding a whole
+// record; the next save takes such leftovers away, however many there are, and leaves every
+// other file of those names (the player's) as it was.
+TEST_F(SaveFileTest, LeftoversOfKilledSavesGoAtTheNextSaveAndThePlayersFilesStay) {
+    const std::vector<uint8_t> empty, record = Encoded(TiledLevel1());
+    const std::string text = "the player's own file";
+    const std::vector<uint8_t> mine(text.begin(), text.end());
+    std::vector<uint8_t> half = record;
+    half.resize(1000);
+    std::vector<uint8_t> noPuzzle = record;
+    noPuzzle[2] = 9;  // level 9
+    struct File {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        bool leftover;
+    };
+    struct Case {
+        const char* what;
+        std::vector<File> files;
+    };
+    std::vector<File> hundred;
+    for (int n = 0; n < 100; ++n) {
+        const std::string digits = std::to_string(100 + n).substr(1);
+        hundred.push_back({n == 0 ? "PIC.$$$" : "PIC.$" + digits, n % 2 ? empty : record, true});
+    }
+    const Case cases[] = {
+        {"killed before the write", {{"PIC.$$$", empty, true}}},
+        {"killed after the write", {{"PIC.$$$", record, true}}},
+        {"a hundred of them, which once refused every save", hundred},
+        {"the player's file first, a leftover after it",
+         {{"PIC.$$$", mine, false}, {"PIC.$01", record, true}}},
+        {"files that are no save's",
+         {{"PIC.$$$", half, false}, {"pic.$01", noPuzzle, false}, {"PIC.$02", mine, false}}},
+        {"another picture's", {{"OTHER.$$$", empty, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+        for (const File& f : c.files) PutHostFile(f.name, f.bytes);
+        ASSERT_EQ(WriteSavedPuzzle("PIC.PZF", DragLevel1()), 0);
+        EXPECT_EQ(HostFile("PIC.PZF"), Encoded(DragLevel1()));
+        size_t kept = 0;
+        for (const File& f : c.files) {
+            EXPECT_EQ(fs::exists(dir / f.name), !f.leftover) << f.name;
+            if (!f.leftover) {
+                EXPECT_EQ(HostFile(f.name), f.bytes) << f.name;
+                ++kept;
+            }
+        }
+        size_t files = 0;
+        for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+        EXPECT_EQ(files, kept + 1) << "the save and the player's files, no temporary";
+    }
 }
 
 TEST_F(SaveFileTest, FullDiskLeavesThePreviousSave) {

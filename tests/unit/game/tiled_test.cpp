@@ -245,4 +245,50 @@ TEST(TiledPlay, ArrowsWrapOnEveryEdge) {
     EXPECT_EQ(p.box(1, 5), 21);
 }
 
+// A picture file of flat cells, each piece in the colour of its home cell.
+std::vector<uint8_t> FlatCellsFile() {
+    testpcx::Picture pic(640, 350);
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x)
+            pic.pixels[static_cast<size_t>(y * 640 + x)] =
+                static_cast<uint8_t>((x / 128 + 1 + 5 * (y / 70 + 1)) % 15 + 1);
+    return testpcx::Encode(pic);
+}
+
+int PieceColour(int piece) {
+    return ((piece - 1) % 5 + 1 + 5 * ((piece - 1) / 5 + 1)) % 15 + 1;
+}
+
+// After a load from the menu the frame starts afresh on the new puzzle: on the cell under the
+// pointer, or the top-left one without a mouse, not where the arrows had left it on the old
+// one. Enter then chooses that cell's piece, shown inverted.
+TEST(TiledPlay, AfterALoadTheFrameStartsUnderThePointerOrTopLeft) {
+    struct Case {
+        const char* what;
+        bool mouse;
+        const char* before;  // the pointer and the frame before the menu
+        Cell left, fresh;    // where the arrows left the frame; where it must start after the load
+    } cases[] = {
+        // The load's last message leaves the pointer on its OK button, over cell (3, 3).
+        {"with a mouse", true, "move 192 105\nsleep 50\nkey Right\nsleep 50\n", {3, 2}, {3, 3}},
+        {"without a mouse", false, "key Right\nkey Right\nkey Down\nkey Down\n", {3, 3}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Load: No to saving first, the list's first name, level 1, Tiled, the message, OK; then
+        // Enter chooses the piece under the frame.
+        Played p = Play(Puzzle{},
+                        std::string(c.before) +
+                            "key F10\nkey l\nkey n\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey o\n"
+                            "key Enter\nsleep 50\n",
+                        c.mouse, FlatCellsFile());
+        auto at = [&](const Cell& cell) {
+            return p.At(64 + 128 * (cell.column - 1), 35 + 70 * (cell.row - 1));
+        };
+        EXPECT_EQ(at(c.fresh), 15 - PieceColour(p.box(c.fresh.column, c.fresh.row))) << "chosen";
+        EXPECT_EQ(at(c.left), PieceColour(p.box(c.left.column, c.left.row)))
+            << "not where the arrows had left it";
+    }
+}
+
 }  // namespace

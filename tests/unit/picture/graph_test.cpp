@@ -16,7 +16,7 @@
 
 #include "picture/font8x8.h"
 #include "platform/machine.h"
-#include "support/quiet_host.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ protected:
         return GraphResult();
     }
 
-    QuietHost host_;
+    TestHost host_;
 };
 
 // ---------------------------------------------------------------- scenes against fixtures

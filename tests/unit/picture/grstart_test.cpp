@@ -94,6 +94,18 @@ void EnterVgaModeOnEga() {
     InitGraphics();
 }
 
+void EnterVgaModeOnEgaFromGraphics() {
+    StartDosUtil();
+    StartGraphicsStartup();
+    RegisterDriver();
+    GraphDriver = 3;
+    GraphMode = 1;
+    InitGraphics();
+    GraphDriver = 9;
+    GraphMode = 2;
+    InitGraphics();
+}
+
 void RangeErrorInGraphics() {
     StartDosUtil();
     StartGraphicsStartup();
@@ -119,17 +131,23 @@ protected:
     void Configure(pc::Config& config) override { config.adapter = pc::Adapter::EGA; }
 };
 
+// The report stays on the text screen the program ends on, also when the failed mode change
+// comes from graphics (the exit's return to text mode clears the screen).
 TEST_F(EgaTest, FailedInitReportsAndEndsWithOne) {
-    int code = pc::RunProgram(EnterVgaModeOnEga);
-    EXPECT_EQ(code, 1);
-    std::string text = ScreenText();
-    size_t at = text.find("Graphics error -");
-    ASSERT_NE(at, std::string::npos) << text;
-    size_t eol = text.find('\n', at);
-    ASSERT_NE(eol, std::string::npos);
-    int16_t result = static_cast<int16_t>(std::stoi(text.substr(at + 15, eol - at - 15)));
-    EXPECT_EQ(text.substr(eol + 1, GraphErrorMsg(result).size() + 2), Quote(GraphErrorMsg(result)));
-    EXPECT_EQ(pc::VideoMode(), 3);
+    for (bool fromGraphics : {false, true}) {
+        SCOPED_TRACE(fromGraphics ? "from the 350-line mode" : "from text mode");
+        pc::Boot(config_, host_);
+        int code = pc::RunProgram(fromGraphics ? EnterVgaModeOnEgaFromGraphics : EnterVgaModeOnEga);
+        EXPECT_EQ(code, 1);
+        std::string text = ScreenText();
+        size_t at = text.find("Graphics error -");
+        ASSERT_NE(at, std::string::npos) << text;
+        size_t eol = text.find('\n', at);
+        ASSERT_NE(eol, std::string::npos);
+        int16_t result = static_cast<int16_t>(std::stoi(text.substr(at + 15, eol - at - 15)));
+        EXPECT_EQ(text.substr(eol + 1, GraphErrorMsg(result).size() + 2), Quote(GraphErrorMsg(result)));
+        EXPECT_EQ(pc::VideoMode(), 3);
+    }
 }
 
 TEST_F(GraphicsTest, PendingRunTimeErrorIsReportedOnceInTextMode) {

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "platform/machine.h"
@@ -112,32 +116,127 @@ TEST(DosFiles, CreatingAnExistingNameInAnotherCaseReplacesThatFile) {
     EXPECT_EQ(m.ReadFile("FRESH.PZF"), "made");  // DOS names its new files in upper case
 }
 
-TEST(DosFiles, LongHostNamesAppearAsUniqueAliasesThatOpen) {
+// The DOS name each host file shows as, host name to DOS name.
+std::map<std::string, std::string> DosNames(const TestMachine& m) {
+    std::map<std::string, std::string> byHost;
+    for (const std::string& dos : Find("*.*", pc::kAttrHidden)) {
+        const std::string path = pc::HostPathOf(dos);
+        byHost[path.substr(m.Dir().size() + 1)] = dos;
+    }
+    return byHost;
+}
+
+TEST(DosFiles, LongHostNamesAppearAsAliasesMadeFromTheirOwnName) {
     TestMachine m;
-    m.WriteFile("Mountain Lake.pcx", "lake");
-    m.WriteFile("mountainpeak.pcx", "peak");
-    m.WriteFile("photo.jpeg", "jpeg");
-    m.WriteFile("a.b.c", "dots");
+    struct Case {
+        const char* host;
+        const char* shape;  // the alias: two letters of the name, "~", five of its hash
+    };
+    const Case cases[] = {
+        {"Mountain Lake.pcx", "MO~?????.PCX"}, {"mountainpeak.pcx", "MO~?????.PCX"},
+        {"photo.jpeg", "PH~?????.JPE"},        {"a.b.c", "AB~?????.C"},
+        {".hidden file", "HI~?????"},          {"\xC3\xA9t\xC3\xA9.pcx", "T~??????.PCX"},
+        {"\xC3\xA9.pcx", "_~??????.PCX"},
+    };
+    for (const Case& c : cases) m.WriteFile(c.host, c.host);
     m.WriteFile("SHORT.PCX", "short");
-    const std::vector<std::string> all = Find("*.*");
-    const std::set<std::string> names(all.begin(), all.end());
-    EXPECT_EQ(names,
-              (std::set<std::string>{"MOUNTA~1.PCX", "MOUNTA~2.PCX", "PHOTO~1.JPE", "AB~1.C", "SHORT.PCX"}));
-    EXPECT_EQ(ReadAll("MOUNTA~1.PCX"), "lake");  // host names in byte order: "M" before "m"
-    EXPECT_EQ(ReadAll("mounta~2.pcx"), "peak");
-    EXPECT_EQ(ReadAll("PHOTO~1.JPE"), "jpeg");
-    EXPECT_EQ(Find("*.PCX").size(), 3u);
+    const std::map<std::string, std::string> names = DosNames(m);
+    EXPECT_EQ(names.at("SHORT.PCX"), "SHORT.PCX");
+    std::set<std::string> distinct;
+    for (const Case& c : cases) {
+        const std::string& alias = names.at(c.host);
+        EXPECT_TRUE(pc::WildcardMatch(c.shape, alias) && alias.size() == std::string(c.shape).size())
+            << c.host << " shows as " << alias;
+        EXPECT_EQ(ReadAll(alias), c.host);
+        distinct.insert(alias);
+    }
+    EXPECT_EQ(distinct.size(), std::size(cases));
     EXPECT_EQ(ReadAll("MOUNTAINPEAK.PCX"), "<none>");  // DOS cuts the name to MOUNTAIN.PCX
+    // Saves made under an alias stay paired with their picture from one version to the next.
+    EXPECT_EQ(names.at("Mountain Lake.pcx"), "MO~51UE6.PCX");
+}
+
+TEST(DosFiles, AnAliasDependsOnItsNameAloneWhateverElseTheFolderHolds) {
+    // Each step changes the folder; every long name keeps the alias it had alone in it.
+    const char* const pictures[] = {"Holiday photo B.pcx", "Holiday photo C.pcx"};
+    std::map<std::string, std::string> alone;
+    for (const char* p : pictures) {
+        TestMachine m;
+        m.WriteFile(p, p);
+        alone[p] = DosNames(m).at(p);
+    }
+    TestMachine m;
+    for (const char* p : pictures) m.WriteFile(p, p);
+    const std::function<void()> steps[] = {
+        [&] { m.WriteFile("Holiday photo A.pcx", "A"); },   // sorts before both
+        [&] { m.WriteFile("HOLIDA~1.PCX", "converter"); },  // the converter's names for a clash
+        [&] { m.WriteFile("HOLIDA~2.PCX", "converter"); },
+        [&] { std::filesystem::remove(m.Dir() + "/Holiday photo A.pcx"); },
+        [&] {
+            for (int i = 0; i < 300; ++i) m.WriteFile("Holiday photo " + std::to_string(i) + ".pcx", "x");
+        },
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i]();
+        const std::map<std::string, std::string> names = DosNames(m);
+        for (const char* p : pictures) {
+            EXPECT_EQ(names.at(p), alone[p]) << p << " after step " << i;
+            EXPECT_EQ(ReadAll(alone[p]), p) << "after step " << i;
+        }
+        EXPECT_EQ(ReadAll("HOLIDA~1.PCX"), i >= 1 ? "converter" : "<none>");
+    }
+}
+
+TEST(DosFiles, ARealShortNameIsNeverGivenToAnotherFile) {
+    TestMachine m;
+    m.WriteFile("Holiday photo C.pcx", "long");
+    const std::string alias = DosNames(m).at("Holiday photo C.pcx");
+    // A file whose real name is that alias arrives: it keeps its name, and the long name
+    // takes another alias of its own.
+    m.WriteFile(alias, "short");
+    const std::map<std::string, std::string> names = DosNames(m);
+    EXPECT_EQ(names.at(alias), alias);
+    EXPECT_EQ(ReadAll(alias), "short");
+    const std::string moved = names.at("Holiday photo C.pcx");
+    EXPECT_NE(moved, alias);
+    EXPECT_TRUE(pc::WildcardMatch("HO~?????.PCX", moved)) << moved;
+    EXPECT_EQ(ReadAll(moved), "long");
+}
+
+// Ten thousand long names: each gets an alias of its own, and listing the folder and the file
+// accesses of a load and a save stay quick (once, each access rebuilt every alias and took
+// seconds).
+TEST(DosFiles, AFolderOfTenThousandLongNamesIsListedAndOpenedQuickly) {
+    TestMachine m;
+    m.WriteFile("Holiday photo mine.pcx", "mine");
+    const std::string mine = Find("*.PCX").at(0);
+    constexpr int kNames = 10000;
+    for (int i = 0; i < kNames; ++i) {
+        std::ofstream(m.Dir() + "/Holiday photo " + std::to_string(i) + ".pcx");
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::string> listed = Find("*.PCX");
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()).size(), size_t{kNames + 1});
+    const std::string save = mine.substr(0, mine.find('.')) + ".PZF";
+    for (int round = 0; round < 5; ++round) {  // a load and a save touch the folder about this often
+        EXPECT_EQ(ReadAll(mine), "mine");
+        EXPECT_EQ(WriteAll(save.substr(0, save.find('.')) + ".$$$", "record"), pc::kDosOk);
+        EXPECT_EQ(pc::DosRename(save.substr(0, save.find('.')) + ".$$$", save), pc::kDosOk);
+        EXPECT_EQ(ReadAll(save), "record");
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0) << "the folder's aliases cost more than a sort";
 }
 
 TEST(DosFiles, TwoHostNamesDifferingInCaseGetTwoDosNames) {
     TestMachine m;
     m.WriteFile("PIC.PCX", "upper");
     m.WriteFile("pic.pcx", "lower");
-    const std::vector<std::string> all = Find("*.*");
-    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()), (std::set<std::string>{"PIC.PCX", "PIC~1.PCX"}));
+    const std::map<std::string, std::string> names = DosNames(m);
+    EXPECT_EQ(names.at("PIC.PCX"), "PIC.PCX");  // host names in byte order: "P" before "p"
+    EXPECT_TRUE(pc::WildcardMatch("PI~?????.PCX", names.at("pic.pcx"))) << names.at("pic.pcx");
     EXPECT_EQ(ReadAll("PIC.PCX"), "upper");
-    EXPECT_EQ(ReadAll("PIC~1.PCX"), "lower");
+    EXPECT_EQ(ReadAll(names.at("pic.pcx")), "lower");
 }
 
 TEST(DosFiles, SearchAttributesSelectDirectoriesAndHiddenEntries) {

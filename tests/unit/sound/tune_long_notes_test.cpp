@@ -8,29 +8,23 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "sound/tune.h"
+#include "support/test_host.h"
 
 namespace {
 
-// A virtual clock that only records when the speaker starts and stops.
-class Log : public pc::Host {
-public:
-    struct Change {
-        uint64_t ms;
-        bool on;
-    };
-    std::vector<Change> changes;
-    uint64_t nowUs = 0;
-    uint64_t NowUs() override { return nowUs; }
-    bool NextEvent(pc::HostEvent&) override { return false; }
-    void Wait(uint64_t deadlineUs, bool, bool) override {
-        nowUs = deadlineUs > nowUs ? deadlineUs : nowUs + 1000;
-    }
-    void Present(const pc::Frame&) override {}
-    void Tone(double hz) override {
-        const bool on = hz > 0;
-        if (changes.empty() ? on : changes.back().on != on) changes.push_back({nowUs / 1000, on});
-    }
+// When the speaker started and stopped sounding.
+struct Change {
+    uint64_t ms;
+    bool on;
 };
+std::vector<Change> OnOff(const TestHost& host) {
+    std::vector<Change> changes;
+    for (const auto& [ms, hz] : host.Tones()) {
+        const bool on = hz > 0;
+        if (changes.empty() ? on : changes.back().on != on) changes.push_back({ms, on});
+    }
+    return changes;
+}
 
 TEST(TuneLongNotes, StylesHoldForNotesOfAnyLength) {
     const std::string dots(40, '.');
@@ -40,20 +34,21 @@ TEST(TuneLongNotes, StylesHoldForNotesOfAnyLength) {
     } cases[] = {{"ML", 0}, {"MN", 65535}, {"MS", 65535}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
-        Log host;
+        TestHost host;
         pc::Config config;
         config.currentDir = "/nonexistent";
         pc::Boot(config, host);
         StartTune();
         // C sounds for at most 65535 ms; the rest of its time is silence unless legato.
         PlayTune(std::string(c.style) + "T32L1O2C" + dots + "P64");
-        ASSERT_GE(host.changes.size(), 2u);
-        EXPECT_TRUE(host.changes[0].on);
-        EXPECT_FALSE(host.changes[1].on);
-        EXPECT_EQ(host.changes[1].ms - host.changes[0].ms, 65535u);
+        const std::vector<Change> changes = OnOff(host);
+        ASSERT_GE(changes.size(), 2u);
+        EXPECT_TRUE(changes[0].on);
+        EXPECT_FALSE(changes[1].on);
+        EXPECT_EQ(changes[1].ms - changes[0].ms, 65535u);
         // The rest P64 lasts (240 / 64) * (1000 / 32) = 3 * 31 ms, after the note's silence.
-        const uint64_t end = host.nowUs / 1000;
-        EXPECT_EQ(end - host.changes[1].ms, c.gapMs + 93) << "time after the sound: its silence and the rest";
+        const uint64_t end = host.NowUs() / 1000;
+        EXPECT_EQ(end - changes[1].ms, c.gapMs + 93) << "time after the sound: its silence and the rest";
     }
 }
 

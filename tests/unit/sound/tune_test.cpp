@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -12,59 +11,37 @@
 #include "platform/machine.h"
 #include "platform/tpcrt.h"
 #include "support/keys.h"
+#include "support/test_host.h"
 
 namespace {
 
 constexpr uint8_t kCtrl = testkeys::Make("Ctrl"), kC = testkeys::Make("c"), kA = testkeys::Make("a"),
                   kUp = testkeys::Make("Up");
 
-// A host with a virtual clock that keeps what the speaker did, one entry a change.
-class SpeakerLog : public pc::Host {
-public:
-    struct Change {
-        uint64_t ms;
-        int hz;
-        bool operator==(const Change&) const = default;
-        friend void PrintTo(const Change& c, std::ostream* os) { *os << c.hz << " Hz at " << c.ms << " ms"; }
-    };
-    std::vector<Change> changes;
-    std::deque<pc::HostEvent> events;  // delivered once the clock reaches their time stamps
-    uint64_t nowUs = 0;
-
-    uint64_t NowUs() override { return nowUs; }
-    bool NextEvent(pc::HostEvent& e) override {
-        if (events.empty() || events.front().timeUs > nowUs) return false;
-        e = events.front();
-        events.pop_front();
-        return true;
-    }
-    void Wait(uint64_t deadlineUs, bool wakeOnInput, bool idle) override {
-        // A poll that found nothing lets a millisecond pass; a wait goes to its deadline.
-        uint64_t until = idle ? nowUs + 1000 : deadlineUs;
-        if (until > deadlineUs) until = deadlineUs;
-        if (wakeOnInput && !events.empty() && events.front().timeUs < until) until = events.front().timeUs;
-        nowUs = until > nowUs ? until : nowUs + 1000;
-    }
-    void Present(const pc::Frame&) override {}
-    void Tone(double hz) override {
-        // The timer's whole-number divisor makes every tone a fraction of a hertz high.
-        int h = static_cast<int>(hz);
-        if (!changes.empty() && changes.back().hz == h) return;
-        if (changes.empty() && h == 0) return;
-        changes.push_back({nowUs / 1000, h});
-    }
-    void Scan(uint64_t ms, uint8_t code) {
-        pc::HostEvent e;
-        e.type = pc::HostEvent::Type::ScanCode;
-        e.code = code;
-        e.timeUs = ms * 1000;
-        events.push_back(e);
-    }
+// One change of the speaker, in whole hertz: the timer's whole-number divisor makes every
+// tone a fraction of a hertz high.
+struct Change {
+    uint64_t ms;
+    int hz;
+    bool operator==(const Change&) const = default;
+    friend void PrintTo(const Change& c, std::ostream* os) { *os << c.hz << " Hz at " << c.ms << " ms"; }
 };
+
+// What the speaker did since the host's tones were last cleared, one entry a change.
+std::vector<Change> Changes(const TestHost& host) {
+    std::vector<Change> changes;
+    for (const auto& [ms, hz] : host.Tones()) {
+        const int h = static_cast<int>(hz);
+        if (!changes.empty() && changes.back().hz == h) continue;
+        if (changes.empty() && h == 0) continue;
+        changes.push_back({ms, h});
+    }
+    return changes;
+}
 
 class TuneTest : public ::testing::Test {
 protected:
-    SpeakerLog host;
+    TestHost host;
     void SetUp() override {
         pc::Config config;
         pc::Boot(config, host);
@@ -72,13 +49,14 @@ protected:
     }
     // Plays the string and gives the speaker's changes relative to the start, and the time
     // the tune took.
-    std::pair<std::vector<SpeakerLog::Change>, uint64_t> Play(const std::string& tune) {
-        host.changes.clear();
+    std::pair<std::vector<Change>, uint64_t> Play(const std::string& tune) {
+        host.ClearTones();
         uint64_t start = pc::Millis();
         PlayTune(tune);
         uint64_t took = pc::Millis() - start;
-        for (auto& c : host.changes) c.ms -= start;
-        return {host.changes, took};
+        std::vector<Change> changes = Changes(host);
+        for (auto& c : changes) c.ms -= start;
+        return {changes, took};
     }
 };
 
@@ -157,8 +135,8 @@ TEST_F(TuneTest, NoteAndPauseTimes) {
             continue;
         }
         ASSERT_GE(changes.size(), 2u);
-        EXPECT_EQ(changes[0], (SpeakerLog::Change{0, c.hz}));
-        EXPECT_EQ(changes[1], (SpeakerLog::Change{c.on, 0}));
+        EXPECT_EQ(changes[0], (Change{0, c.hz}));
+        EXPECT_EQ(changes[1], (Change{c.on, 0}));
     }
 }
 
@@ -170,7 +148,7 @@ TEST_F(TuneTest, SettingsLastFromOneTuneToTheNext) {
     EXPECT_EQ(TuneArticulation, 8);
     auto [changes, took] = Play("C");
     EXPECT_EQ(took, 125u);
-    EXPECT_EQ(changes.front(), (SpeakerLog::Change{0, 1047}));
+    EXPECT_EQ(changes.front(), (Change{0, 1047}));
 }
 
 TEST_F(TuneTest, AnMAtTheEndEndsTheTune) {
@@ -184,22 +162,22 @@ TEST_F(TuneTest, CompletionTuneFromAnyState) {
     auto [changes, took] = Play("");
     EXPECT_EQ(took, 0u);
 
-    host.changes.clear();
+    host.ClearTones();
     uint64_t start = pc::Millis();
     PlayCompletionTune();
     EXPECT_EQ(pc::Millis() - start, 6200u);
-    ASSERT_GE(host.changes.size(), 4u);
-    const auto& c = host.changes;
-    EXPECT_EQ(c[0], (SpeakerLog::Change{start + 1200, 784}));        // after P1, G
-    EXPECT_EQ(c[1], (SpeakerLog::Change{start + 1200 + 237, 0}));    // 237 on, 79 off
-    EXPECT_EQ(c[2], (SpeakerLog::Change{start + 1200 + 316, 659}));  // E8
-    EXPECT_EQ(c[3], (SpeakerLog::Change{start + 1200 + 316 + 119, 0}));
+    const std::vector<Change> c = Changes(host);
+    ASSERT_GE(c.size(), 4u);
+    EXPECT_EQ(c[0], (Change{start + 1200, 784}));        // after P1, G
+    EXPECT_EQ(c[1], (Change{start + 1200 + 237, 0}));    // 237 on, 79 off
+    EXPECT_EQ(c[2], (Change{start + 1200 + 316, 659}));  // E8
+    EXPECT_EQ(c[3], (Change{start + 1200 + 316 + 119, 0}));
     // then P8 (150) and A: the third note starts 158 + 150 after E8's start
-    EXPECT_EQ(c[4], (SpeakerLog::Change{start + 1200 + 316 + 158 + 150, 880}));
+    EXPECT_EQ(c[4], (Change{start + 1200 + 316 + 158 + 150, 880}));
     // the last note: C2, 474 on and 158 off, ending the tune
     const auto n = c.size();
-    EXPECT_EQ(c[n - 2], (SpeakerLog::Change{start + 6200 - 632, 523}));
-    EXPECT_EQ(c[n - 1], (SpeakerLog::Change{start + 6200 - 158, 0}));
+    EXPECT_EQ(c[n - 2], (Change{start + 6200 - 632, 523}));
+    EXPECT_EQ(c[n - 1], (Change{start + 6200 - 158, 0}));
     EXPECT_EQ(TuneOctave, 4);
     EXPECT_EQ(TuneLength, 4);
     EXPECT_EQ(TuneTempo, 190);
@@ -209,24 +187,25 @@ TEST_F(TuneTest, CompletionTuneFromAnyState) {
 TEST_F(TuneTest, CtrlCStopsAfterTheSoundingNote) {
     uint64_t start = pc::Millis();
     // Ctrl down, C down and up, Ctrl up while the first note sounds.
-    host.Scan(start + 100, kCtrl);
-    host.Scan(start + 110, kC);
-    host.Scan(start + 120, testkeys::Break("c"));
-    host.Scan(start + 130, testkeys::Break("Ctrl"));
-    host.changes.clear();
+    host.QueueScanCodeAt((start + 100) * 1000, kCtrl);
+    host.QueueScanCodeAt((start + 110) * 1000, kC);
+    host.QueueScanCodeAt((start + 120) * 1000, testkeys::Break("c"));
+    host.QueueScanCodeAt((start + 130) * 1000, testkeys::Break("Ctrl"));
+    host.ClearTones();
     PlayTune("CDEFGAB");
     EXPECT_EQ(pc::Millis() - start, 500u);
-    ASSERT_EQ(host.changes.size(), 2u);
-    EXPECT_EQ(host.changes[1].hz, 0);
+    const std::vector<Change> changes = Changes(host);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1].hz, 0);
     EXPECT_FALSE(crt::CheckBreak);
 }
 
 TEST_F(TuneTest, OtherKeysAreThrownAway) {
     uint64_t start = pc::Millis();
-    host.Scan(start + 100, kA);
-    host.Scan(start + 110, testkeys::Break("a"));
-    host.Scan(start + 600, kUp);  // an extended key
-    host.Scan(start + 610, testkeys::Break("Up"));
+    host.QueueScanCodeAt((start + 100) * 1000, kA);
+    host.QueueScanCodeAt((start + 110) * 1000, testkeys::Break("a"));
+    host.QueueScanCodeAt((start + 600) * 1000, kUp);  // an extended key
+    host.QueueScanCodeAt((start + 610) * 1000, testkeys::Break("Up"));
     PlayTune("CDE");
     EXPECT_EQ(pc::Millis() - start, 1500u);
     EXPECT_FALSE(crt::KeyPressed());

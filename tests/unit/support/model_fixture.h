@@ -18,11 +18,9 @@
 #include "platform/machine.h"
 #include "support/keys.h"
 #include "support/pcx_writer.h"
-#include "support/quiet_host.h"
+#include "support/test_host.h"
 
 namespace modeltest {
-
-using QuietHost = ::QuietHost;
 
 constexpr uint8_t kEnter = testkeys::Make("Enter"), kEsc = testkeys::Make("Esc"),
                   kSpace = testkeys::Make("Space");
@@ -66,7 +64,7 @@ protected:
         testpcx::WriteFile(Path(name), bytes);
     }
 
-    QuietHost host_;
+    TestHost host_;
     pc::Config config_;
     std::filesystem::path dir_;
 };

@@ -27,13 +27,13 @@ protected:
         background = Screen();
     }
 
-    static void Shifted(ScriptHost& h, uint8_t make) {
+    static void Shifted(TestHost& h, uint8_t make) {
         h.KeyDown(kLeftShift);
         h.Key(make);
         h.KeyUp(kLeftShift);
     }
 
-    static void WithAlt(ScriptHost& h, uint8_t make) {
+    static void WithAlt(TestHost& h, uint8_t make) {
         h.KeyDown(kAlt);
         h.Key(make);
         h.KeyUp(kAlt);
@@ -83,17 +83,17 @@ TEST_F(MsgBoxTest, TheQueryBoxIsCentredAroundItsQuestion) {
 TEST_F(MsgBoxTest, QueryAnswersByKey) {
     struct Case {
         const char* name;
-        std::function<void(ScriptHost&)> keys;
+        std::function<void(TestHost&)> keys;
         bool answer;
     };
     const Case cases[] = {
-        {"y", [](ScriptHost& h) { h.Key(kKeyY); }, true},
-        {"Y", [](ScriptHost& h) { Shifted(h, kKeyY); }, true},
-        {"n", [](ScriptHost& h) { h.Key(kKeyN); }, false},
-        {"N", [](ScriptHost& h) { Shifted(h, kKeyN); }, false},
-        {"Esc", [](ScriptHost& h) { h.Key(kEsc); }, false},
+        {"y", [](TestHost& h) { h.Key(kKeyY); }, true},
+        {"Y", [](TestHost& h) { Shifted(h, kKeyY); }, true},
+        {"n", [](TestHost& h) { h.Key(kKeyN); }, false},
+        {"N", [](TestHost& h) { Shifted(h, kKeyN); }, false},
+        {"Esc", [](TestHost& h) { h.Key(kEsc); }, false},
         {"Enter, Space, Up and a do nothing",
-         [](ScriptHost& h) {
+         [](TestHost& h) {
              h.Key(kEnter);
              h.Key(kSpace);
              h.Key(kUp);
@@ -103,14 +103,14 @@ TEST_F(MsgBoxTest, QueryAnswersByKey) {
          true},
         // Extended keys whose scan codes equal the letters' codes are no answer.
         {"Shift+F6 (scan code of Y) and Alt+2 (of y) do nothing",
-         [](ScriptHost& h) {
+         [](TestHost& h) {
              Shifted(h, kF6);
              WithAlt(h, kKey2);
              h.Key(kKeyN);
          },
          false},
         {"Alt+F7 (scan code of n) does nothing",
-         [](ScriptHost& h) {
+         [](TestHost& h) {
              WithAlt(h, kF7);
              h.Key(kKeyY);
          },
@@ -230,17 +230,17 @@ TEST_F(MsgBoxTest, AskYesNoRefusesAWindowItCannotUse) {
 TEST_F(MsgBoxTest, WaitOkTakesAnyKeyOrAClickOnOk) {
     struct Case {
         const char* name;
-        std::function<void(ScriptHost&)> input;
+        std::function<void(TestHost&)> input;
     };
     // OK is at (x + 80, y + 44) of a 200 x 60 window at (200, 100): 280 .. 317 by 144 .. 155.
     const Case cases[] = {
-        {"Enter", [](ScriptHost& h) { h.Key(kEnter); }},
-        {"Esc", [](ScriptHost& h) { h.Key(kEsc); }},
-        {"a letter", [](ScriptHost& h) { h.Key(kKeyA); }},
-        {"F1", [](ScriptHost& h) { h.Key(testkeys::Make("F1")); }},
-        {"a click on OK", [](ScriptHost& h) { h.ClickAt(300, 150); }},
+        {"Enter", [](TestHost& h) { h.Key(kEnter); }},
+        {"Esc", [](TestHost& h) { h.Key(kEsc); }},
+        {"a letter", [](TestHost& h) { h.Key(kKeyA); }},
+        {"F1", [](TestHost& h) { h.Key(testkeys::Make("F1")); }},
+        {"a click on OK", [](TestHost& h) { h.ClickAt(300, 150); }},
         {"clicks beside, then OK",
-         [](ScriptHost& h) {
+         [](TestHost& h) {
              h.ClickAt(220, 120);
              h.ClickAt(279, 150);
              h.ClickAt(317, 155);

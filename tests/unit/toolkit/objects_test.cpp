@@ -420,8 +420,15 @@ void OptionText(std::string& text, int16_t) {
     text = "Option";
 }
 
-// A radio bar that gets its window's storage and nothing more for its squares.
-void BarWithNoRoomForItsSquares() {
+// A radio bar with no memory at all: its squares are asked for first, before its window.
+void BarWithNoRoomAtAll() {
+    SpendHeapDownTo(0);
+    RadioBar bar(100, 100, 2, "Title", OptionText);
+    (void)bar;
+}
+
+// A radio bar that gets its window's storage and nothing more: the squares take part of it.
+void BarWithRoomForItsWindowOnly() {
     uint32_t storage = pc::MemAvail();
     {
         GWin window(100, 100, 194, 168, 11);  // the bar's own window: 34 + 60 by 36 + 2 x 16
@@ -439,7 +446,8 @@ TEST_F(ObjectsTest, AFailedAllocationEndsTheProgramWithItsReport) {
     } cases[] = {
         {BuildTooManyWindows, "GWIN|STORAGE"},
         {MoveWithNoRoomForTheImage, "GWIN|MOVE"},
-        {BarWithNoRoomForItsSquares, "RADIOBAR|BUTTONS"},
+        {BarWithNoRoomAtAll, "RADIOBAR|BUTTONS"},
+        {BarWithRoomForItsWindowOnly, "GWIN|STORAGE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -529,11 +537,11 @@ namespace {
 TEST_F(ObjectsTest, EveryOperationGivesThePointerBack) {
     struct Case {
         const char* name;
-        std::function<void(ScriptHost&)> run;
+        std::function<void(TestHost&)> run;
     };
     const Case cases[] = {
         {"plain window drawn and hidden",
-         [](ScriptHost&) {
+         [](TestHost&) {
              GWin w(100, 100, 299, 199, 3);
              w.EnableZoom();
              w.Draw();
@@ -542,15 +550,15 @@ TEST_F(ObjectsTest, EveryOperationGivesThePointerBack) {
              w.Hide();
          }},
         {"titled window, lines and text",
-         [](ScriptHost&) {
+         [](TestHost&) {
              GWin w(100, 100, 299, 199, 3);
              w.OpenTitled("Title", kOwnColour);
              w.ClearLines(1, 2);
              w.WriteBelowTitle(5, 5, "Text");
          }},
-        {"title too wide", [](ScriptHost&) { GWin(100, 100, 120, 199, 3).OpenTitled("Far too wide", 1); }},
+        {"title too wide", [](TestHost&) { GWin(100, 100, 120, 199, 3).OpenTitled("Far too wide", 1); }},
         {"panel looks",
-         [](ScriptHost&) {
+         [](TestHost&) {
              Panel p(10, 10, 50, 30, 3);
              p.Draw();
              p.Select(4);
@@ -559,7 +567,7 @@ TEST_F(ObjectsTest, EveryOperationGivesThePointerBack) {
              p.WriteCell(0, 0, "A", 0);
          }},
         {"buttons",
-         [](ScriptHost&) {
+         [](TestHost&) {
              PushButton b(10, 10, "Yes ");
              b.Draw();
              b.PressLook();
@@ -570,7 +578,7 @@ TEST_F(ObjectsTest, EveryOperationGivesThePointerBack) {
              DrawGlyphBox(140, 10, 9);
          }},
         {"moved window",
-         [](ScriptHost& h) {
+         [](TestHost& h) {
              GWin w(100, 100, 299, 199, 3);
              w.Draw();
              h.MoveTo(150, 150);
@@ -582,17 +590,17 @@ TEST_F(ObjectsTest, EveryOperationGivesThePointerBack) {
              w.WaitOk();
          }},
         {"query answered by a click",
-         [](ScriptHost& h) {
+         [](TestHost& h) {
              h.ClickAt(230, 190);
              Query("You have an unfinished copy of this puzzle on disk.  Load it?");
          }},
         {"query answered by a key",
-         [](ScriptHost& h) {
+         [](TestHost& h) {
              h.Key(kKeyN);
              Query("Go on?");
          }},
         {"black screen woken",
-         [](ScriptHost& h) {
+         [](TestHost& h) {
              BlankRequest = true;
              h.Key(kKeyA);
              bool left, right, key;

@@ -167,22 +167,22 @@ TEST_F(PollTest, KeysAndButtonsRestartTheCountdownButMovesDoNot) {
 TEST_F(PollTest, TheBlackScreenWakesOnKeysButtonsAndShiftsAndSwallowsThem) {
     struct Case {
         const char* name;
-        std::function<void(ScriptHost&)> wake;
+        std::function<void(TestHost&)> wake;
     };
     const Case cases[] = {
-        {"a key", [](ScriptHost& h) { h.Key(kKeyA); }},
-        {"Enter", [](ScriptHost& h) { h.Key(kEnter); }},
-        {"a left click", [](ScriptHost& h) { h.Click(0); }},
-        {"a right click", [](ScriptHost& h) { h.Click(1); }},
+        {"a key", [](TestHost& h) { h.Key(kKeyA); }},
+        {"Enter", [](TestHost& h) { h.Key(kEnter); }},
+        {"a left click", [](TestHost& h) { h.Click(0); }},
+        {"a right click", [](TestHost& h) { h.Click(1); }},
         {"Shift alone",
-         [](ScriptHost& h) {
+         [](TestHost& h) {
              h.KeyDown(kLeftShift);
              h.SleepMs(100);  // held as a hand holds it
              h.KeyUp(kLeftShift);
          }},
-        {"Caps Lock", [](ScriptHost& h) { h.Key(kCapsLock); }},
+        {"Caps Lock", [](TestHost& h) { h.Key(kCapsLock); }},
         {"Ctrl alone",
-         [](ScriptHost& h) {
+         [](TestHost& h) {
              h.KeyDown(kCtrl);
              h.SleepMs(100);  // held as a hand holds it
              h.KeyUp(kCtrl);

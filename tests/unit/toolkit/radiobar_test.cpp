@@ -143,7 +143,7 @@ TEST(RadioBar, F1CallsTheHelpHandlerAndTheBarGoesOn) {
 }
 
 // Keeps every frame the machine shows, with its time: the looks that last only for a pause.
-class FrameLog : public toolkittest::ScriptHost {
+class FrameLog : public TestHost {
 public:
     struct Shot {
         uint64_t ms;
@@ -152,7 +152,7 @@ public:
     };
     std::vector<Shot> shots;
     void Present(const pc::Frame& f) override {
-        ScriptHost::Present(f);
+        TestHost::Present(f);
         if (f.textMode) return;
         shots.push_back({NowUs() / 1000, std::vector<uint8_t>(f.pixels, f.pixels + 640 * 350)});
     }
