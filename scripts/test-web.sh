@@ -30,7 +30,8 @@ fi
 want="$(node -e 'console.log(require(process.argv[1]).packages["node_modules/playwright-core"].version)' "$src/web/package-lock.json")"
 have="$(node -e 'try { console.log(require(process.argv[1]).version) } catch (e) { console.log("") }' \
     "$src/web/node_modules/playwright-core/package.json")"
-if [ "$want" != "$have" ]; then
+# axe-core (the accessibility check) comes with it from the same lock file.
+if [ "$want" != "$have" ] || [ ! -f "$src/web/node_modules/axe-core/axe.min.js" ]; then
     (cd "$src/web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
 

@@ -1,5 +1,6 @@
 // shell.js: the page around the game: drawing on the canvas, the sound, the folder kept in
-// IndexedDB, adding pictures and saves from the computer, downloading them again.
+// IndexedDB, adding pictures and saves from the computer, downloading them again, and the
+// hands that have no mouse: touch gestures, zoom, the bar's keys, the "Keyboard only" switch.
 'use strict';
 
 (function () {
@@ -59,9 +60,10 @@
   // device pixels holds, nearest pixel; the browser smooths it the rest of the way.
   function showSharp() {
     if (scaling !== 'sharp') return;
-    const ratio = window.devicePixelRatio || 1;
-    const kx = Math.max(1, Math.floor(parseFloat(canvas.style.width) * ratio / canvas.width));
-    const ky = Math.max(1, Math.floor(parseFloat(canvas.style.height) * ratio / canvas.height));
+    // Zoomed in, the screen is drawn larger too (within a size any browser keeps).
+    const ratio = (window.devicePixelRatio || 1) * (page.zoom ? page.zoom.scale : 1);
+    const kx = Math.max(1, Math.min(Math.floor(4096 / canvas.width), Math.floor(parseFloat(canvas.style.width) * ratio / canvas.width)));
+    const ky = Math.max(1, Math.min(Math.floor(4096 / canvas.height), Math.floor(parseFloat(canvas.style.height) * ratio / canvas.height)));
     if (shown.width !== canvas.width * kx || shown.height !== canvas.height * ky) {
       shown.width = canvas.width * kx;
       shown.height = canvas.height * ky;
@@ -85,6 +87,7 @@
     canvas.style.width = cssWidth + 'px';
     canvas.style.height = cssHeight + 'px';
     textScreen.style.fontSize = Math.max(6, cssHeight / 25 / 1.15 * 0.95) + 'px';
+    if (page.zoom) setZoom(page.zoom.scale, page.zoom.x, page.zoom.y);  // kept inside the new size
     showSharp();
   }
   // The stage shrinks when the bar grows (the file list opened), not only when the window does.
@@ -135,15 +138,17 @@
       gain.gain.value = 0;
       oscillator.connect(gain).connect(audio.destination);
       oscillator.start();
-      audio.onstatechange = showAudioState;
+      audio.onstatechange = () => { showAudioState(); showMute(); };
     }
     if (audio.state === 'suspended' && !resting) audio.resume();
     showAudioState();
     applyTone();
+    showMute();
   }
   window.addEventListener('keydown', startAudio, true);
   window.addEventListener('mousedown', startAudio, true);
   window.addEventListener('touchstart', startAudio, true);
+  window.addEventListener('touchend', startAudio, true);  // the gesture browsers count for sound
 
   function applyTone() {
     if (!audio) return;
@@ -209,7 +214,11 @@
   }
 
   function showMute() {
-    muteButton.textContent = page.muted ? 'Sound: off' : 'Sound: on';
+    // Until the first key or tap the browser lets no sound out: the button says so.
+    const waiting = !page.muted && page.audio === 'off';
+    // All three words take the same place, so the page does not move under a finger.
+    const shows = page.muted ? 'off' : waiting ? 'waiting' : 'on';
+    for (const span of muteButton.children) span.classList.toggle('shown', span.dataset.shows === shows);
     muteButton.setAttribute('aria-pressed', String(page.muted));
   }
   // Converted pictures fit the 350-line screen unless the player asks for 480 lines; kept.
@@ -224,8 +233,13 @@
   });
   showMute();
 
-  // Buttons give the focus back at once: keys belong to the game, not to the last button pressed.
-  for (const b of document.querySelectorAll('#bar button, #bar summary')) b.addEventListener('mouseup', () => b.blur());
+  // A control clicked or tapped gives the focus back to the game, so its keys go on reaching
+  // it; one worked from the keyboard keeps it, so Tab goes on from there.
+  for (const b of document.querySelectorAll('#bar button, #bar summary, #bar input')) {
+    b.addEventListener('click', (e) => { if (e.detail > 0) canvas.focus({ preventScroll: true }); });
+  }
+  // A press on the game gives it the keys (the press itself is kept from the browser).
+  canvas.addEventListener('mousedown', () => canvas.focus({ preventScroll: true }));
 
   // ------------------------------------------------------------ the folder in IndexedDB
 
@@ -566,10 +580,188 @@
     }, (e) => console.warn('no offline play: ' + e));
   }
 
+  // ------------------------------------------------------------ every hand: keys, touch, zoom
+
+  // A key for the game from the page's own buttons, as the keyboard would type it.
+  function sendKey(code) {
+    const key = code === 'Escape' ? 'Escape' : code;
+    canvas.dispatchEvent(new KeyboardEvent('keydown', { code, key, bubbles: true, cancelable: true }));
+    setTimeout(() => canvas.dispatchEvent(new KeyboardEvent('keyup', { code, key, bubbles: true, cancelable: true })), 40);
+  }
+  for (const b of document.querySelectorAll('#keys button')) b.addEventListener('click', () => sendKey(b.dataset.code));
+
+  // The browser's own full screen; a phone on its side then gives the game its whole height.
+  function fullScreenButton() {
+    const button = document.getElementById('fullscreen');
+    const root = document.documentElement;
+    if (!document.fullscreenEnabled || !root.requestFullscreen) return;
+    button.hidden = false;
+    const show = () => { button.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen'; };
+    button.addEventListener('click', () => {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else root.requestFullscreen({ navigationUI: 'hide' }).catch((e) => say('No full screen: ' + e.message, true));
+    });
+    document.addEventListener('fullscreenchange', show);
+    show();
+  }
+  fullScreenButton();
+
+  // "Keyboard only": the game's /M, kept in the browser; the game starts again with it.
+  function keyboardOnly() { return localStorage.getItem('jigsaw16.keyboardOnly') === '1'; }
+  function keyboardOnlySwitch() {
+    const box = document.getElementById('keyboard-only');
+    box.checked = keyboardOnly();
+    box.addEventListener('change', () => {
+      localStorage.setItem('jigsaw16.keyboardOnly', box.checked ? '1' : '0');
+      if (puzzleUnsaved()) {
+        say('Keyboard only ' + (box.checked ? 'starts' : 'ends') + ' when the game starts again: save your puzzle, then reload the page.');
+        relist.hidden = false;
+      } else {
+        flush().then(() => location.reload());
+      }
+    });
+  }
+  keyboardOnlySwitch();
+
+  // Zoom: two fingers pinch the screen larger (up to 4 times) and carry it; one finger plays
+  // on, through the transform. The whole screen again at 1, or with the button.
+  const zoomed = document.getElementById('zoomed');
+  const unzoom = document.getElementById('unzoom');
+  const zoom = page.zoom = { scale: 1, x: 0, y: 0 };
+  function setZoom(scale, x, y) {
+    const w = canvas.offsetWidth, hgt = canvas.offsetHeight;
+    zoom.scale = Math.min(4, Math.max(1, scale));
+    if (zoom.scale < 1.02) zoom.scale = 1;
+    // The screen always covers its frame: no black edge is pulled in.
+    zoom.x = Math.min(0, Math.max(w * (1 - zoom.scale), x));
+    zoom.y = Math.min(0, Math.max(hgt * (1 - zoom.scale), y));
+    zoomed.style.transform = zoom.scale === 1 ? '' : `translate(${zoom.x}px, ${zoom.y}px) scale(${zoom.scale})`;
+    unzoom.hidden = zoom.scale === 1;
+    showSharp();
+  }
+  unzoom.addEventListener('click', () => setZoom(1, 0, 0));
+
+  // Touch: a tap is a click where the finger lifts; a finger carried and lifted clicks where
+  // it lifts; a finger held still is the right button at once (the menu, or a window picked
+  // up, which follows the finger and is put down where it lifts); in Tiled play a finger drawn
+  // from one piece to another exchanges them, as two clicks would. The game hears mouse events.
+  const LONG_PRESS_MS = 500, SLOP_PX = 10;
+  const touchHint = document.getElementById('touch-hint');
+  const touchScreen = navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
+  touchHint.hidden = !touchScreen || localStorage.getItem('jigsaw16.longPressed') === '1';
+  page.longPresses = 0;
+
+  function touchGestures() {
+    let finger = null;  // the one finger playing: {id, x0, y0, x, y, moved, long, tiled, timer}
+    let pinch = null;   // two fingers: {d0, mx0, my0, scale0, x0, y0}
+    const touchState = () => (window.Module && Module._web_touch_state ? Module._web_touch_state() : 0);
+    const mouse = (type, x, y, button = 0) => canvas.dispatchEvent(new MouseEvent(type, {
+      clientX: x, clientY: y, button, buttons: type === 'mousedown' ? (button === 2 ? 2 : 1) : 0,
+      bubbles: true, cancelable: true, view: window }));
+    const clickAt = (x, y, button = 0) => { mouse('mousemove', x, y); mouse('mousedown', x, y, button); mouse('mouseup', x, y, button); };
+    const two = (list) => {
+      const [a, b] = [list[0], list[1]];
+      return { d: Math.hypot(a.clientX - b.clientX, a.clientY - b.clientY) || 1,
+        mx: (a.clientX + b.clientX) / 2, my: (a.clientY + b.clientY) / 2 };
+    };
+    const frameBox = () => document.getElementById('frame').getBoundingClientRect();
+
+    function longPress() {
+      if (!finger || finger.moved) return;
+      finger.long = true;
+      clickAt(finger.x, finger.y, 2);
+      page.longPresses++;
+    }
+    // The hint goes once a long press is over: hidden during one, the page could move under the finger.
+    function longPressLearnt() {
+      if (touchHint.hidden) return;
+      touchHint.hidden = true;
+      localStorage.setItem('jigsaw16.longPressed', '1');
+    }
+
+    canvas.addEventListener('touchstart', (e) => {
+      e.preventDefault();
+      canvas.focus({ preventScroll: true });
+      if (e.touches.length >= 2) {
+        // A second finger: whatever the first was doing is no click; the two zoom and carry.
+        if (finger) clearTimeout(finger.timer);
+        finger = null;
+        const g = two(e.touches), box = frameBox();
+        pinch = { d0: g.d, mx0: g.mx - box.left, my0: g.my - box.top, scale0: zoom.scale, x0: zoom.x, y0: zoom.y };
+        return;
+      }
+      if (pinch) return;
+      const t = e.changedTouches[0];
+      finger = { id: t.identifier, x0: t.clientX, y0: t.clientY, x: t.clientX, y: t.clientY, moved: false, long: false,
+        tiled: (touchState() & 2) !== 0 };
+      finger.timer = setTimeout(longPress, LONG_PRESS_MS);
+      mouse('mousemove', t.clientX, t.clientY);
+    }, { passive: false });
+
+    canvas.addEventListener('touchmove', (e) => {
+      e.preventDefault();
+      if (pinch && e.touches.length >= 2) {
+        const g = two(e.touches), box = frameBox();
+        const scale = Math.min(4, Math.max(1, pinch.scale0 * g.d / pinch.d0));
+        // The point of the screen under the fingers' middle stays under it.
+        const k = scale / pinch.scale0;
+        setZoom(scale, g.mx - box.left - (pinch.mx0 - pinch.x0) * k, g.my - box.top - (pinch.my0 - pinch.y0) * k);
+        return;
+      }
+      if (!finger) return;
+      const t = Array.from(e.changedTouches).find((c) => c.identifier === finger.id);
+      if (!t) return;
+      finger.x = t.clientX;
+      finger.y = t.clientY;
+      if (Math.hypot(finger.x - finger.x0, finger.y - finger.y0) > SLOP_PX && !finger.moved) {
+        finger.moved = true;
+        clearTimeout(finger.timer);
+      }
+      mouse('mousemove', finger.x, finger.y);
+    }, { passive: false });
+
+    const end = (e, cancelled) => {
+      e.preventDefault();
+      if (pinch) {
+        if (e.touches.length === 0) pinch = null;
+        return;
+      }
+      if (!finger || !Array.from(e.changedTouches).some((c) => c.identifier === finger.id)) return;
+      const f = finger;
+      finger = null;
+      clearTimeout(f.timer);
+      if (cancelled) return;
+      if (f.long) {
+        // A window picked up by the long press is put down where the finger lifts.
+        if (touchState() & 1) clickAt(f.x, f.y, 2);
+        longPressLearnt();
+      } else if (f.moved && f.tiled && (touchState() & 2)) {
+        // The second click once the game has taken the first and waits again (it follows the
+        // pointer only while it waits, so a click sent at once would land on the first piece).
+        clickAt(f.x0, f.y0);
+        let taken = false;
+        const started = performance.now();
+        const second = () => {
+          const waiting = (touchState() & 2) !== 0;
+          if (!waiting) taken = true;
+          if ((taken && waiting) || performance.now() - started > 1000) clickAt(f.x, f.y);
+          else setTimeout(second, 10);
+        };
+        setTimeout(second, 10);
+      } else {
+        clickAt(f.x, f.y);
+      }
+    };
+    canvas.addEventListener('touchend', (e) => end(e, false), { passive: false });
+    canvas.addEventListener('touchcancel', (e) => end(e, true), { passive: false });
+  }
+  touchGestures();
+
   // ------------------------------------------------------------ the program
 
   // Host options from the address, as on a command line: index.html?args=/N+--adapter+ega
   const args = (new URLSearchParams(location.search).get('args') || '').split(/\s+/).filter(Boolean);
+  if (keyboardOnly() && !args.some((a) => /^[/-]m$/i.test(a))) args.unshift('/M');
 
   window.Module = {
     arguments: args,
@@ -579,6 +771,7 @@
       say('');
       listFiles();
       keepForOffline();
+      canvas.focus({ preventScroll: true });
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),

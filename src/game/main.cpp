@@ -114,3 +114,7 @@ void GameMain() {
         playHandler();
     }
 }
+
+GestureState CurrentGestureState() {
+    return GestureState{WindowCarried, TiledWaitingForClick};
+}

@@ -13,3 +13,12 @@ void StartServiceModules();
 void EnterGraphics();
 // A clear screen, the toolkit's colours, both palettes from the library's and no puzzle yet.
 void SetUpGameScreen();
+
+// What a touch screen's host must know to turn gestures into the mouse's clicks: whether a
+// window's outline is being carried (a lifted finger puts it down) and whether Tiled play waits
+// for a click (a finger drawn from one piece to another exchanges them).
+struct GestureState {
+    bool windowCarried;
+    bool tiledWaiting;
+};
+GestureState CurrentGestureState();

@@ -56,6 +56,8 @@ void StartAfresh() {
 
 }  // namespace
 
+bool TiledWaitingForClick = false;
+
 void TiledClick() {
     if (!PuzzleLoaded) return;
     selected = !selected;
@@ -94,6 +96,12 @@ void FrameToPointer() {
 
 // Waits for a click or a key; meanwhile the frame follows the pointer when it moves.
 void WaitFollowingPointer(bool& left, bool& right, bool& key) {
+    struct Waiting {
+        Waiting() { TiledWaitingForClick = true; }
+        ~Waiting() { TiledWaitingForClick = false; }
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+    } waiting;
     for (;;) {
         PollEvent(left, right, key, false);
         if (left || right || key) return;

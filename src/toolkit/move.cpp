@@ -1,4 +1,6 @@
 // move.cpp: carrying a window's outline with the mouse and putting its image down elsewhere.
+#include <optional>
+
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
@@ -22,6 +24,20 @@ void GWin::KeepOnScreen() {
     y = static_cast<int16_t>(ny);
 }
 
+bool WindowCarried = false;
+
+namespace {
+
+// Cleared on every way out, the program's end included.
+struct Carrying {
+    Carrying() { WindowCarried = true; }
+    ~Carrying() { WindowCarried = false; }
+    Carrying(const Carrying&) = delete;
+    Carrying& operator=(const Carrying&) = delete;
+};
+
+}  // namespace
+
 void GWin::Move() {
     // Only a drawn window can be carried, and only a mouse can drop it again.
     if (!storageOk || !drawn || !MousePresent) return;
@@ -36,6 +52,7 @@ void GWin::Move() {
     SetWriteMode(XORPut);
     SetColor(MaxColor);
     Rectangle(nx, ny, nx + width - 1, ny + height - 1);
+    std::optional<Carrying> carrying(std::in_place);
     while (!RightButtonDown()) {
         if (MouseX == ox && MouseY == oy) continue;
         Rectangle(nx, ny, nx + width - 1, ny + height - 1);
@@ -46,6 +63,7 @@ void GWin::Move() {
         ClampWindowCorner(nx, ny, width, height);
         Rectangle(nx, ny, nx + width - 1, ny + height - 1);
     }
+    carrying.reset();
     WaitMouseRelease(2);
     x = static_cast<int16_t>(nx);
     y = static_cast<int16_t>(ny);

@@ -173,3 +173,7 @@ public:
 
     uint8_t glyph;
 };
+
+// True while Move carries a window's outline, for a host that must know whether a lifted
+// finger ends a move (a touch screen has no second press to put the window down).
+extern bool WindowCarried;

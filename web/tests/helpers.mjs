@@ -320,3 +320,83 @@ export function encodePcx(width, height, pixels, palette) {
   }
   return Buffer.from(out);
 }
+
+// ------------------------------------------------------------ a finger on a touch screen
+// Touches go through the DevTools protocol (`cdp`, a CDPSession of the page): one finger or
+// two, as a phone's screen reports them. No mouse event is sent.
+
+async function touch(cdp, type, points) {
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: i + 1 })) });
+}
+
+// A tap on screen pixel (x, y) of the game.
+export async function tap(page, x, y) {
+  const p = await pagePoint(page, x, y);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+// A tap on one of the page's buttons, found by its accessible name.
+export async function tapButton(page, name) {
+  const b = await page.getByRole('button', { name, exact: true }).boundingBox();
+  assert.ok(b, `the button "${name}" is shown`);
+  await page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+}
+
+// A finger put down on screen pixel `from`, held `ms`, carried to `to` (if given) in `steps`,
+// and lifted there. `holdFirst` holds before carrying (a long press that then moves).
+export async function finger(page, cdp, from, { to = null, ms = 0, holdFirst = false, steps = 6 } = {}) {
+  const p = await pagePoint(page, ...from);
+  await touch(cdp, 'touchStart', [p]);
+  if (holdFirst) await sleep(ms);
+  if (to) {
+    const q = await pagePoint(page, ...to);
+    for (let i = 1; i <= steps; i++) {
+      await sleep(25);
+      await touch(cdp, 'touchMove', [{ x: p.x + (q.x - p.x) * i / steps, y: p.y + (q.y - p.y) * i / steps }]);
+    }
+  }
+  if (!holdFirst) await sleep(ms);
+  await touch(cdp, 'touchEnd', []);
+}
+
+// Two fingers `apart` CSS pixels apart around the page point `at`, spread (or pinched) by
+// `factor` and carried by `by` ({x, y} CSS pixels) together, then lifted.
+export async function pinch(cdp, at, { apart = 60, factor = 1, by = { x: 0, y: 0 }, steps = 8 } = {}) {
+  const at2 = (d, c) => [{ x: c.x - d / 2, y: c.y }, { x: c.x + d / 2, y: c.y }];
+  await touch(cdp, 'touchStart', at2(apart, at));
+  for (let i = 1; i <= steps; i++) {
+    await sleep(20);
+    const d = apart * (1 + (factor - 1) * i / steps);
+    await touch(cdp, 'touchMove', at2(d, { x: at.x + by.x * i / steps, y: at.y + by.y * i / steps }));
+  }
+  await touch(cdp, 'touchEnd', []);
+  await sleep(50);
+}
+
+// Drag 'n click: the board's cells in row order, each with a box cell holding a piece of its
+// kind, no box cell used twice (taking a piece leaves its box cell empty).
+export function boxPicks(save) {
+  const { columns, rows } = gridSize(save.expected);
+  const box = save.box.map((column) => column && column.slice());
+  const picks = [];
+  for (let r = 1; r <= rows; r++) {
+    for (let c = 1; c <= columns; c++) {
+      let from = null;
+      for (let bc = 1; bc <= columns && !from; bc++) {
+        for (let br = 1; br <= rows && !from; br++) if (box[bc][br] && save.classTable[box[bc][br]] === save.expected[c][r]) from = [bc, br];
+      }
+      assert.ok(from, `a piece for cell ${c},${r} is in the box`);
+      box[from[0]][from[1]] = 0;
+      picks.push({ from, to: [c, r] });
+    }
+  }
+  return picks;
+}
+
+// Every cell of the save's `grid` ('board' or 'box') holds a piece of the kind expected there.
+export function assertSolved(save, grid) {
+  const { columns, rows } = gridSize(save.expected);
+  for (let c = 1; c <= columns; c++) {
+    for (let r = 1; r <= rows; r++) assert.equal(save.classTable[save[grid][c][r]], save.expected[c][r], `cell ${c},${r}`);
+  }
+}

@@ -96,7 +96,7 @@ for (const viewport of viewports) {
 const keys = [
   { key: 'ArrowDown', kept: true }, { key: 'ArrowUp', kept: true }, { key: 'ArrowLeft', kept: true },
   { key: 'ArrowRight', kept: true }, { key: 'Space', kept: true }, { key: 'PageDown', kept: true },
-  { key: 'F1', kept: true }, { key: 'F10', kept: true }, { key: 'Tab', kept: true }, { key: 'Backspace', kept: true },
+  { key: 'F1', kept: true }, { key: 'F10', kept: true }, { key: 'Backspace', kept: true },
   { key: 'F5', kept: false }, { key: 'Control+KeyR', kept: false }, { key: 'F12', kept: false },
 ];
 
@@ -129,8 +129,7 @@ test('keys the browser would use go to the game; reload keys stay the browser\'s
     assert.equal(entry[1], kept, `${key} ${kept ? 'is' : 'is not'} kept from the browser`);
   }
   assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page did not scroll');
-  const focused = await page.evaluate(() => document.activeElement === document.body || document.activeElement === null);
-  assert.ok(focused, 'no button took the focus');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'the game kept the focus');
 
   // F1 opens the game's help, not the browser's.
   await h.press(page, 'Escape', 'Escape');

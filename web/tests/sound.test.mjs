@@ -44,14 +44,17 @@ test('sound starts with the first key, the mute button silences the chirps, and 
   const context = await browser.newContext({ viewport: { width: 1000, height: 800 } });
   const page = await h.openGame(context, server.url, { args: '/N' });
   assert.equal(await page.evaluate(() => window.jigsawPage.audio), 'off', 'no sound before the player did anything');
+  const mute = page.getByRole('button', { name: /^Sound/ });
+  assert.equal(await mute.innerText(), 'Sound: starts at your first tap or key', 'the button says when sound can start');
   const save = await h.loadTiledAndSave(page);
   assert.match(await page.evaluate(() => window.jigsawPage.audio), /^(running|resting)$/, 'the first key started it');
+  assert.equal(await mute.innerText(), 'Sound: on');
   const swaps = homeExchanges(save);
   assert.ok(swaps.length >= 3);
 
   await page.click('#mute');
   assert.equal(await page.getAttribute('#mute', 'aria-pressed'), 'true');
-  assert.equal(await page.textContent('#mute'), 'Sound: off');
+  assert.equal(await page.locator('#mute').innerText(), 'Sound: off');
   const muted = await placeOnePiece(page, swaps[0]);
   assert.ok(muted.length >= 2, 'the game still chirped');
   assert.ok(muted.every(([, , heard]) => !heard), 'muted: nothing was heard');
@@ -84,6 +87,6 @@ test('sound starts with the first key, the mute button silences the chirps, and 
   await page.reload();
   await page.waitForFunction(() => window.jigsawPage && window.jigsawPage.ready);
   assert.equal(await page.evaluate(() => window.jigsawPage.muted), true, 'the page remembers the mute');
-  assert.equal(await page.textContent('#mute'), 'Sound: off');
+  assert.equal(await page.locator('#mute').innerText(), 'Sound: off');
   await context.close();
 });

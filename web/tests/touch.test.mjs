@@ -53,11 +53,17 @@ test('a tap presses a button, a long press opens the menu, a short one does not'
   assert.equal(await menuShown(page), false, 'the tap on OK closed the menu');
   await hold(page, cdp, 320, 250, 150);
   assert.equal(await menuShown(page), false, 'a short press is a tap, not the menu');
+  const hint = page.locator('#touch-hint');
+  assert.ok(await hint.isVisible(), 'a line tells a touch player about the long press');
   await hold(page, cdp, 320, 250, 700);
   assert.equal(await menuShown(page), true, 'a long press opened the menu');
+  assert.equal(await hint.isVisible(), false, 'the line has gone after the first long press');
   // A finger that moves while held is no long press: it lifts as a click where it ends (OK).
   await hold(page, cdp, 300, 200, 700, [440, 140]);
   assert.equal(await menuShown(page), false, 'the finger carried to OK closed the menu');
+  await page.reload();
+  await page.waitForFunction(() => window.jigsawPage && window.jigsawPage.ready, null, { timeout: 30000 });
+  assert.equal(await hint.isVisible(), false, 'and stays away');
   await context.close();
 });
 

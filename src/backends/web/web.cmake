@@ -32,7 +32,7 @@ target_link_options(jigsaw16 PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMAXIMUM_MEMORY=1073741824
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=['_main','_web_import_picture','_web_puzzle_unsaved']"
+  "-sEXPORTED_FUNCTIONS=['_main','_web_import_picture','_web_puzzle_unsaved','_web_touch_state']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','addRunDependency','removeRunDependency']"
   )
 # The page's files are packed at link time, one by one in name order (a whole folder would go in

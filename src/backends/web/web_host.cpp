@@ -66,11 +66,6 @@ constexpr uint64_t kShortestRestedWaitUs = 5000;  // shorter idle waits are a pr
 // found nothing more to do (or this long): a program that acts on the cell under its own
 // marker, moved by polling, would otherwise take the click where the pointer came from.
 constexpr uint64_t kLongestMoveSettleUs = 100000;
-// A finger on the screen: a tap is a click of the left button where it lifts, a press held
-// this long without moving is one of the right button (the menu); a finger that moves
-// carries the pointer.
-constexpr uint64_t kLongPressUs = 500000;
-constexpr int kTapSlop = 8;  // screen pixels a tap may wander
 constexpr char kCanvas[] = "#screen";
 
 int FloorDiv(double n) {
@@ -92,12 +87,9 @@ private:
     static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
     static EM_BOOL OnBlur(int type, const EmscriptenFocusEvent* e, void* self);
-    static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* self);
 
     bool Key(const EmscriptenKeyboardEvent& e, bool down);
     void Mouse(int type, const EmscriptenMouseEvent& e);
-    void Touch(int type, const EmscriptenTouchEvent& e);
-    void PushClick(int sx, int sy, int button);
     void PushMove(int sx, int sy) { queue_.PushMove(sx, sy, NowUs()); }
     void ReleaseEverything();
     bool MapPointer(long clientX, long clientY, int& sx, int& sy) const;
@@ -115,12 +107,6 @@ private:
     bool buttonDown_[2] = {};
     bool moveSettling_ = false;  // a move went to the program, which has not gone idle since
     uint64_t moveTakenUs_ = 0;
-    // The finger followed (the first one down; others are ignored).
-    bool touching_ = false;
-    long touchId_ = 0;
-    uint64_t touchStartUs_ = 0;
-    int touchStartX_ = 0, touchStartY_ = 0;
-    bool touchMoved_ = false;
 
     pc::KeptScreen screen_;  // what the program showed last
     std::vector<uint32_t> rgba_;
@@ -138,13 +124,11 @@ bool WebHost::Open() {
     // keeps following, and a button let go outside is let go.
     emscripten_set_mousemove_callback(win, this, true, &OnMouse);
     emscripten_set_mouseup_callback(win, this, true, &OnMouse);
-    emscripten_set_keydown_callback(win, this, true, &OnKey);
-    emscripten_set_keyup_callback(win, this, true, &OnKey);
-    emscripten_set_blur_callback(win, this, true, &OnBlur);
-    emscripten_set_touchstart_callback(kCanvas, this, true, &OnTouch);
-    emscripten_set_touchmove_callback(kCanvas, this, true, &OnTouch);
-    emscripten_set_touchend_callback(kCanvas, this, true, &OnTouch);
-    emscripten_set_touchcancel_callback(kCanvas, this, true, &OnTouch);
+    // Keys belong to the game only while its canvas has the focus: the page's own controls
+    // hear theirs. Touch gestures are the page's (shell.js), which gives the game mouse events.
+    emscripten_set_keydown_callback(kCanvas, this, true, &OnKey);
+    emscripten_set_keyup_callback(kCanvas, this, true, &OnKey);
+    emscripten_set_blur_callback(kCanvas, this, true, &OnBlur);
     return true;
 }
 
@@ -162,13 +146,6 @@ EM_BOOL WebHost::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
 }
 
-EM_BOOL WebHost::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
-    static_cast<WebHost*>(self)->Touch(type, *e);
-    web_wake();
-    // Taken whole: the browser neither scrolls nor makes mouse events of it as well.
-    return EM_TRUE;
-}
-
 EM_BOOL WebHost::OnBlur(int, const EmscriptenFocusEvent*, void* self) {
     static_cast<WebHost*>(self)->ReleaseEverything();
     web_wake();
@@ -177,6 +154,8 @@ EM_BOOL WebHost::OnBlur(int, const EmscriptenFocusEvent*, void* self) {
 
 bool WebHost::Key(const EmscriptenKeyboardEvent& e, bool down) {
     const std::string code(e.code);
+    // Tab moves the focus on to the page's controls; the game's Tab has its arrow beside it.
+    if (code == "Tab") return false;
     bool ctrl = e.ctrlKey != 0;
     // Pause made with Ctrl is Break, and lets go as Break whatever Ctrl does meanwhile.
     if (code == "Pause") {
@@ -216,59 +195,6 @@ void WebHost::Mouse(int type, const EmscriptenMouseEvent& e) {
     PushMove(sx, sy);
     queue_.PushButton(b, down, NowUs());
     buttonDown_[b] = down;
-}
-
-void WebHost::Touch(int type, const EmscriptenTouchEvent& e) {
-    const EmscriptenTouchPoint* finger = nullptr;
-    for (int i = 0; i < e.numTouches; ++i) {
-        const EmscriptenTouchPoint& t = e.touches[i];
-        if (!t.isChanged) continue;
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART ? !touching_ : (touching_ && t.identifier == touchId_)) {
-            finger = &t;
-            break;
-        }
-    }
-    if (finger == nullptr) return;
-    int sx = 0, sy = 0;
-    MapPointer(finger->clientX, finger->clientY, sx, sy);
-    const auto far = [&] {
-        return std::abs(sx - touchStartX_) > kTapSlop || std::abs(sy - touchStartY_) > kTapSlop;
-    };
-    switch (type) {
-        case EMSCRIPTEN_EVENT_TOUCHSTART:
-            touching_ = true;
-            touchId_ = finger->identifier;
-            touchStartUs_ = NowUs();
-            touchStartX_ = sx;
-            touchStartY_ = sy;
-            touchMoved_ = false;
-            PushMove(sx, sy);
-            break;
-        case EMSCRIPTEN_EVENT_TOUCHMOVE:
-            if (far()) touchMoved_ = true;
-            PushMove(sx, sy);
-            break;
-        case EMSCRIPTEN_EVENT_TOUCHEND: {
-            touching_ = false;
-            const bool held = !touchMoved_ && !far() && NowUs() - touchStartUs_ >= kLongPressUs;
-            if (held) {
-                PushClick(touchStartX_, touchStartY_, 1);
-            } else {
-                PushClick(sx, sy, 0);
-            }
-            break;
-        }
-        default:  // cancelled: the browser took the finger for itself
-            touching_ = false;
-            break;
-    }
-}
-
-void WebHost::PushClick(int sx, int sy, int button) {
-    if (buttonDown_[button]) return;  // the mouse holds it
-    PushMove(sx, sy);
-    queue_.PushButton(button, true, NowUs());
-    queue_.PushButton(button, false, NowUs());
 }
 
 bool WebHost::MapPointer(long clientX, long clientY, int& sx, int& sy) const {

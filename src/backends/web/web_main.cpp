@@ -46,6 +46,14 @@ EMSCRIPTEN_KEEPALIVE int web_puzzle_unsaved() {
     return Saved ? 0 : 1;
 }
 
+// Asked by the page's touch gestures: 1 while a window's outline is carried (a lifted finger
+// puts it down), 2 while Tiled play waits for a click (a finger drawn from piece to piece
+// exchanges them).
+EMSCRIPTEN_KEEPALIVE int web_touch_state() {
+    const GestureState state = CurrentGestureState();
+    return (state.windowCarried ? 1 : 0) | (state.tiledWaiting ? 2 : 0);
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {

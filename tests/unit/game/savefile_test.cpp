@@ -372,7 +372,10 @@ TEST_F(SaveFileTest, LeftoversOfKilledSavesGoAtTheNextSaveAndThePlayersFilesStay
         {"the player's file first, a leftover after it",
          {{"PIC.$$$", mine, false}, {"PIC.$01", record, true}}},
         {"files that are no save's",
-         {{"PIC.$$$", half, false}, {"pic.$01", noPuzzle, false}, {"PIC.$02", mine, false}}},
+         {{"PIC.$$$", half, false},
+          {"pic.$01", noPuzzle, false},
+          {"PIC.$02", mine, false},
+          {"PIC.$00", record, false}}},  // a name no save makes
         {"another picture's", {{"OTHER.$$$", empty, false}}},
     };
     for (const Case& c : cases) {

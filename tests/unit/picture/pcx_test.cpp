@@ -267,6 +267,39 @@ TEST_F(PcxTest, DataEndingEarlyIsRefusedAndNothingChanges) {
     }
 }
 
+class EgaPcxTest : public PcxTest {
+protected:
+    void Configure(pc::Config& config) override { config.adapter = pc::Adapter::EGA; }
+};
+
+// An EGA has no 480-line mode: a taller picture is refused before any mode change, with the
+// screen, the palette and the mode as they were; a 350-line one still loads.
+TEST_F(EgaPcxTest, ATallPictureIsRefusedBeforeAnyModeChange) {
+    Picture good = Stripes(640, 350);
+    Write("GOOD.PCX", testpcx::Encode(good));
+    LoadPicture("GOOD.PCX");
+    ASSERT_TRUE(PictureLoaded);
+    auto before = PlanesNow();
+    std::array<uint8_t, 16> registers;
+    for (int i = 0; i < 16; ++i) registers[static_cast<size_t>(i)] = pc::PaletteRegister(i);
+    for (int rows : {351, 480}) {
+        SCOPED_TRACE(rows);
+        Picture tall(640, rows, 12);
+        Header h = testpcx::HeaderFor(tall);
+        h.palette.fill(0xFF);
+        Write("TALL.PCX", testpcx::Encode(tall, h));
+        LoadPicture("TALL.PCX");
+        EXPECT_FALSE(PictureLoaded);
+        EXPECT_EQ(PictureError, PictureNeedsVga);
+        EXPECT_EQ(GraphMode, 1);
+        EXPECT_EQ(pc::VideoMode(), 0x10);
+        EXPECT_TRUE(PlanesNow() == before) << "nothing drawn";
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(pc::PaletteRegister(i), registers[static_cast<size_t>(i)]);
+    }
+    LoadPicture("GOOD.PCX");
+    EXPECT_TRUE(PictureLoaded);
+}
+
 TEST_F(PcxTest, ReadOnlyPictureLoads) {
     Write("RO.PCX", testpcx::Encode(Picture(640, 350, 6)));
     ::chmod(Path("RO.PCX").c_str(), 0444);
