@@ -64,8 +64,9 @@ std::string TemporaryName(const std::string& base, int n) {
 }
 
 bool IsTemporaryExtension(const std::string& ext) {
-    return ext == "$$$" || (ext.size() == 3 && ext[0] == '$' && ext[1] >= '0' && ext[1] <= '9' &&
-                            ext[2] >= '0' && ext[2] <= '9');
+    for (int n = 0; n < 100; ++n)
+        if ("." + ext == TemporaryName("", n)) return true;
+    return false;
 }
 
 // What a save killed before its rename leaves: an empty file (killed before the write, which

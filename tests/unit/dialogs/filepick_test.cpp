@@ -18,7 +18,7 @@
 #include "dialogs/dirlist.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
-#include "support/script_host.h"
+#include "support/toolkit_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -37,18 +37,8 @@ std::string PicName(int i) {
 class FilePickTest : public GraphicsTest {
 protected:
     void SetUp() override {
-        home_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("filepick_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
         GraphicsTest::SetUp();
         StartDirList();
-    }
-    void TearDown() override {
-        fs::current_path(home_);
-        fs::remove_all(dir_);
     }
 
     void MakeFile(const std::string& name, size_t size, int ageDays) {
@@ -83,7 +73,7 @@ protected:
         return Pixel(l.ListPanel.Left() + 1, l.ListPanel.Top() + 10 * r) == 7;
     }
 
-    fs::path home_, dir_;
+    const fs::path dir_ = machine.Dir();  // the machine's current directory
 };
 
 TEST_F(FilePickTest, RowsAndWindowSizeFollowTheNumberOfFiles) {

@@ -25,8 +25,8 @@
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
 #include "support/pcx_writer.h"
-#include "support/script_host.h"
 #include "support/test_machine.h"
+#include "support/toolkit_fixture.h"
 #include "toolkit/objects.h"
 
 namespace {
