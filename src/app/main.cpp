@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
 
     if (!opt.script.empty()) opt.headless = true;  // a script is only ever played headless
 
+    // Before any window shows: a stop signal from then on is a close request, never a sudden end.
+    hostsignals::CatchCloseSignals();
     std::unique_ptr<pc::Host> host;
     headless::HeadlessHost* headlessHost = nullptr;
 #ifdef JIGSAW_DESKTOP_HOST
@@ -138,7 +140,6 @@ int main(int argc, char** argv) {
     }
 
     pc::Boot(config, *host);
-    hostsignals::CatchCloseSignals();
     if (opt.diskSpace >= 0) pc::SetDiskSpaceForTests(opt.diskSpace);
     int code = pc::RunProgram(opt.demo ? &DemoMain : &GameMain);
     if (headlessHost && headlessHost->EndCode() != 0) code = headlessHost->EndCode();

@@ -211,6 +211,8 @@ TEST_F(BatchKilled, NoHalfPictureNoPhotoTwiceAndNoSaveLost) {
         twoAtOnce += two ? 1 : 0;
         std::vector<pid_t> pids = {StartBatch(dir_)};
         if (two) pids.push_back(StartBatch(dir_));
+        // kill(-1, ...) would reach every process: a batch that could not be started stops the test.
+        for (pid_t pid : pids) ASSERT_GT(pid, 0) << "no batch to kill (fork failed)";
         std::this_thread::sleep_for(std::chrono::microseconds(when(random)));
         for (pid_t pid : pids) kill(pid, SIGKILL);
         for (pid_t pid : pids) finished += Finish(pid) == 0 ? 1 : 0;

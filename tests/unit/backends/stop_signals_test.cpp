@@ -81,6 +81,10 @@ protected:
         return -1;
     }
 
+    // Only ever to the game itself: once it has ended pid_ is -1, and kill(-1, ...) would reach
+    // every process of the user, the other tests' games among them.
+    bool Signal(int sig) const { return pid_ > 0 && kill(pid_, sig) == 0; }
+
     fs::path dir_;
     pid_t pid_ = -1;
 };
@@ -90,10 +94,10 @@ TEST_P(StopSignals, TheFirstAsksAndTheSecondEndsTheGameCleanly) {
     ASSERT_TRUE(NewFrameAfter(0)) << "the game never showed its window";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the menu is up
     const int before = Frames();
-    kill(pid_, GetParam());
+    ASSERT_TRUE(Signal(GetParam()));
     EXPECT_TRUE(NewFrameAfter(before)) << "no question was drawn";
-    EXPECT_EQ(EndedWithin(500), -1) << "the first signal ended the game without a question";
-    kill(pid_, GetParam());
+    ASSERT_EQ(EndedWithin(500), -1) << "the first signal ended the game without a question";
+    ASSERT_TRUE(Signal(GetParam()));
     EXPECT_EQ(EndedWithin(5000), 0) << "a signal while the question is up ends the game with exit 0";
 }
 

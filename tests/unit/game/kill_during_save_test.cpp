@@ -181,6 +181,7 @@ TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {
         // takes them away, so there is never more than one.
         const std::vector<std::string> before = Temporaries(dir_);
         const pid_t pid = Start(dir_, script);
+        ASSERT_GT(pid, 0) << "no process to kill (fork failed)";  // kill(-1, ...) reaches every process
         std::this_thread::sleep_for(std::chrono::microseconds(when(random)));
         kill(pid, SIGKILL);
         const int code = Finish(pid);
