@@ -7,25 +7,15 @@
 
 #include "picture/graph.h"
 #include "platform/machine.h"
+#include "support/test_host.h"
 
 namespace {
 
-class QuietHost : public pc::Host {
-public:
-    uint64_t nowUs = 0;
-    uint64_t NowUs() override { return nowUs; }
-    bool NextEvent(pc::HostEvent&) override { return false; }
-    void Wait(uint64_t deadlineUs, bool, bool) override {
-        if (deadlineUs > nowUs) nowUs = deadlineUs;
-    }
-    void Present(const pc::Frame&) override {}
-    void Tone(double) override {}
-};
-
-QuietHost host;
+TestHost host;
 
 void StartGraphics() {
     pc::Config config;
+    host.SetTimeLimitMs(UINT64_MAX / 1000);  // the clock runs on through every iteration
     pc::Boot(config, host);
     int16_t driver = EGA, mode = EGAHi;
     InitGraph(driver, mode, "");

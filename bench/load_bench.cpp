@@ -14,30 +14,15 @@
 #include "picture/grstart.h"
 #include "picture/pcx.h"
 #include "platform/heap.h"
-#include "platform/host.h"
 #include "platform/machine.h"
+#include "support/test_host.h"
 #include "toolkit/objects.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A host that shows nothing and lets virtual time pass at every wait.
-class QuietHost : public pc::Host {
-public:
-    uint64_t NowUs() override { return now_; }
-    bool NextEvent(pc::HostEvent&) override { return false; }
-    void Wait(uint64_t deadlineUs, bool, bool) override {
-        now_ = deadlineUs > now_ && deadlineUs != UINT64_MAX ? deadlineUs : now_ + 1000;
-    }
-    void Present(const pc::Frame&) override {}
-    void Tone(double) override {}
-
-private:
-    uint64_t now_ = 0;
-};
-
-QuietHost host;
+TestHost host;
 fs::path folder;
 const char* kPicture = "FRACTAL.PCX";  // 640 x 480, 16 colours, the most detailed sample
 
@@ -52,6 +37,7 @@ void Boot() {
     pc::Config config;
     config.currentDir = folder.string();
     config.programDir = folder.string();
+    host.SetTimeLimitMs(UINT64_MAX / 1000);  // the clock runs on through every iteration
     pc::Boot(config, host);
     StartDosUtil();
     StartGraphicsStartup();

@@ -3,6 +3,7 @@
 #include "dialogs/filepick.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "dosutil/dosutil.h"
 #include "input/keyboard.h"
@@ -11,6 +12,7 @@
 #include "picture/graph.h"
 #include "platform/heap.h"
 #include "toolkit/editline.h"
+#include "toolkit/layout.h"
 #include "toolkit/poll.h"
 
 namespace {
@@ -21,10 +23,47 @@ using namespace keys;
 constexpr int16_t kRowPitch = 10;  // rows are 10 pixels apart whatever the font
 constexpr int16_t kMinRows = 15, kMaxRows = 20;
 
-// Indexes into SortButtons (declared in the order Ext, Size, Time, Name) and the sort each gives.
-constexpr int kByExt = 0, kBySize = 1, kByTime = 2, kByName = 3;
-constexpr uint8_t kSortOf[4] = {kSortExt, kSortSize, kSortTime, kSortName};
-const char* const kSortCaptions[4] = {"By Ext  ", "By Size ", "By Time ", "By Name "};
+// The window's parts in the order they are placed; the sort buttons follow the last of them.
+enum Part : int8_t { kList, kNameBox, kUpButton, kDownButton, kCancel, kFirstSort };
+using enum Edge;
+constexpr Place kPartPlaces[kFirstSort] = {
+    {{kFromWindow, Left, 3}, {kFromWindow, Top, 17}},     // the list
+    {{kList, Right, 4}, {kList, Bottom, -14}},            // the name box, at its foot
+    {{kList, Right, 7}, {kList, Top, 0}},                 // page up
+    {{kUpButton, NextRight, 1}, {kUpButton, Top, 0}},     // page down
+    {{kUpButton, Left, 0}, {kDownButton, NextBelow, 3}},  // Cancel
+};
+
+// The sort buttons from the top: caption, the letter that sorts, the sort, and the place: the
+// first under Cancel with room for its heading, each other one under the one before.
+struct SortButtonSpec {
+    const char* caption;
+    char key;
+    uint8_t sort;
+    Place place;
+};
+constexpr SortButtonSpec kSortButtons[] = {
+    {"By Name ", 'N', kSortName, {{kUpButton, Left, 0}, {kCancel, NextBelow, 15}}},
+    {"By Ext  ", 'E', kSortExt, Below(kFromPrevious)},
+    {"By Time ", 'T', kSortTime, Below(kFromPrevious)},
+    {"By Size ", 'S', kSortSize, Below(kFromPrevious)},
+};
+static_assert(std::size(kSortButtons) == FilePickList::kSortButtonCount);
+
+constexpr size_t kPartCount = kFirstSort + FilePickList::kSortButtonCount;
+constexpr std::array<Place, kPartCount> kPlaces = [] {
+    std::array<Place, kPartCount> places{};
+    for (size_t i = 0; i < kFirstSort; ++i) places[i] = kPartPlaces[i];
+    for (size_t i = 0; i < FilePickList::kSortButtonCount; ++i)
+        places[kFirstSort + i] = kSortButtons[i].place;
+    return places;
+}();
+static_assert(PlacesInOrder(kPlaces));
+
+template <size_t... I>
+std::array<PushButton, sizeof...(I)> MakeSortButtons(std::index_sequence<I...>) {
+    return {PushButton(0, 0, kSortButtons[I].caption)...};
+}
 
 const char* const kCancelCaption = "Cancel  ";
 
@@ -55,10 +94,7 @@ FilePickList::FilePickList()
       DownButton(0, 0, 2),
       CancelButton(0, 0, kCancelCaption),
       ListPanel(0, 0, 1, 1, 0),
-      SortButtons{{0, 0, kSortCaptions[0]},
-                  {0, 0, kSortCaptions[1]},
-                  {0, 0, kSortCaptions[2]},
-                  {0, 0, kSortCaptions[3]}},
+      SortButtons(MakeSortButtons(std::make_index_sequence<kSortButtonCount>{})),
       NameBox(0, 0, 1, 1, 0) {}
 
 void FilePickList::Init(int16_t x0, int16_t y0, const std::string& mask) {
@@ -113,17 +149,10 @@ void FilePickList::ReadAgain() {
 
 // Every part placed from the window's corner and from the parts before it.
 void FilePickList::Relayout() {
-    ListPanel.SetPos(static_cast<int16_t>(Left() + 3), static_cast<int16_t>(Top() + 17));
-    NameBox.SetPos(static_cast<int16_t>(ListPanel.Right() + 4),
-                   static_cast<int16_t>(ListPanel.Bottom() - 14));
-    UpButton.SetPos(static_cast<int16_t>(ListPanel.Right() + 7), ListPanel.Top());
-    DownButton.SetPos(static_cast<int16_t>(UpButton.NextRight() + 1), UpButton.Top());
-    CancelButton.SetPos(UpButton.Left(), static_cast<int16_t>(DownButton.NextBelow() + 3));
-    PushButton& byName = SortButtons[kByName];
-    byName.SetPos(UpButton.Left(), static_cast<int16_t>(CancelButton.NextBelow() + 15));
-    SortButtons[kByExt].SetPos(UpButton.Left(), byName.NextBelow());
-    SortButtons[kByTime].SetPos(UpButton.Left(), SortButtons[kByExt].NextBelow());
-    SortButtons[kBySize].SetPos(UpButton.Left(), SortButtons[kByTime].NextBelow());
+    std::array<GraphicalObject*, kPartCount> parts{&ListPanel, &NameBox, &UpButton, &DownButton,
+                                                   &CancelButton};
+    for (size_t i = 0; i < kSortButtonCount; ++i) parts[kFirstSort + i] = &SortButtons[i];
+    PlaceParts(*this, parts, kPlaces);
     RowX = static_cast<int16_t>(ListPanel.Left() + 1);
     RowY = static_cast<int16_t>(ListPanel.Top() + 1);
 }
@@ -179,10 +208,10 @@ void FilePickList::PageDown() {
     DownButton.ReleaseLook();
 }
 
-void FilePickList::SortBy(int index) {
+void FilePickList::SortBy(size_t index) {
     PushButton& b = SortButtons[index];
     b.PressLook();
-    Dir.Sort(kSortOf[index]);
+    Dir.Sort(kSortButtons[index].sort);
     DrawRows();
     b.ReleaseLook();
 }
@@ -271,7 +300,7 @@ void FilePickList::DrawList() {
     for (PushButton& b : SortButtons) b.Draw();
     HideMouse();
     SetColor(0);
-    OutTextXY(SortButtons[kByName].Left(), SortButtons[kByName].NextAbove(), "Sort Type");
+    OutTextXY(SortButtons[0].Left(), SortButtons[0].NextAbove(), "Sort Type");
     ShowMouse();
     DrawRows();
     SetMousePos(static_cast<int16_t>(RowX + 4), static_cast<int16_t>(RowY + 4));
@@ -343,26 +372,16 @@ void FilePickList::ExtendedKey() {
 // A letter of a sort button sorts; a space opens the name box, any other key starts a name.
 void FilePickList::TypedKey(char c) {
     const char up = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    switch (up) {
-        case ' ':
-            EditName(0, false);
-            break;
-        case 'N':
-            SortBy(kByName);
-            break;
-        case 'E':
-            SortBy(kByExt);
-            break;
-        case 'T':
-            SortBy(kByTime);
-            break;
-        case 'S':
-            SortBy(kBySize);
-            break;
-        default:
-            EditName(c, true);
-            break;
+    if (up == ' ') {
+        EditName(0, false);
+        return;
     }
+    for (size_t i = 0; i < kSortButtonCount; ++i)
+        if (kSortButtons[i].key == up) {
+            SortBy(i);
+            return;
+        }
+    EditName(c, true);
 }
 
 void FilePickList::Clicked() {
@@ -390,7 +409,7 @@ void FilePickList::Clicked() {
     } else if (DownButton.Contains(MouseX, MouseY)) {
         PageDown();
     } else {
-        for (int i : {kByName, kByTime, kByExt, kBySize})
+        for (size_t i = 0; i < kSortButtonCount; ++i)
             if (SortButtons[i].Contains(MouseX, MouseY)) {
                 SortBy(i);
                 break;

@@ -2,6 +2,7 @@
 // name box.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -35,8 +36,10 @@ public:
     int16_t Count = 0;
     Panel ListPanel;
     DirList Dir;
-    // "By Ext  ", "By Size ", "By Time ", "By Name ", in that order.
-    PushButton SortButtons[4];
+    // One for each sort, as the screen shows them from the top: "By Name ", "By Ext  ",
+    // "By Time ", "By Size ".
+    static constexpr size_t kSortButtonCount = 4;
+    std::array<PushButton, kSortButtonCount> SortButtons;
     std::string TypedName;  // at most 12 characters, kept between runs
     Panel NameBox;
 
@@ -50,7 +53,7 @@ private:
     void PageUp();
     void PageDown();
     void EndClamp();
-    void SortBy(int index);
+    void SortBy(size_t index);
     void EditName(char first, bool withFirst);
     int16_t NoFilesDialog();
     // Run's parts: the list drawn, then each key or click carried out.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/colours.h"
-#include "game/menu.h"
-#include "game/puzzle.h"
+#include "game/grid.h"
+#include "game/messages.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "picture/graph.h"

@@ -1,9 +1,9 @@
 // drag.cpp: Drag 'n click play: carrying a piece over the board, the piece box, board searches.
 #include "game/drag.h"
 
-#include "dialogs/help.h"
 #include "game/cut.h"
 #include "game/menu.h"
+#include "game/messages.h"
 #include "game/puzzle.h"
 #include "game/state.h"
 #include "input/keyboard.h"
@@ -254,18 +254,57 @@ bool BrowseBox() {
 
 namespace {
 
-// One run of the Drag 'n click handler with a mouse: the piece in hand and where it lies. A
-// key and a click each have their action; PlayDragMouse runs the loop.
-struct MouseDrag {
-    int16_t startMode = PlayMode;
-    bool quit = false, holding = false;
-    Cell pointerCell{1, 1}, pieceCell = kNoCell;
+// What a key or a click asks of Drag 'n click play.
+enum class DragCommand { None, Help, Menu, PickUpOrPutDown, NextEmpty, PrevEmpty, PutDown };
 
-    // A piece taken from the box lands on the first empty cell, held, the pointer on it.
+// The extended keys of Drag 'n click play, and which handler takes each: with a mouse the
+// pointer carries the piece, so the keys that step it over the board are the keyboard's own.
+struct DragKey {
+    uint8_t key;
+    DragCommand command;
+    bool withMouse, withKeys;
+};
+constexpr DragKey kDragKeys[] = {
+    {kF1, DragCommand::Help, true, true},          {kF10, DragCommand::Menu, true, true},
+    {kRight, DragCommand::NextEmpty, false, true}, {kTab, DragCommand::NextEmpty, false, true},
+    {kLeft, DragCommand::PrevEmpty, false, true},  {kShiftTab, DragCommand::PrevEmpty, false, true},
+    {kEnter, DragCommand::PutDown, false, true},
+};
+
+// The key just read as a command of the handler; typed letters mean nothing in either.
+DragCommand KeyCommand(bool withMouse) {
+    if (!LastKeyExtended) return DragCommand::None;
+    for (const DragKey& k : kDragKeys)
+        if (k.key == LastKey && (withMouse ? k.withMouse : k.withKeys)) return k.command;
+    return DragCommand::None;
+}
+
+// A click, once its button is up: the left button picks up or puts down, the right one runs
+// the menu.
+DragCommand ClickCommand(bool left) {
+    WaitMouseRelease(left ? 1 : 2);
+    return left ? DragCommand::PickUpOrPutDown : DragCommand::Menu;
+}
+
+// One run of a Drag 'n click handler: the piece in hand and where it lies, and the cell the
+// piece goes to (under the pointer with a mouse, the keyboard's cursor without). Both
+// handlers' commands are carried out by Carry.
+struct DragPlay {
+    bool withMouse;
+    bool quit = false, holding = false;
+    Cell cursor{1, 1}, pieceCell = kNoCell;
+
+    // A piece taken from the box lands on an empty cell, held: with a mouse the first one,
+    // the pointer on it; without, the next one from the cursor.
     void PutDownTaken() {
+        if (!withMouse) {
+            cursor = NextEmptyCell(cursor);
+            MoveHeldPiece(pieceCell, cursor);
+            return;
+        }
         Cell cell = FirstEmptyCell();
         MoveHeldPiece(pieceCell, cell);
-        pointerCell = cell;
+        cursor = cell;
         SetMousePos(static_cast<int16_t>(CellLeft(cell) + PieceWidth / 2),
                     static_cast<int16_t>(CellTop(cell) + PieceHeight / 2));
         CheckPlacement(cell.column, cell.row);
@@ -273,15 +312,20 @@ struct MouseDrag {
         holding = true;
     }
 
-    void MenuWithHeldPiece() {
+    // The one place that acts on a run of the menu, for both handlers.
+    void Menu() {
         const MenuOutcome outcome = RunMenuLifted(pieceCell);
-        if (PlayMode != startMode) {
+        if (outcome.modeChanged) {
             quit = true;
             return;
         }
-        // The cell the piece was lifted from belongs to the puzzle a load replaced: a piece
-        // taken from the new box afterwards must not erase whatever the new board holds there.
-        if (outcome.puzzleReplaced) pieceCell = kNoCell;
+        // A load replaced the puzzle: the old cursor and the cell the piece was lifted from
+        // mean nothing on the new board, and a piece taken from the new box must not erase
+        // whatever the new board holds there.
+        if (outcome.puzzleReplaced) {
+            cursor = Cell{1, 1};
+            pieceCell = kNoCell;
+        }
         if (HeldPiece == 0) {
             holding = false;
             pieceCell = kNoCell;
@@ -293,19 +337,18 @@ struct MouseDrag {
     // Nothing reported: a held piece follows the pointer onto empty cells.
     void FollowPointer() {
         if (HeldPiece == 0 || !PuzzleLoaded) return;
-        pointerCell = CellUnderPointer();
-        if (!(pointerCell == pieceCell) && BoardEmptyAt(pointerCell)) MoveHeldPiece(pieceCell, pointerCell);
+        cursor = CellUnderPointer();
+        if (!(cursor == pieceCell) && BoardEmptyAt(cursor)) MoveHeldPiece(pieceCell, cursor);
     }
 
     // The left button picks up the piece under the pointer or puts the held one down.
-    void LeftClick() {
-        WaitMouseRelease(1);
+    void PickUpOrPutDown() {
         if (!PuzzleLoaded) return;  // no board yet: nothing to pick up
-        pointerCell = CellUnderPointer();
+        cursor = CellUnderPointer();
         holding = !holding;
         if (holding) {
-            HeldPiece = BoardGrid(pointerCell.column, pointerCell.row);
-            pieceCell = pointerCell;
+            HeldPiece = BoardGrid(cursor.column, cursor.row);
+            pieceCell = cursor;
         } else {
             if (IsCell(pieceCell)) CheckPlacement(pieceCell.column, pieceCell.row);
             HeldPiece = 0;
@@ -314,19 +357,45 @@ struct MouseDrag {
         Saved = false;
     }
 
-    // An extended key: F1 helps, F10 runs the menu.
-    void Key() {
-        if (LastKey == kF1)
-            ShowHelp("GENERAL.HLP");
-        else if (LastKey == kF10)
-            MenuWithHeldPiece();
+    // Enter without a mouse: the held piece stays where the cursor put it.
+    void PutDown() {
+        if (!PuzzleLoaded) return;
+        CheckPlacement(cursor.column, cursor.row);
+        HeldPiece = 0;
+        pieceCell = kNoCell;
+        Saved = false;
+    }
+
+    void Carry(DragCommand command) {
+        switch (command) {
+            case DragCommand::None:
+                break;
+            case DragCommand::Help:
+                ShowHelp("GENERAL.HLP");
+                break;
+            case DragCommand::Menu:
+                Menu();
+                break;
+            case DragCommand::PickUpOrPutDown:
+                PickUpOrPutDown();
+                break;
+            case DragCommand::NextEmpty:
+                if (HeldPiece != 0) cursor = NextEmptyCell(cursor);
+                break;
+            case DragCommand::PrevEmpty:
+                if (HeldPiece != 0) cursor = PrevEmptyCell(cursor);
+                break;
+            case DragCommand::PutDown:
+                PutDown();
+                break;
+        }
     }
 };
 
 }  // namespace
 
 void PlayDragMouse() {
-    MouseDrag drag;
+    DragPlay drag{true};
     ShowMouse();
     DrawBoard();
     // The menu run at start-up may have taken a piece from the box already.
@@ -335,73 +404,26 @@ void PlayDragMouse() {
     while (!drag.quit) {
         bool left = false, right = false, key = false;
         PollEvent(left, right, key, false);
-        if (left) {
-            drag.LeftClick();
-        } else if (right) {
-            WaitMouseRelease(2);
-            drag.MenuWithHeldPiece();
-        } else if (key) {
-            if (LastKeyExtended) drag.Key();
-        } else {
+        if (left || right)
+            drag.Carry(ClickCommand(left));
+        else if (key)
+            drag.Carry(KeyCommand(true));
+        else
             drag.FollowPointer();
-        }
     }
     HideMouse();
 }
 
 void PlayDragKeys() {
-    const int16_t startMode = PlayMode;
+    DragPlay drag{false};
     DrawBoard();
-    bool quit = false;
-    Cell cursor{1, 1}, pieceCell = kNoCell;
     // A piece taken from the box in the menu run at start-up goes to the first empty cell.
-    if (HeldPiece != 0 && PuzzleLoaded && !BoardEmptyAt(cursor)) cursor = NextEmptyCell(cursor);
-    while (!quit) {
-        if (HeldPiece != 0 && PuzzleLoaded && !(cursor == pieceCell) && BoardEmptyAt(cursor))
-            MoveHeldPiece(pieceCell, cursor);
+    if (HeldPiece != 0 && PuzzleLoaded && !BoardEmptyAt(drag.cursor))
+        drag.cursor = NextEmptyCell(drag.cursor);
+    while (!drag.quit) {
+        if (HeldPiece != 0 && PuzzleLoaded && !(drag.cursor == drag.pieceCell) && BoardEmptyAt(drag.cursor))
+            MoveHeldPiece(drag.pieceCell, drag.cursor);
         WaitKeyOrClose();
-        if (!LastKeyExtended) continue;
-        switch (LastKey) {
-            case kRight:
-            case kTab:
-                if (HeldPiece != 0) cursor = NextEmptyCell(cursor);
-                break;
-            case kLeft:
-            case kShiftTab:
-                if (HeldPiece != 0) cursor = PrevEmptyCell(cursor);
-                break;
-            case kEnter:
-                if (!PuzzleLoaded) break;
-                CheckPlacement(cursor.column, cursor.row);
-                HeldPiece = 0;
-                pieceCell = kNoCell;
-                Saved = false;
-                break;
-            case kF1:
-                ShowHelp("GENERAL.HLP");
-                break;
-            case kF10: {
-                const MenuOutcome outcome = RunMenuLifted(pieceCell);
-                if (PlayMode != startMode) {
-                    quit = true;
-                    break;
-                }
-                // A load replaced the puzzle: the old cursor and the cell the piece was lifted
-                // from mean nothing on the new board.
-                if (outcome.puzzleReplaced) {
-                    cursor = Cell{1, 1};
-                    pieceCell = kNoCell;
-                }
-                if (HeldPiece != 0) {
-                    cursor = NextEmptyCell(cursor);
-                    MoveHeldPiece(pieceCell, cursor);
-                } else {
-                    pieceCell = kNoCell;
-                }
-                break;
-            }
-            default:
-                break;
-        }
+        drag.Carry(KeyCommand(false));
     }
 }

@@ -1,15 +1,17 @@
-// menu.cpp: the main menu, its commands, and the game's Info box, exit and save questions.
+// menu.cpp: the main menu and its commands.
 #include "game/menu.h"
 
+#include <array>
+#include <span>
 #include <utility>
-#include <vector>
 
 #include "dialogs/filepick.h"
-#include "dialogs/help.h"
 #include "dosutil/dosutil.h"
 #include "dosutil/progdir.h"
 #include "game/colours.h"
 #include "game/drag.h"
+#include "game/lifelong.h"
+#include "game/messages.h"
 #include "game/puzzle.h"
 #include "game/savefile.h"
 #include "game/state.h"
@@ -20,135 +22,97 @@
 #include "picture/grstart.h"
 #include "picture/pcx.h"
 #include "platform/machine.h"
+#include "toolkit/layout.h"
 #include "toolkit/objects.h"
 #include "toolkit/poll.h"
 #include "toolkit/radiobar.h"
 
 namespace {
 
-// An object that lives until the program ends: it is never destroyed, since a window's
-// destructor would draw and free memory after the machine has gone. Built again (a fresh
-// machine, as tests make), the earlier one is set aside, still never destroyed.
-std::vector<void*>& SetAside() {
-    static auto* kept = new std::vector<void*>;
-    return *kept;
-}
+enum class Command { None, Load, Save, Put, Get, Show, Help, Quit, Ok };
 
-template <class T>
-class Lifelong {
-public:
-    template <class... Args>
-    void emplace(Args&&... args) {
-        if (object_ != nullptr) SetAside().push_back(object_);
-        object_ = new T(std::forward<Args>(args)...);
-    }
-    T* operator->() const { return object_; }
-    T& operator*() const { return *object_; }
-
-private:
-    T* object_ = nullptr;
+// The menu's parts as the screen shows them, each placed from the window or a part before it:
+// the file commands in a sunken frame, the puzzle commands beside it, Quit under it, Help and
+// OK in the bottom corner. A part's letters (either case) choose its command.
+enum Part : int8_t { kLoad, kSave, kFrame, kPut, kGet, kShow, kQuit, kOk, kHelp, kPartCount };
+struct MenuPart {
+    const char* caption;  // nullptr: the frame, sized by the buttons in it
+    const char* letters;
+    Command command;
+    bool dragOnly;  // shown only in Drag 'n click mode
+    Place place;
 };
+using enum Edge;
+constexpr MenuPart kMenuParts[kPartCount] = {
+    {"[L]oad  ", "L", Command::Load, false, {{kFromWindow, Left, 10}, {kFromWindow, Top, 20}}},
+    {"[S]ave  ", "S", Command::Save, false, Below(kLoad)},
+    {nullptr, "", Command::None, false, {{kLoad, Left, -5}, {kLoad, Top, -5}}},
+    {"[P]ut piece back in box     ", "P", Command::Put, true, {{kFrame, Right, 9}, {kLoad, Top, 0}}},
+    {"[G]et a piece from the box  ", "GB", Command::Get, true, Below(kPut)},
+    {"Sho[w] the completed puzzle ", "W", Command::Show, false, Below(kGet)},
+    {"[Q]uit  ", "Q", Command::Quit, false, {{kLoad, Left, 0}, {kFrame, Bottom, 7}}},
+    {"OK      ", "O ", Command::Ok, false, {{kFromWindow, Right, -82}, {kFromWindow, Bottom, -16}}},
+    {"[H]elp  ", "H", Command::Help, false, {{kOk, NextLeft, 0}, {kFromWindow, Bottom, -16}}},
+};
+constexpr std::array<Place, kPartCount> kMenuPlaces = [] {
+    std::array<Place, kPartCount> places{};
+    for (size_t i = 0; i < kPartCount; ++i) places[i] = kMenuParts[i].place;
+    return places;
+}();
+static_assert(PlacesInOrder(kMenuPlaces));
+
+// The extended keys of the menu.
+struct MenuKey {
+    uint8_t key;
+    Command command;
+};
+constexpr MenuKey kMenuKeys[] = {
+    {keys::kF1, Command::Help}, {keys::kEsc, Command::Quit}, {keys::kEnter, Command::Ok}};
 
 // The menu's objects live for the whole run; they are built by BuildMainMenu. They are the
 // menu's own windows and buttons, not state the game's modules share, so they stay here and
 // out of game::state.
 Lifelong<GWin> MainDialog;
-Lifelong<PushButton> LoadButton, SaveButton, PutButton, GetButton, ShowButton, QuitButton, OkButton,
-    HelpButton;
+Lifelong<PushButton> MenuButtons[kPartCount];  // none at kFrame
 Lifelong<GWin> FileRegionFrame;
 Lifelong<FilePickList> FilePick;
-Lifelong<RadioBar> PlayModeBar;
 
-enum class Command { None, Load, Save, Put, Get, Show, Help, Quit, Ok };
-
-using namespace keys;
-
-void PlayModeText(std::string& text, int16_t index) {
-    text = index == 1 ? "Tiled" : "Drag 'n click";
+PushButton& Button(Part part) {
+    return *MenuButtons[part];
 }
 
-void PlayModeHelp() {
-    ShowHelp("PUZMODES.HLP");
+std::array<GraphicalObject*, kPartCount> MenuObjects() {
+    std::array<GraphicalObject*, kPartCount> parts{};
+    for (size_t i = 0; i < kPartCount; ++i)
+        parts[i] = i == kFrame ? static_cast<GraphicalObject*>(&*FileRegionFrame) : &*MenuButtons[i];
+    return parts;
 }
 
 // Places the frame and the buttons by their rules from the menu window's corner.
 void PlaceMenuObjects() {
-    LoadButton->SetPos(static_cast<int16_t>(MainDialog->Left() + 10),
-                       static_cast<int16_t>(MainDialog->Top() + 20));
-    SaveButton->SetPos(LoadButton->Left(), LoadButton->NextBelow());
-    FileRegionFrame->SetPos(static_cast<int16_t>(LoadButton->Left() - 5),
-                            static_cast<int16_t>(LoadButton->Top() - 5));
-    PutButton->SetPos(static_cast<int16_t>(FileRegionFrame->Right() + 9), LoadButton->Top());
-    GetButton->SetPos(PutButton->Left(), PutButton->NextBelow());
-    ShowButton->SetPos(GetButton->Left(), GetButton->NextBelow());
-    QuitButton->SetPos(LoadButton->Left(), static_cast<int16_t>(FileRegionFrame->Bottom() + 7));
-    OkButton->SetPos(static_cast<int16_t>(MainDialog->Right() - 82),
-                     static_cast<int16_t>(MainDialog->Bottom() - 16));
-    HelpButton->SetPos(OkButton->NextLeft(), static_cast<int16_t>(MainDialog->Bottom() - 16));
+    PlaceParts(*MainDialog, MenuObjects(), kMenuPlaces);
 }
 
 Command KeyCommand() {
     if (LastKeyExtended) {
-        switch (LastKey) {
-            case kF1:
-                return Command::Help;
-            case kEsc:
-                return Command::Quit;
-            case kEnter:
-                return Command::Ok;
-            default:
-                return Command::None;
-        }
+        for (const MenuKey& k : kMenuKeys)
+            if (k.key == LastKey) return k.command;
+        return Command::None;
     }
-    switch (LastKey) {
-        case 'L':
-        case 'l':
-            return Command::Load;
-        case 'S':
-        case 's':
-            return Command::Save;
-        case 'P':
-        case 'p':
-            return Command::Put;
-        case 'G':
-        case 'g':
-        case 'B':
-        case 'b':
-            return Command::Get;
-        case 'W':
-        case 'w':
-            return Command::Show;
-        case 'H':
-        case 'h':
-            return Command::Help;
-        case 'Q':
-        case 'q':
-            return Command::Quit;
-        case 'O':
-        case 'o':
-        case ' ':
-            return Command::Ok;
-        default:
-            return Command::None;
-    }
+    const char typed = LastKey >= 'a' && LastKey <= 'z' ? static_cast<char>(LastKey - 'a' + 'A')
+                                                        : static_cast<char>(LastKey);
+    for (const MenuPart& part : kMenuParts)
+        for (const char* c = part.letters; *c != '\0'; ++c)
+            if (*c == typed) return part.command;
+    return Command::None;
 }
 
-// The button under the pointer, in the order the menu tests them.
+// The button under the pointer.
 Command ClickedCommand(PushButton*& button) {
-    struct Entry {
-        Lifelong<PushButton>* button;
-        Command command;
-    };
-    const Entry order[] = {
-        {&LoadButton, Command::Load}, {&SaveButton, Command::Save}, {&QuitButton, Command::Quit},
-        {&PutButton, Command::Put},   {&GetButton, Command::Get},   {&ShowButton, Command::Show},
-        {&OkButton, Command::Ok},     {&HelpButton, Command::Help},
-    };
-    for (const auto& e : order) {
-        if ((*e.button)->Contains(MouseX, MouseY)) {
-            button = &**e.button;
-            return e.command;
-        }
+    for (size_t i = 0; i < kPartCount; ++i) {
+        if (kMenuParts[i].caption == nullptr || !MenuButtons[i]->Contains(MouseX, MouseY)) continue;
+        button = &*MenuButtons[i];
+        return kMenuParts[i].command;
     }
     button = nullptr;
     return Command::None;
@@ -275,7 +239,6 @@ bool Carry(Command command, MenuRun& run) {
                 if (BrowseBox()) run.outcome.puzzleReplaced = true;
                 DrawMainMenu();
                 run.boxVisited = true;
-                run.outcome.pieceTaken = HeldPiece != 0;
                 return HeldPiece != 0;
             }
             return false;
@@ -285,10 +248,7 @@ bool Carry(Command command, MenuRun& run) {
             else if (!PuzzleLoaded)
                 ShowMessage("Load a puzzle first.");
             else {
-                if (HeldPiece != 0) {
-                    ReturnToBox(HeldPiece);
-                    run.outcome.pieceReturned = true;
-                }
+                if (HeldPiece != 0) ReturnToBox(HeldPiece);
                 DrawBoard();
                 DrawMainMenu();
             }
@@ -310,26 +270,6 @@ bool Carry(Command command, MenuRun& run) {
     return false;
 }
 
-std::string FitOnScreen(std::string text) {
-    while (!text.empty() && (MidX - TextWidth(text) / 2 - 10 < 0 || MidX + TextWidth(text) / 2 + 10 > MaxX))
-        text.pop_back();
-    return text;
-}
-
-bool AskInWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& question) {
-    bool answer = true;  // a window that cannot be made counts as Yes
-    {
-        DialogColours colours;
-        GWin win(x1, y1, x2, y2, 13);
-        if (win.HasStorage()) {
-            win.OpenTitled("Query", kOwnColour);
-            answer = win.AskYesNo(5, 17, question);
-            if (win.drawn) win.Hide();
-        }
-    }
-    return answer;
-}
-
 }  // namespace
 
 void BuildMainMenu() {
@@ -337,26 +277,22 @@ void BuildMainMenu() {
     ShowingHiddenPage = false;
     MainDialog.emplace(int16_t{150}, int16_t{60}, int16_t{485}, int16_t{150}, int16_t{9});
     if (!MainDialog->HasStorage()) FatalError("Can't create dialog box");
-    const int16_t mx = MainDialog->Left(), my = MainDialog->Top();
-    LoadButton.emplace(static_cast<int16_t>(mx + 10), static_cast<int16_t>(my + 20), "[L]oad  ");
-    SaveButton.emplace(LoadButton->Left(), LoadButton->NextBelow(), "[S]ave  ");
-    FileRegionFrame.emplace(static_cast<int16_t>(LoadButton->Left() - 5),
-                            static_cast<int16_t>(LoadButton->Top() - 5),
-                            static_cast<int16_t>(SaveButton->Right() + 5),
-                            static_cast<int16_t>(SaveButton->Bottom() + 5), int16_t{7});
+    for (size_t i = 0; i < kPartCount; ++i)
+        if (kMenuParts[i].caption != nullptr)
+            MenuButtons[i].emplace(int16_t{0}, int16_t{0}, kMenuParts[i].caption);
+    // The frame is as large as the file commands it holds, placed first.
+    std::array<GraphicalObject*, kPartCount> parts{};
+    for (size_t i = 0; i < kFrame; ++i) parts[i] = &*MenuButtons[i];
+    PlaceParts(*MainDialog, std::span(parts).first(kFrame), kMenuPlaces);
+    FileRegionFrame.emplace(static_cast<int16_t>(Button(kLoad).Left() - 5),
+                            static_cast<int16_t>(Button(kLoad).Top() - 5),
+                            static_cast<int16_t>(Button(kSave).Right() + 5),
+                            static_cast<int16_t>(Button(kSave).Bottom() + 5), int16_t{7});
     if (!FileRegionFrame->HasStorage()) FatalError("Can't create file region boundary");
-    PutButton.emplace(static_cast<int16_t>(FileRegionFrame->Right() + 9), LoadButton->Top(),
-                      "[P]ut piece back in box     ");
-    GetButton.emplace(PutButton->Left(), PutButton->NextBelow(), "[G]et a piece from the box  ");
-    ShowButton.emplace(GetButton->Left(), GetButton->NextBelow(), "Sho[w] the completed puzzle ");
-    QuitButton.emplace(LoadButton->Left(), static_cast<int16_t>(FileRegionFrame->Bottom() + 7), "[Q]uit  ");
-    OkButton.emplace(static_cast<int16_t>(MainDialog->Right() - 82),
-                     static_cast<int16_t>(MainDialog->Bottom() - 16), "OK      ");
-    HelpButton.emplace(OkButton->NextLeft(), static_cast<int16_t>(MainDialog->Bottom() - 16), "[H]elp  ");
+    PlaceMenuObjects();
     FilePick.emplace();
     FilePick->Init(100, 80, "*.PCX");
-    PlayModeBar.emplace(int16_t{320}, int16_t{100}, int16_t{2}, "Play Mode", PlayModeText);
-    PlayModeBar->SetHelpHandler(PlayModeHelp);
+    BuildPlayModeBar();
     if (!FilePick->HasStorage()) FatalError("Can't create file pick list window");
 }
 
@@ -368,33 +304,16 @@ void DrawMainMenu() {
     PlaceMenuObjects();
     MainDialog->OpenTitled("Main Menu", kOwnColour);
     FileRegionFrame->DrawSunkenFrame();
-    LoadButton->Draw();
-    SaveButton->Draw();
-    QuitButton->Draw();
-    OkButton->Draw();
-    HelpButton->Draw();
-    ShowButton->Draw();
-    if (PlayMode == DragMode) {
-        PutButton->Draw();
-        GetButton->Draw();
-    }
+    for (size_t i = 0; i < kPartCount; ++i)
+        if (kMenuParts[i].caption != nullptr && (!kMenuParts[i].dragOnly || PlayMode == DragMode))
+            MenuButtons[i]->Draw();
     // An etched line between the file commands and the puzzle commands.
     const int sx = FileRegionFrame->Right() + 4;
     SetColor(15);
-    Line(sx, FileRegionFrame->Top(), sx, OkButton->Bottom());
+    Line(sx, FileRegionFrame->Top(), sx, Button(kOk).Bottom());
     SetColor(8);
-    Line(sx - 1, FileRegionFrame->Top(), sx - 1, OkButton->Bottom());
+    Line(sx - 1, FileRegionFrame->Top(), sx - 1, Button(kOk).Bottom());
     ShowMouse();
-}
-
-void ShowHelp(const std::string& fileName) {
-    DialogColours colours;
-    HelpWindow(fileName);
-}
-
-int16_t RunPlayModeBar() {
-    DialogColours colours;
-    return PlayModeBar->Run();
 }
 
 MenuOutcome RunMainMenu(const Cell& lifted) {
@@ -444,56 +363,4 @@ MenuOutcome RunMainMenu(const Cell& lifted) {
     ShowMouse();
     run.outcome.modeChanged = PlayMode != modeBefore;
     return run.outcome;
-}
-
-void ShowMessage(const std::string& message) {
-    const std::string text = FitOnScreen(message.substr(0, 255));
-    int w = TextWidth(text) / 2;
-    if (w < 24) w = 24;  // room for the title and the OK button
-    {
-        DialogColours colours;
-        GWin win(static_cast<int16_t>(MidX - w - 10), static_cast<int16_t>(MidY - 30),
-                 static_cast<int16_t>(MidX + w + 10), static_cast<int16_t>(MidY + 30), 10);
-        if (win.HasStorage()) {
-            win.OpenTitled("Info", kOwnColour);
-            win.WriteBelowTitle(5, 5, text);
-            ShowMouse();
-            win.WaitOk();
-            if (win.drawn) win.Hide();
-        }
-    }
-}
-
-bool ConfirmExit() {
-    return AskInWindow(40, 40, 165, 104, "Confirm exit:");
-}
-
-bool AskSave() {
-    return AskInWindow(310, 10, 465, 74, "Save this puzzle?");
-}
-
-void ShowCompletedPuzzle() {
-    HideMouse();
-    SetAllPalette(PuzzlePalette);
-    if (GraphMode == 1) {
-        SetVisualPage(1);  // the hidden page keeps the intact picture
-        ShowingHiddenPage = true;
-    } else {
-        LoadPicture(PictureName);
-    }
-    bool left = false, right = false, key = false;
-    PollEvent(left, right, key, true);
-    if (!key) WaitMouseRelease(3);
-    if (GraphMode == 1) {
-        SetVisualPage(0);
-        ShowingHiddenPage = false;
-    }
-    SetAllPalette(DialogPalette);
-    ShowMouse();
-}
-
-void FatalError(const std::string& text) {
-    LeaveGraphics();
-    WriteLnOut(text);
-    pc::Halt(1);
 }

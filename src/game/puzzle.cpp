@@ -1,4 +1,4 @@
-// puzzle.cpp: levels and grids, shuffling and drawing the grids, and loading a picture as a puzzle.
+// puzzle.cpp: the grid of a level, shuffling and drawing the grids, and loading a picture as a puzzle.
 #include "game/puzzle.h"
 
 #include <array>
@@ -9,7 +9,7 @@
 #include "dosutil/dosutil.h"
 #include "game/colours.h"
 #include "game/cut.h"
-#include "game/menu.h"
+#include "game/messages.h"
 #include "game/savefile.h"
 #include "input/keys.h"
 #include "input/mouse.h"
@@ -19,15 +19,6 @@
 #include "platform/heap.h"
 #include "platform/machine.h"
 #include "toolkit/msgbox.h"
-
-const LevelGrid LevelTable[2][5] = {
-    {{5, 5}, {8, 7}, {10, 10}, {16, 10}, {16, 14}},  // 350 lines
-    {{5, 5}, {8, 8}, {10, 10}, {16, 10}, {16, 16}},  // 480 lines
-};
-
-const char* const LevelCaptions[5] = {
-    "Level 1:   25/ 25", "Level 2:   56/ 64", "Level 3:  100/100", "Level 4:  160/160", "Level 5:  224/256",
-};
 
 namespace {
 
@@ -148,10 +139,6 @@ void SetGrid(int16_t level) {
     PieceCount = s.count;
     PieceWidth = s.width;
     PieceHeight = s.height;
-}
-
-int16_t CellIndex(int column, int row) {
-    return static_cast<int16_t>((row - 1) * GridColumns + column);
 }
 
 int16_t SelectLevel() {

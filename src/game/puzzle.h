@@ -1,24 +1,15 @@
-// puzzle.h: levels and grids, shuffling and drawing the grids, and loading a picture as a puzzle.
+// puzzle.h: the grid of a level, shuffling and drawing the grids, and loading a picture as a puzzle.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "game/grid.h"
 #include "game/state.h"
-
-struct LevelGrid {
-    int16_t columns, rows;
-};
-// [GraphMode - 1][Level - 1]
-extern const LevelGrid LevelTable[2][5];
-// The selection window's captions, "Level 1:   25/ 25" ...
-extern const char* const LevelCaptions[5];
 
 // Sets GridColumns, GridRows, PieceCount, PieceWidth and PieceHeight for the level in the
 // current GraphMode.
 void SetGrid(int16_t level);
-// The home piece of a cell: (row - 1) * GridColumns + column.
-int16_t CellIndex(int column, int row);
 // Asks the level in the selection window (always starting on level 1).
 int16_t SelectLevel();
 // PieceCount exchanges of two different random cells of BoxGrid.

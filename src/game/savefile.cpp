@@ -2,9 +2,8 @@
 #include "game/savefile.h"
 
 #include "dosutil/dosutil.h"
-#include "game/drag.h"
-#include "game/menu.h"
-#include "game/puzzle.h"
+#include "game/grid.h"
+#include "game/messages.h"
 #include "platform/dos.h"
 
 namespace {

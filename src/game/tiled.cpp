@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "dialogs/help.h"
 #include "game/cut.h"
 #include "game/menu.h"
+#include "game/messages.h"
 #include "game/puzzle.h"
 #include "game/state.h"
 #include "input/keyboard.h"
@@ -111,41 +111,72 @@ void WaitFollowingPointer(bool& left, bool& right, bool& key) {
 
 // After a run of the menu: false when it changed the play mode (Tiled play ends); otherwise
 // a new puzzle starts afresh, and the grid is drawn again when asked.
-bool AfterMenu(int16_t startMode, bool redraw, const MenuOutcome& outcome) {
-    if (PlayMode != startMode) return false;
+bool AfterMenu(bool redraw, const MenuOutcome& outcome) {
+    if (outcome.modeChanged) return false;
     if (outcome.puzzleReplaced) StartAfresh();
     if (redraw) DrawBoxGrid();
     if (selected) DrawCell(first, NotPut);
     return true;
 }
 
-// An extended key: the arrows move the frame round the grid, Enter acts as a click, F1 helps,
-// F10 runs the menu. False when that run changed the play mode.
-bool TiledKey(int16_t startMode) {
-    Cell candidate = cursor;
-    switch (LastKey) {
-        case kLeft:
-        case kRight:
-        case kUp:
-        case kDown:
-            candidate = ArrowStep(candidate, LastKey);
+// What a key or a click asks of Tiled play.
+enum class TiledCommand { None, Step, Choose, ChooseUnderPointer, Help, Menu, MenuOverGrid };
+
+// The extended keys of Tiled play: the arrows move the frame round the grid, Enter acts as a
+// click, F1 helps, F10 runs the menu.
+struct TiledKey {
+    uint8_t key;
+    TiledCommand command;
+};
+constexpr TiledKey kTiledKeys[] = {
+    {kLeft, TiledCommand::Step}, {kRight, TiledCommand::Step},   {kUp, TiledCommand::Step},
+    {kDown, TiledCommand::Step}, {kEnter, TiledCommand::Choose}, {kF1, TiledCommand::Help},
+    {kF10, TiledCommand::Menu},
+};
+
+// The key just read as a command; typed letters mean nothing here.
+TiledCommand KeyCommand() {
+    if (!LastKeyExtended) return TiledCommand::None;
+    for (const TiledKey& k : kTiledKeys)
+        if (k.key == LastKey) return k.command;
+    return TiledCommand::None;
+}
+
+// A click, once its button is up. The arrows may have moved the frame while the pointer lay
+// still: a left click acts on the cell under the pointer. The right button runs the menu.
+TiledCommand ClickCommand(bool left) {
+    WaitMouseRelease(left ? 1 : 2);
+    return left ? TiledCommand::ChooseUnderPointer : TiledCommand::MenuOverGrid;
+}
+
+// Carries out one command; false when a run of the menu changed the play mode.
+bool Carry(TiledCommand command) {
+    switch (command) {
+        case TiledCommand::None:
             break;
-        case kEnter:
-            TiledClick();
-            break;
-        case kF1:
-            ShowHelp("GENERAL.HLP");
-            break;
-        case kF10: {
-            const MenuOutcome outcome = RunMainMenu();
-            if (!AfterMenu(startMode, true, outcome)) return false;
-            if (outcome.puzzleReplaced) candidate = cursor;
+        case TiledCommand::Step: {
+            const Cell next = ArrowStep(cursor, LastKey);
+            if (PuzzleLoaded && next.column >= 1 && next.row >= 1) cursor = next;
             break;
         }
-        default:
+        case TiledCommand::Choose:
+            TiledClick();
             break;
+        case TiledCommand::ChooseUnderPointer:
+            FrameToPointer();
+            if (PuzzleLoaded)
+                TiledClick();
+            else
+                Frame(cursor);
+            break;
+        case TiledCommand::Help:
+            ShowHelp("GENERAL.HLP");
+            break;
+        case TiledCommand::Menu:
+            return AfterMenu(true, RunMainMenu());
+        case TiledCommand::MenuOverGrid:
+            return AfterMenu(false, RunMainMenu());
     }
-    if (PuzzleLoaded && candidate.column >= 1 && candidate.row >= 1) cursor = candidate;
     return true;
 }
 
@@ -154,7 +185,6 @@ bool TiledKey(int16_t startMode) {
 void PlayTiled() {
     DrawBoxGrid();
     StartAfresh();
-    const int16_t startMode = PlayMode;
     ShowMouse();
     Saved = false;  // entering Tiled play counts as a change
 
@@ -162,23 +192,10 @@ void PlayTiled() {
         Frame(cursor);
         bool left = false, right = false, key = false;
         WaitFollowingPointer(left, right, key);
-        if (left) {
-            WaitMouseRelease(1);
-            // The arrows may have moved the frame while the pointer lay still: a click acts on
-            // the cell under the pointer.
-            FrameToPointer();
-            if (PuzzleLoaded)
-                TiledClick();
-            else
-                Frame(cursor);
-        } else if (right) {
-            WaitMouseRelease(2);
-            Frame(cursor);
-            playing = AfterMenu(startMode, false, RunMainMenu());
-        } else {
-            Frame(cursor);
-            if (LastKeyExtended) playing = TiledKey(startMode);
-        }
+        const TiledCommand command = left || right ? ClickCommand(left) : KeyCommand();
+        // The frame comes off first, but for a choice under the pointer, which moves it there.
+        if (command != TiledCommand::ChooseUnderPointer) Frame(cursor);
+        playing = Carry(command);
     }
     HideMouse();
 }

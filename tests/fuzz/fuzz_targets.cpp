@@ -25,9 +25,9 @@
 #include "picture/pcx.h"
 #include "platform/dos.h"
 #include "platform/heap.h"
-#include "platform/host.h"
 #include "platform/machine.h"
 #include "sound/tune.h"
+#include "support/test_host.h"
 
 namespace fuzz {
 
@@ -35,25 +35,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A host that shows nothing and never waits: every wait moves its clock to the deadline.
-class FuzzHost : public pc::Host {
-public:
-    uint64_t NowUs() override { return now_; }
-    bool NextEvent(pc::HostEvent&) override { return false; }
-    void Wait(uint64_t deadlineUs, bool, bool) override {
-        if (deadlineUs > now_ && deadlineUs != UINT64_MAX)
-            now_ = deadlineUs;
-        else
-            now_ += 1000;
-    }
-    void Present(const pc::Frame&) override {}
-    void Tone(double) override {}
-
-private:
-    uint64_t now_ = 0;
-};
-
-FuzzHost host;
+// The tests' host. Its clock runs on from input to input, so no amount of virtual time ends
+// a run: a reader's waits are not a program's end.
+TestHost& Host() {
+    static TestHost* host = [] {
+        auto* h = new TestHost;  // never destroyed: the machine points at it to the end
+        h->SetTimeLimitMs(UINT64_MAX / 1000);
+        return h;
+    }();
+    return *host;
+}
 
 // One scratch folder a process, emptied before each input.
 const std::string& Scratch() {
@@ -123,12 +114,12 @@ void WriteHostFile(const std::string& name, const uint8_t* data, size_t size) {
 void BootOnce() {
     // Booted again when another target (the game's, in the replays) booted a machine of its own.
     static bool booted = false;
-    if (booted && &pc::CurrentHost() == &host) return;
+    if (booted && &pc::CurrentHost() == &Host()) return;
     booted = true;
     pc::Config config;
     config.currentDir = Cwd();
     config.programDir = Prog();
-    pc::Boot(config, host);
+    pc::Boot(config, Host());
     StartDosUtil();
     StartGraphicsStartup();
     RegisterDriver();

@@ -13,33 +13,23 @@
 #include "platform/dos.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
-#include "support/test_host.h"
+#include "support/model_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // A fresh machine whose current directory is an empty temporary folder.
-class DirListTest : public ::testing::Test {
+class DirListTest : public modeltest::MachineTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("dirlist_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        Boot();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { Boot(); }
 
     void Boot(uint32_t heapBytes = 560 * 1024) {
-        pc::Config config;
-        config.currentDir = dir_.string();
-        config.programDir = dir_.string();
-        config.heapBytes = heapBytes;
-        pc::Boot(config, host_);
+        heapBytes_ = heapBytes;
+        BootMachine();
         StartDirList();
     }
+    void Configure(pc::Config& config) override { config.heapBytes = heapBytes_; }
 
     // A file of `size` bytes, `age` days old (bigger age: older).
     void Make(const std::string& name, size_t size = 1, int age = 0) {
@@ -54,8 +44,7 @@ protected:
         return v;
     }
 
-    fs::path dir_;
-    TestHost host_;
+    uint32_t heapBytes_ = 0;
 };
 
 using Names = std::vector<std::string>;

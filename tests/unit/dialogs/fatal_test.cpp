@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/machine.h"
-#include "support/script_host.h"
+#include "support/toolkit_fixture.h"
 #include "toolkit/objects.h"
 #include "toolkit/poll.h"
 

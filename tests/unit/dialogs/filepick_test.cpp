@@ -18,7 +18,7 @@
 #include "dialogs/dirlist.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
-#include "support/script_host.h"
+#include "support/toolkit_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -37,18 +37,8 @@ std::string PicName(int i) {
 class FilePickTest : public GraphicsTest {
 protected:
     void SetUp() override {
-        home_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("filepick_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
         GraphicsTest::SetUp();
         StartDirList();
-    }
-    void TearDown() override {
-        fs::current_path(home_);
-        fs::remove_all(dir_);
     }
 
     void MakeFile(const std::string& name, size_t size, int ageDays) {
@@ -83,7 +73,7 @@ protected:
         return Pixel(l.ListPanel.Left() + 1, l.ListPanel.Top() + 10 * r) == 7;
     }
 
-    fs::path home_, dir_;
+    const fs::path dir_ = machine.Dir();  // the machine's current directory
 };
 
 TEST_F(FilePickTest, RowsAndWindowSizeFollowTheNumberOfFiles) {
@@ -128,10 +118,10 @@ TEST_F(FilePickTest, LayoutOfFifteenRows) {
         {"up", list.UpButton, 207, 97, 16, 16},
         {"down", list.DownButton, 228, 97, 16, 16},
         {"cancel", list.CancelButton, 207, 120, 70, 12},
-        {"by name", list.SortButtons[3], 207, 151, 70, 12},
-        {"by ext", list.SortButtons[0], 207, 167, 70, 12},
+        {"by name", list.SortButtons[0], 207, 151, 70, 12},
+        {"by ext", list.SortButtons[1], 207, 167, 70, 12},
         {"by time", list.SortButtons[2], 207, 183, 70, 12},
-        {"by size", list.SortButtons[1], 207, 199, 70, 12},
+        {"by size", list.SortButtons[3], 207, 199, 70, 12},
     };
     for (const Part& p : parts) {
         SCOPED_TRACE(p.what);
@@ -340,9 +330,9 @@ TEST_F(FilePickTest, SortingByKeyAndByButton) {
         {"<Enter>", -1, "A.PCX"},   // sorted by name when built
         {"t<Enter>", -1, "C.PCX"},  // by time: the oldest first
         {"s<Enter>", -1, "B.PCX"}, {"E<Enter>", -1, "A.PCX"}, {"T<Enter>", -1, "C.PCX"},
-        {"S<Enter>", -1, "B.PCX"}, {"N<Enter>", -1, "A.PCX"}, {"", 1, "B.PCX"},  // "By Size "
+        {"S<Enter>", -1, "B.PCX"}, {"N<Enter>", -1, "A.PCX"}, {"", 3, "B.PCX"},  // "By Size "
         {"", 2, "C.PCX"},                                                        // "By Time "
-        {"", 3, "A.PCX"},                                                        // "By Name "
+        {"", 0, "A.PCX"},                                                        // "By Name "
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.keys) + " " + std::to_string(c.button));
@@ -351,7 +341,7 @@ TEST_F(FilePickTest, SortingByKeyAndByButton) {
         if (c.button >= 0) {
             host.Then([&] {});
             // Button positions are known once the window is laid out.
-            const PushButton& b = list.SortButtons[c.button];
+            const PushButton& b = list.SortButtons[static_cast<size_t>(c.button)];
             host.ClickAt(b.Left() + 3, b.Top() + 3);
             host.MoveTo(5, 5);
             Type("<Enter>");

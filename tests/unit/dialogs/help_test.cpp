@@ -16,8 +16,9 @@
 #include "picture/graph.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
-#include "support/script_host.h"
+#include "support/model_fixture.h"
 #include "support/test_host.h"
+#include "support/toolkit_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -25,20 +26,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class HelpFileTest : public ::testing::Test {
+class HelpFileTest : public modeltest::MachineTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("helpfile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        pc::Config config;
-        config.currentDir = dir_.string();
-        config.programDir = dir_.string();
-        pc::Boot(config, host_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     void Write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
     }
@@ -48,9 +37,6 @@ protected:
         for (int i = 1; i <= t.Count(); ++i) v.push_back(t.Line(i));
         return v;
     }
-
-    fs::path dir_;
-    TestHost host_;
 };
 
 TEST_F(HelpFileTest, CountLineAndTextLines) {
@@ -203,20 +189,10 @@ constexpr int kUpX = 481, kUpY = 184, kDownX = 481, kDownY = 201, kCloseX = 409,
 class HelpWindowTest : public GraphicsTest {
 protected:
     void SetUp() override {
-        home_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("helpwin_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
         GraphicsTest::SetUp();
         ProgramDir.clear();  // help files from the current directory
         HelpRect = kHelpRectAtStart;
         ShowMouse();  // as in the game, the pointer is on the screen when help is asked for
-    }
-    void TearDown() override {
-        fs::current_path(home_);
-        fs::remove_all(dir_);
     }
 
     void WriteHelp(const std::string& name, const std::string& count, const std::vector<std::string>& lines) {
@@ -266,7 +242,7 @@ protected:
                 << "counter " << i << " " << texts[i];
     }
 
-    fs::path home_, dir_;
+    const fs::path dir_ = machine.Dir();  // the machine's current directory
     std::vector<std::vector<uint8_t>> counters_;
     std::vector<std::vector<int>> rows_;
     std::vector<uint8_t> top25_, seen_;

@@ -14,8 +14,8 @@
 #include "picture/graph.h"
 #include "picture/grstart.h"
 #include "platform/heap.h"
-#include "support/script_host.h"
 #include "support/test_machine.h"
+#include "support/toolkit_fixture.h"
 #include "toolkit/objects.h"
 
 namespace {

@@ -252,7 +252,10 @@ public:
 
 TEST_F(CutTest, TheProgressWindowShowsItsThreeLinesBeforeItCloses) {
     ProgressWatch watch;
-    pc::Boot(config_, watch);
+    pc::Config config;
+    config.currentDir = dir_.string();
+    config.programDir = dir_.string();
+    pc::Boot(config, watch);
     StartMouse();  // its hide and show around each line are the moments the watch looks
     EnterGraphics();
     SetColourScheme(GraphDriver);

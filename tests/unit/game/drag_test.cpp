@@ -3,7 +3,6 @@
 #include "game/drag.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -29,6 +28,7 @@
 #include "platform/host.h"
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
+#include "support/keys.h"
 #include "support/pcx_writer.h"
 #include "support/test_machine.h"
 #include "toolkit/objects.h"
@@ -443,77 +443,37 @@ TEST(DragPlay, APieceTakenAtStartUpWithoutAMouseLandsOnAnEmptyCell) {
     for (int k = 1; k <= 25; ++k) EXPECT_EQ(seen[static_cast<size_t>(k)], 1) << "piece " << k;
 }
 
-// A player at a real keyboard: each key goes down at its moment on the clock, whatever the
-// program is doing then (the completion tune's notes included), as keys reach the desktop
-// window or the page. The run ends a second after the last key.
-class KeysOnTheClock : public pc::Host {
-public:
-    struct TimedKey {
-        uint64_t atMs;
-        uint8_t make;
-    };
-    explicit KeysOnTheClock(std::vector<TimedKey> keys) : keys_(std::move(keys)) {}
-
-    uint64_t NowUs() override { return now_; }
-    bool NextEvent(pc::HostEvent& event) override {
-        if (next_ >= 2 * keys_.size() || keys_[next_ / 2].atMs * 1000 + (next_ % 2) * 50000 > now_)
-            return false;
-        event = pc::HostEvent{};
-        event.code = static_cast<uint8_t>(keys_[next_ / 2].make | (next_ % 2 ? 0x80 : 0));
-        ++next_;
-        return true;
-    }
-    void Wait(uint64_t deadlineUs, bool, bool idle) override {
-        now_ = (idle || deadlineUs <= now_ || deadlineUs == UINT64_MAX) ? now_ + 1000 : deadlineUs;
-        if (now_ > (keys_.back().atMs + 1000) * 1000) pc::Halt(125);
-    }
-    void Present(const pc::Frame&) override {}
-    bool ShowsFrames() const override { return false; }
-    void Tone(double hz) override {
-        if (hz > 780 && hz < 790) ++tuneNotes;
-    }
-    int tuneNotes = 0;
-
-private:
-    std::vector<TimedKey> keys_;
-    std::size_t next_ = 0;
-    uint64_t now_ = 0;
-};
-
 TEST(DragPlay, KeysPressedAfterTheFinishMessageIsClosedAreNotLost) {
     // Without a mouse: F10, G, Enter takes the last piece, Enter puts it down on (5, 5) and
     // the puzzle is complete. The player waits for the tune and the message, closes it with
     // Enter at 9 s, and at once asks for the menu and a save: the save is made.
-    constexpr uint8_t kF10 = 0x44, kG = 0x22, kS = 0x1F, kEnterKey = 0x1C;
-    KeysOnTheClock player({{100, kF10},
-                           {300, kG},
-                           {500, kEnterKey},
-                           {700, kEnterKey},
-                           {9000, kEnterKey},
-                           {9300, kF10},
-                           {9600, kS},
-                           {9900, kEnterKey}});
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("jigsaw16-drag-clock-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // A player at a real keyboard: each key goes down at its moment on the clock, whatever
+    // the program is doing then (the completion tune's notes included), as keys reach the
+    // desktop window or the page, and comes up 50 ms later. The run ends a second after the
+    // last key.
+    constexpr uint8_t kF10 = testkeys::Make("F10"), kG = testkeys::Make("g"), kS = testkeys::Make("s"),
+                      kEnterKey = testkeys::Make("Enter");
+    const std::pair<uint64_t, uint8_t> keys[] = {{100, kF10},      {300, kG},         {500, kEnterKey},
+                                                 {700, kEnterKey}, {9000, kEnterKey}, {9300, kF10},
+                                                 {9600, kS},       {9900, kEnterKey}};
     pc::Config config;
     config.mouseDriver = false;
-    config.currentDir = dir.string();
-#ifdef JIGSAW_BINARY_DIR
-    config.programDir = JIGSAW_BINARY_DIR;
-#endif
-    pc::Boot(config, player);
+    TestMachine m(config);
+    for (const auto& [ms, make] : keys) {
+        m.Host().QueueScanCodeAt(ms * 1000, make);
+        m.Host().QueueScanCodeAt(ms * 1000 + 50000, static_cast<uint8_t>(make | 0x80));
+    }
+    m.Host().SleepMs(1000);  // begins once every key has arrived
+    m.Host().SetOpenEnded(false);
+    m.Host().SetQuiet(true);
     flatPicture = true;
-    EXPECT_EQ(pc::RunProgram([] { PlayCase(true, AllButOneOnTheBoard); }), 125);
+    EXPECT_EQ(m.Run([] { PlayCase(true, AllButOneOnTheBoard); }), 125);
     flatPicture = false;
-    EXPECT_GT(player.tuneNotes, 0) << "the finish was announced";
-    EXPECT_TRUE(std::filesystem::exists(dir / "TEST.PZF")) << "F10, S and Enter after the message were heard";
-    pc::Config blank;
-    blank.currentDir = "/nonexistent";
-    static headless::HeadlessHost spare;
-    pc::Boot(blank, spare);
-    std::filesystem::remove_all(dir);
+    int tuneNotes = 0;
+    for (auto [ms, hz] : m.Host().Tones())
+        if (hz > 780 && hz < 790) ++tuneNotes;
+    EXPECT_GT(tuneNotes, 0) << "the finish was announced";
+    EXPECT_FALSE(m.ReadFile("TEST.PZF").empty()) << "F10, S and Enter after the message were heard";
 }
 
 }  // namespace

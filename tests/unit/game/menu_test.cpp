@@ -13,6 +13,7 @@
 #include "dosutil/dosutil.h"
 #include "dosutil/progdir.h"
 #include "game/main.h"
+#include "game/messages.h"
 #include "game/puzzle.h"
 #include "game/state.h"
 #include "input/kbdhook.h"
@@ -24,8 +25,8 @@
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
 #include "support/pcx_writer.h"
-#include "support/script_host.h"
 #include "support/test_machine.h"
+#include "support/toolkit_fixture.h"
 #include "toolkit/objects.h"
 
 namespace {
@@ -280,7 +281,7 @@ TEST(MenuRun, TellsItsCallerWhatItChanged) {
             << c.what;
         EXPECT_EQ(outcome.puzzleReplaced, c.replaced) << c.what;
         EXPECT_EQ(outcome.modeChanged, c.modeChanged) << c.what;
-        EXPECT_FALSE(outcome.pieceTaken) << c.what;
+        EXPECT_EQ(HeldPiece, 0) << c.what;
     }
 }
 

@@ -16,7 +16,7 @@
 #include "game/state.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "support/test_host.h"
+#include "support/fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -54,26 +54,16 @@ SavedPuzzleRecord DragLevel1() {
     return r;
 }
 
-class SaveFileTest : public ::testing::Test {
+// A machine whose current directory is a folder of the test's own.
+class SaveFileTest : public MachineFixture {
 protected:
-    TestHost host;
-    fs::path dir;
+    const fs::path dir = machine.Dir();
 
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("savefile_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        pc::Config config;
-        config.currentDir = dir.string();
-        pc::Boot(config, host);
+        MachineFixture::SetUp();
         GraphMode = 1;
     }
-    void TearDown() override {
-        pc::SetDiskSpaceForTests(-1);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { pc::SetDiskSpaceForTests(-1); }
     std::vector<uint8_t> HostFile(const std::string& name) {
         std::ifstream in(dir / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -9,7 +9,7 @@
 #include "input/kbdhook.h"
 #include "input/mouse.h"
 #include "platform/machine.h"
-#include "support/script_host.h"
+#include "support/toolkit_fixture.h"
 
 namespace {
 

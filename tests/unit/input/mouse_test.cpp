@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/machine.h"
-#include "support/script_host.h"
+#include "support/toolkit_fixture.h"
 
 namespace {
 

@@ -136,7 +136,7 @@ protected:
 TEST_F(EgaTest, FailedInitReportsAndEndsWithOne) {
     for (bool fromGraphics : {false, true}) {
         SCOPED_TRACE(fromGraphics ? "from the 350-line mode" : "from text mode");
-        pc::Boot(config_, host_);
+        BootMachine();
         int code = pc::RunProgram(fromGraphics ? EnterVgaModeOnEgaFromGraphics : EnterVgaModeOnEga);
         EXPECT_EQ(code, 1);
         std::string text = ScreenText();

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -16,6 +15,7 @@
 #include "picture/pcx.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "support/fixture.h"
 #include "support/keys.h"
 #include "support/pcx_writer.h"
 #include "support/test_host.h"
@@ -25,29 +25,13 @@ namespace modeltest {
 constexpr uint8_t kEnter = testkeys::Make("Enter"), kEsc = testkeys::Make("Esc"),
                   kSpace = testkeys::Make("Space");
 
-class MachineTest : public ::testing::Test {
+// A fresh machine whose current and program folder is the test's own folder.
+class MachineTest : public MachineFixture {
 protected:
-    void SetUp() override {
-        namespace fs = std::filesystem;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string leaf = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : leaf)
-            if (c == '/') c = '_';
-        dir_ = fs::temp_directory_path() / ("jigsaw-model-" + std::to_string(::getpid())) / leaf;
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        config_.currentDir = dir_.string();
-        config_.programDir = dir_.string();
-        Configure(config_);
-        pc::Boot(config_, host_);
+    void Defaults(pc::Config& config) override {
+        config.currentDir = machine.Dir();
+        config.programDir = machine.Dir();
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(dir_, ec);
-    }
-    // Lets a test change the machine before it boots.
-    virtual void Configure(pc::Config&) {}
 
     // Graphics as the start-up leaves them: detection, then the 350-line two-page mode.
     void EnterGraphics() {
@@ -64,9 +48,8 @@ protected:
         testpcx::WriteFile(Path(name), bytes);
     }
 
-    TestHost host_;
-    pc::Config config_;
-    std::filesystem::path dir_;
+    TestHost& host_ = host;
+    const std::filesystem::path dir_ = machine.Dir();
 };
 
 }  // namespace modeltest

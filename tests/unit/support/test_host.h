@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -92,6 +94,11 @@ private:
     }
     // A press clears what the program saw before, so a click waits for this press.
     static headless::ScriptStep::Phase Button(int button, bool down) {
+        if (button != 0 && button != 1) {
+            // A set-1 code given as a button: keys go through Key.
+            std::fprintf(stderr, "TestHost: no mouse button %d\n", button);
+            std::abort();
+        }
         pc::HostEvent e;
         e.type = pc::HostEvent::Type::Button;
         e.button = static_cast<uint8_t>(button);

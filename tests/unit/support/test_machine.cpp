@@ -7,19 +7,23 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "backends/headless/keynames.h"
 
-TestMachine::TestMachine(pc::Config config) {
-    if (config.currentDir == ".") {
-        char pattern[] = "/tmp/jigsaw16-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        dir_ = made ? made : ".";
-        ownDir_ = made != nullptr;
-        config.currentDir = dir_;
-    } else {
-        dir_ = config.currentDir;
-    }
+TestMachine::TestMachine(Unbooted) {
+    char pattern[] = "/tmp/jigsaw16-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    dir_ = made ? made : "/nonexistent";
+    ownDir_ = made != nullptr;
+}
+
+TestMachine::TestMachine(pc::Config config) : TestMachine(Unbooted{}) {
+    Boot(std::move(config));
+}
+
+void TestMachine::Boot(pc::Config config) {
+    if (config.currentDir == ".") config.currentDir = dir_;
 #ifdef JIGSAW_BINARY_DIR
     if (config.programDir == ".") config.programDir = JIGSAW_BINARY_DIR;
 #endif
@@ -32,8 +36,10 @@ TestMachine::~TestMachine() {
     static headless::HeadlessHost spare;
     pc::Boot(blank, spare);  // nothing may point at this fixture's host afterwards
     if (ownDir_) {
+        namespace fs = std::filesystem;
         std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        fs::permissions(dir_, fs::perms::owner_all, ec);
+        fs::remove_all(dir_, ec);
     }
 }
 
@@ -82,6 +88,7 @@ bool TestMachine::Screenshot(const std::string& path) const {
 }
 
 bool TestMachine::Script(const std::string& text) {
+    host_.SetOpenEnded(false);
     std::string error;
     return host_.LoadScript(text, error);
 }

@@ -5,22 +5,28 @@
 #include <functional>
 #include <string>
 
-#include "backends/headless/headless_host.h"
 #include "platform/machine.h"
+#include "support/test_host.h"
 
-// Boots a fresh machine on construction. When the config leaves currentDir at ".", the
-// machine gets an empty temporary folder of its own as its current directory (removed
-// with the fixture); when programDir is ".", it is the build's program folder (help files
-// and title screens beside the executable).
+// A host (TestHost) and an empty temporary folder of its own (removed with it, whatever
+// permissions a test left on it), and a fresh machine booted on them on construction or by
+// Boot. When the config leaves currentDir at ".", the machine's current directory is that
+// folder; when programDir is ".", it is the build's program folder (help files and title
+// screens beside the executable).
 class TestMachine {
 public:
     explicit TestMachine(pc::Config config = {});
+    struct Unbooted {};
+    explicit TestMachine(Unbooted);  // for a fixture that boots once the test has configured it
     ~TestMachine();
     TestMachine(const TestMachine&) = delete;
     TestMachine& operator=(const TestMachine&) = delete;
 
-    headless::HeadlessHost& Host() { return host_; }
-    const std::string& Dir() const { return dir_; }  // the current directory on the host
+    // A fresh machine on the same host (its clock runs on) and folder.
+    void Boot(pc::Config config);
+
+    TestHost& Host() { return host_; }
+    const std::string& Dir() const { return dir_; }  // the folder on the host
 
     // Input, delivered at the machine's next service (any call into the machine).
     void Key(const std::string& name);   // make and break: "a", "Enter", "Ctrl+Up", "Shift+Tab"
@@ -38,7 +44,8 @@ public:
     uint32_t Colour(int x, int y) const;
     bool Screenshot(const std::string& path) const;
 
-    // A script for pc::RunProgram runs (the same language as --script); false on a bad line.
+    // A script for pc::RunProgram runs (the same language as --script): a whole run, which
+    // ends with 125 once the script is used up. False on a bad line.
     bool Script(const std::string& text);
     // Runs a whole program as the host's main does; gives its exit code (125 when the script
     // ran out, 126 past the time limit).
@@ -49,7 +56,7 @@ public:
     std::string ReadFile(const std::string& name) const;
 
 private:
-    headless::HeadlessHost host_;
+    TestHost host_;
     std::string dir_;
     bool ownDir_ = false;
 };

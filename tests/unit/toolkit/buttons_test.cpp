@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "support/script_host.h"
+#include "support/toolkit_fixture.h"
 #include "toolkit/objects.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "backends/headless/keynames.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
-#include "support/script_host.h"
+#include "support/toolkit_fixture.h"
 #include "toolkit/objects.h"
 
 namespace {

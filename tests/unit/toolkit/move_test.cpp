@@ -8,7 +8,7 @@
 #include "input/mouse.h"
 #include "picture/grstart.h"
 #include "platform/machine.h"
-#include "support/script_host.h"
+#include "support/toolkit_fixture.h"
 #include "toolkit/objects.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/machine.h"
-#include "support/script_host.h"
+#include "support/toolkit_fixture.h"
 
 namespace {
 

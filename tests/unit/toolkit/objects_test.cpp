@@ -9,7 +9,7 @@
 
 #include "platform/heap.h"
 #include "platform/machine.h"
-#include "support/script_host.h"
+#include "support/toolkit_fixture.h"
 #include "toolkit/radiobar.h"
 
 namespace {

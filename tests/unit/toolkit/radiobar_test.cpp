@@ -14,8 +14,8 @@
 #include "picture/font8x8.h"
 #include "picture/graph.h"
 #include "picture/grstart.h"
-#include "support/script_host.h"
 #include "support/test_machine.h"
+#include "support/toolkit_fixture.h"
 #include "toolkit/objects.h"
 
 namespace {

@@ -1,6 +1,5 @@
-// script_host.h: the headless back end with player steps for the input and toolkit tests
-// (keys, pointer moves, button presses, pauses, looks at the screen), and the fixtures that
-// boot a machine with the input modules or with graphics.
+// toolkit_fixture.h: the input, toolkit and dialog tests' fixtures: a machine with the input
+// modules started, or with graphics and the toolkit too; the player's steps go to its TestHost.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +21,7 @@
 #include "picture/grstart.h"
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "support/fixture.h"
 #include "support/keys.h"
 #include "support/test_host.h"
 #include "toolkit/objects.h"
@@ -66,18 +66,19 @@ inline uint8_t VisiblePixel(int x, int y) {
 }
 
 // A fresh machine with the input modules started (no graphics).
-class InputTest : public ::testing::Test {
+class InputTest : public MachineFixture {
 protected:
     void SetUp() override { Boot(true); }
 
     void Boot(bool mouse) {
-        pc::Config config;
-        config.mouseDriver = mouse;
-        pc::Boot(config, host);
+        mouse_ = mouse;
+        BootMachine();
         StartInputModules();
     }
+    void Defaults(pc::Config& config) override { config.mouseDriver = mouse_; }
 
-    TestHost host;
+private:
+    bool mouse_ = true;
 };
 
 // A booted machine in the 640 x 350 graphics mode with the toolkit started.

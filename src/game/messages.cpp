@@ -1,0 +1,119 @@
+// messages.cpp: the game's small dialogs: the Info box, the exit and save questions, help,
+// the play-mode bar, the completed picture and the fatal stop.
+#include "game/messages.h"
+
+#include "dialogs/help.h"
+#include "dosutil/progdir.h"
+#include "game/colours.h"
+#include "game/lifelong.h"
+#include "game/state.h"
+#include "input/mouse.h"
+#include "picture/graph.h"
+#include "picture/grstart.h"
+#include "picture/pcx.h"
+#include "platform/machine.h"
+#include "toolkit/objects.h"
+#include "toolkit/poll.h"
+#include "toolkit/radiobar.h"
+
+namespace {
+
+// Kept between runs, so the bar opens on the mode last chosen.
+Lifelong<RadioBar> PlayModeBar;
+
+void PlayModeText(std::string& text, int16_t index) {
+    text = index == 1 ? "Tiled" : "Drag 'n click";
+}
+
+void PlayModeHelp() {
+    ShowHelp("PUZMODES.HLP");
+}
+
+std::string FitOnScreen(std::string text) {
+    while (!text.empty() && (MidX - TextWidth(text) / 2 - 10 < 0 || MidX + TextWidth(text) / 2 + 10 > MaxX))
+        text.pop_back();
+    return text;
+}
+
+bool AskInWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& question) {
+    bool answer = true;  // a window that cannot be made counts as Yes
+    {
+        DialogColours colours;
+        GWin win(x1, y1, x2, y2, 13);
+        if (win.HasStorage()) {
+            win.OpenTitled("Query", kOwnColour);
+            answer = win.AskYesNo(5, 17, question);
+            if (win.drawn) win.Hide();
+        }
+    }
+    return answer;
+}
+
+}  // namespace
+
+void BuildPlayModeBar() {
+    PlayModeBar.emplace(int16_t{320}, int16_t{100}, int16_t{2}, "Play Mode", PlayModeText);
+    PlayModeBar->SetHelpHandler(PlayModeHelp);
+}
+
+void ShowHelp(const std::string& fileName) {
+    DialogColours colours;
+    HelpWindow(fileName);
+}
+
+int16_t RunPlayModeBar() {
+    DialogColours colours;
+    return PlayModeBar->Run();
+}
+
+void ShowMessage(const std::string& message) {
+    const std::string text = FitOnScreen(message.substr(0, 255));
+    int w = TextWidth(text) / 2;
+    if (w < 24) w = 24;  // room for the title and the OK button
+    {
+        DialogColours colours;
+        GWin win(static_cast<int16_t>(MidX - w - 10), static_cast<int16_t>(MidY - 30),
+                 static_cast<int16_t>(MidX + w + 10), static_cast<int16_t>(MidY + 30), 10);
+        if (win.HasStorage()) {
+            win.OpenTitled("Info", kOwnColour);
+            win.WriteBelowTitle(5, 5, text);
+            ShowMouse();
+            win.WaitOk();
+            if (win.drawn) win.Hide();
+        }
+    }
+}
+
+bool ConfirmExit() {
+    return AskInWindow(40, 40, 165, 104, "Confirm exit:");
+}
+
+bool AskSave() {
+    return AskInWindow(310, 10, 465, 74, "Save this puzzle?");
+}
+
+void ShowCompletedPuzzle() {
+    HideMouse();
+    SetAllPalette(PuzzlePalette);
+    if (GraphMode == 1) {
+        SetVisualPage(1);  // the hidden page keeps the intact picture
+        game::state.screen.ShowingHiddenPage = true;
+    } else {
+        LoadPicture(PictureName);
+    }
+    bool left = false, right = false, key = false;
+    PollEvent(left, right, key, true);
+    if (!key) WaitMouseRelease(3);
+    if (GraphMode == 1) {
+        SetVisualPage(0);
+        game::state.screen.ShowingHiddenPage = false;
+    }
+    SetAllPalette(DialogPalette);
+    ShowMouse();
+}
+
+void FatalError(const std::string& text) {
+    LeaveGraphics();
+    WriteLnOut(text);
+    pc::Halt(1);
+}

@@ -1,0 +1,1 @@
+// the header the cut file names
