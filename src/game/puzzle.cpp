@@ -316,10 +316,14 @@ bool LoadPuzzleFrom(std::string picture, const std::string& baseName) {
     GetPicturePalette(PuzzlePalette);
 
     SavedPuzzleRecord record;
+    // A long-named picture with no save of its own may have one under its former alias.
+    std::string formerSave;
+    const bool saved = SaveNameTaken(baseName) ? ReadSavedPuzzle(baseName, record)
+                                               : ReadFormerSavedPuzzle(picture, record, formerSave);
     // A save whose look-alike classes contradict the picture was made from another picture of
-    // that name (a photo converted again): it is passed over like any inconsistent save.
-    bool resume = ReadSavedPuzzle(baseName, record) && ClassesFitPicture(record.level, record.classTable) &&
-                  AskResume();
+    // that name (a photo converted again, or the picture that had this former alias before the
+    // folder changed): it is passed over like any inconsistent save.
+    bool resume = saved && ClassesFitPicture(record.level, record.classTable) && AskResume();
     int16_t level, playMode;
     if (resume) {
         level = record.level;
@@ -335,6 +339,7 @@ bool LoadPuzzleFrom(std::string picture, const std::string& baseName) {
         return false;
     }
     PictureName = picture;
+    FormerSave = resume ? formerSave : "";
 
     if (resume) {
         if (PlayMode == DragMode)

@@ -152,6 +152,23 @@ std::string NameAsPlayerKnowsIt(const std::string& fileName) {
     return TrimRight(fileName.substr(0, dot)) + fileName.substr(dot);
 }
 
+// Is there any entry of that name, even one that cannot be opened?
+bool NameTaken(const std::string& name) {
+    pc::SearchRec rec;
+    const bool taken = pc::FindFirst(name, pc::kAttrAnyFile, rec) == pc::kDosOk;
+    pc::FindClose(rec);
+    return taken;
+}
+
+// The puzzle now saved under its picture's own name no longer needs the save it was resumed
+// from; that one is kept, as a file that is no save, rather than removed.
+void KeepFormerSaveAside() {
+    if (FormerSave.empty()) return;
+    const std::string aside = NameWithoutExtension(FormerSave) + ".OLD";
+    if (!NameTaken(aside)) pc::DosRename(FormerSave, aside);
+    FormerSave.clear();
+}
+
 }  // namespace
 
 void EncodeSavedPuzzle(const SavedPuzzleRecord& record, SavedPuzzleBytes& bytes) {
@@ -248,6 +265,19 @@ bool ReadSavedPuzzle(const std::string& baseName, SavedPuzzleRecord& record) {
     return true;
 }
 
+bool SaveNameTaken(const std::string& baseName) {
+    return NameTaken(baseName + ".PZF");
+}
+
+bool ReadFormerSavedPuzzle(const std::string& picture, SavedPuzzleRecord& record, std::string& formerSave) {
+    const std::string former = pc::FormerAlias(picture);
+    if (former.empty()) return false;
+    const std::string base = NameWithoutExtension(former);
+    if (!ReadSavedPuzzle(base, record)) return false;
+    formerSave = base + ".PZF";
+    return true;
+}
+
 void TakeSavedPuzzle(const SavedPuzzleRecord& record) {
     PlayMode = record.playMode;
     Level = record.level;
@@ -279,6 +309,7 @@ bool SavePuzzle(const Cell& lifted) {
         return false;
     }
     Saved = true;
+    KeepFormerSaveAside();
     ShowMessage("Puzzle " + NameAsPlayerKnowsIt(PictureName) + " saved.");
     return true;
 }

@@ -41,6 +41,13 @@ bool SavedPuzzleConsistent(const SavedPuzzleRecord& record, int16_t graphMode);
 // and the record is consistent for the current GraphMode; the file is closed again and never
 // changed. A file that fails any test is not offered for resuming.
 bool ReadSavedPuzzle(const std::string& baseName, SavedPuzzleRecord& record);
+// True when any entry is named baseName + ".PZF" (a save, readable or not): the picture then
+// has a save of its own and no former one is looked for.
+bool SaveNameTaken(const std::string& baseName);
+// A long-named picture's save from when its alias was numbered among the folder's long names
+// (HOLIDA~2.PZF for the picture listed now as HO~009HI.PCX), for a picture with no save under
+// its own name: read and checked as ReadSavedPuzzle reads any save. `formerSave` gets its name.
+bool ReadFormerSavedPuzzle(const std::string& picture, SavedPuzzleRecord& record, std::string& formerSave);
 // Takes the six fields of a record into the game state (PlayMode, Level, ClassTable,
 // ExpectedGrid, BoardGrid, BoxGrid). The caller sets the grid and the images.
 void TakeSavedPuzzle(const SavedPuzzleRecord& record);
@@ -56,4 +63,6 @@ std::string SaveFileName();
 // one, so a failure (disk full, read-only file or folder) leaves the previous save as it was.
 // Success: Saved := true and "Puzzle <picture> saved."; failure: "Puzzle could not be saved: "
 // with the DOS error text, Saved unchanged. True on success. `lifted` as for RecordOfPuzzle.
+// A puzzle resumed from its picture's FormerSave has that file renamed to NAME.OLD after its
+// first save that succeeds (left where it is when a NAME.OLD is there already).
 bool SavePuzzle(const Cell& lifted);

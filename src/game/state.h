@@ -62,6 +62,9 @@ struct Puzzle {
     std::string PictureName;       // base name + ".PCX" of the picture in play (79 characters)
     bool PuzzleLoaded = false;
     bool Saved = true;
+    // The save under the picture's former alias the puzzle was resumed from ("" when none): it
+    // is kept aside once the puzzle has been saved whole under the picture's own name.
+    std::string FormerSave;
     // Scratch data of BuildMatchTable, left as the last build made it.
     std::array<ChecksumPair, kMaxPieces + 1> PieceChecksum{};  // [1..PieceCount]
     std::array<uint8_t, 8192> MatchMatrix{};                   // bit (k, m): pieces k and m look alike
@@ -129,6 +132,7 @@ inline std::array<uint8_t, 8192>& MatchMatrix = game::state.puzzle.MatchMatrix;
 inline std::string& PictureName = game::state.puzzle.PictureName;
 inline bool& PuzzleLoaded = game::state.puzzle.PuzzleLoaded;
 inline bool& Saved = game::state.puzzle.Saved;
+inline std::string& FormerSave = game::state.puzzle.FormerSave;
 inline bool& InBox = game::state.play.InBox;
 inline PaletteRecord& PuzzlePalette = game::state.screen.PuzzlePalette;
 inline PaletteRecord& DialogPalette = game::state.screen.DialogPalette;

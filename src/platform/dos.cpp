@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <ctime>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -174,6 +175,50 @@ std::vector<DirEntry> ListHostDir(const std::string& hostDir) {
         }
     }
     return entries;
+}
+
+// The alias a long host name was given before aliases were made from the name alone, worked
+// out over `entries` (one folder, in host name order) as that listing did it: the valid
+// characters of the name cut to fit, "~" and the first number whose alias no 8.3 name of the
+// folder and no long name before it had (HOLIDA~2.PCX). Saves made then still carry it. Only
+// long names of the same extension can take each other's aliases, and an alias once taken
+// stays taken, so each stem and number length remembers where its next free number may be.
+// Empty for an 8.3 host name (even a second one in another case, which had a numbered alias:
+// only long names are looked after) and when no number was free.
+std::string FormerAliasAmong(const std::vector<DirEntry>& entries, const std::string& host) {
+    auto extOf = [](const std::string& name, size_t& dot) {
+        dot = name.rfind('.');
+        if (dot == std::string::npos || dot == 0) {
+            dot = std::string::npos;
+            return std::string();
+        }
+        return ValidCharsUpper(name.substr(dot + 1)).substr(0, 3);
+    };
+    if (IsValid83(host)) return {};
+    std::unordered_set<std::string> taken;
+    std::vector<bool> ownName(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        ownName[i] = IsValid83(entries[i].host) && taken.insert(UpperString(entries[i].host)).second;
+    size_t dot = 0;
+    const std::string ext = extOf(host, dot);
+    std::unordered_map<std::string, int> nextFree;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& name = entries[i].host;
+        if (ownName[i] || extOf(name, dot) != ext) continue;
+        std::string base = ValidCharsUpper(name.substr(0, dot));
+        if (base.empty()) base = "_";
+        std::string alias;
+        for (int digits = 1, low = 1; digits <= 6 && alias.empty(); ++digits, low *= 10) {
+            const std::string stem = base.substr(0, static_cast<size_t>(7 - digits)) + "~";
+            int& n = nextFree.try_emplace(stem + static_cast<char>('0' + digits), low).first->second;
+            for (; n < low * 10 && alias.empty(); ++n) {
+                std::string candidate = stem + std::to_string(n) + (ext.empty() ? "" : "." + ext);
+                if (taken.insert(candidate).second) alias = std::move(candidate);
+            }
+        }
+        if (name == host) return alias;
+    }
+    return {};
 }
 
 // One component of a DOS path made canonical: blanks before the full stop and at the end
@@ -675,6 +720,16 @@ std::string HostPathOf(const std::string& dosName) {
     Resolved r = Resolve(dosName, false);
     if (r.error) return {};
     return HostPath(r);
+}
+
+std::string FormerAlias(const std::string& dosName) {
+    Service();
+    Resolved r = Resolve(dosName, false);
+    if (r.error || !r.exists || r.entry.dir) return {};
+    const std::string alias = FormerAliasAmong(ListHostDir(r.hostDir), r.entry.host);
+    if (alias.empty()) return {};
+    const size_t folder = dosName.find_last_of("\\/:");
+    return (folder == std::string::npos ? std::string() : dosName.substr(0, folder + 1)) + alias;
 }
 
 void SetDiskSpaceForTests(int64_t bytes) {

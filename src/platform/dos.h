@@ -90,6 +90,12 @@ uint16_t DosVersion();
 // The running program's full DOS path (DOS 3 and later), e.g. "Z:\JIGSAW16.EXE".
 std::string ProgramPath();
 
+// The alias the file `dosName` had before aliases were made from the name alone (a long name's
+// letters cut to fit, "~" and its number among the folder's long names of that stem:
+// HOLIDA~2.PCX), worked out over the folder as it is now, with the folder part of `dosName`
+// before it. Empty when there is no such file or its host name is an 8.3 name of its own.
+std::string FormerAlias(const std::string& dosName);
+
 // The host path a DOS name resolves to (for tests and diagnostics); empty when invalid.
 std::string HostPathOf(const std::string& dosName);
 

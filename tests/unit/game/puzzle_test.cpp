@@ -5,14 +5,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 
+#include "dosutil/dosutil.h"
 #include "game/cut.h"
 #include "game/menu.h"
 #include "game/savefile.h"
 #include "game/state.h"
+#include "platform/dos.h"
 #include "platform/heap.h"
 #include "support/model_fixture.h"
 #include "toolkit/objects.h"
@@ -499,6 +502,156 @@ TEST_F(LoadTest, ASaveWhoseClassesContradictThePictureIsNotOffered) {
         std::ifstream again(Path("PIC.PZF"), std::ios::binary);
         EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(again)), {}), file);
     }
+}
+
+// ---------------------------------------------------------------- saves under former aliases
+
+// Before aliases were made from the name alone, "Holiday photo C.pcx" beside "Holiday photo
+// B.pcx" was HOLIDA~2.PCX, and its save HOLIDA~2.PZF. The folder is set up as a player who
+// upgrades has it: that save on disk, the picture now listed under its new alias.
+class FormerSaveTest : public LoadTest {
+protected:
+    // Plays `savedFrom` at `level` as HOLIDA~2.PCX, saves it, and puts `now` in its place under
+    // the long name. The save's bytes.
+    std::vector<uint8_t> SaveUnderTheFormerAlias(const Picture& savedFrom, int level, const Picture& now) {
+        Write("Holiday photo B.pcx", testpcx::Encode(Distinct(350)));
+        Write("HOLIDA~2.PCX", testpcx::Encode(savedFrom));
+        EXPECT_TRUE(Load("HOLIDA~2", level));
+        std::swap(BoxGrid(1, 1), BoxGrid(2, 2));
+        savedBox_ = BoxGrid;
+        host_.Key(modeltest::kEnter);  // "Puzzle HOLIDA~2.PCX saved."
+        EXPECT_TRUE(SavePuzzle(kNoCell));
+        std::filesystem::remove(Path("HOLIDA~2.PCX"));
+        Write("Holiday photo C.pcx", testpcx::Encode(now));
+        return HostFile("HOLIDA~2.PZF");
+    }
+    // The base name the picture "Holiday photo C.pcx" is listed under.
+    static std::string PictureC() {
+        pc::SearchRec rec;
+        std::string base;
+        for (uint16_t e = pc::FindFirst("*.PCX", pc::kAttrArchive, rec); e == pc::kDosOk;
+             e = pc::FindNext(rec))
+            if (pc::HostPathOf(rec.name).ends_with("/Holiday photo C.pcx"))
+                base = NameWithoutExtension(rec.name);
+        pc::FindClose(rec);
+        EXPECT_EQ(base.find("HOLIDA"), std::string::npos) << base;
+        return base;
+    }
+    std::vector<uint8_t> HostFile(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    bool HostHas(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+    void TearDown() override {
+        pc::SetDiskSpaceForTests(-1);
+        LoadTest::TearDown();
+    }
+    Grid savedBox_;
+};
+
+TEST_F(FormerSaveTest, IsOfferedAndKeptAsideOnlyOnceTheNewSaveIsWrittenWhole) {
+    const std::vector<uint8_t> former = SaveUnderTheFormerAlias(Distinct(350), 1, Distinct(350));
+    ASSERT_EQ(former.size(), 2052u);
+    const std::string c = PictureC();
+
+    host_.Key(testkeys::Make("n"));  // a new puzzle instead: the former save stays as it is
+    ASSERT_TRUE(Load(c, 3));
+    EXPECT_EQ(Level, 3);
+    EXPECT_EQ(HostFile("HOLIDA~2.PZF"), former);
+
+    host_.Key(testkeys::Make("y"));  // resume
+    host_.Key(modeltest::kEnter);    // "Puzzle loaded and cut"
+    ASSERT_TRUE(LoadPuzzle(c));
+    EXPECT_FALSE(host_.KeysLeft());
+    EXPECT_EQ(Level, 1);
+    EXPECT_TRUE(BoxGrid == savedBox_);
+
+    // A save that fails (the disk full) leaves the former save where it was.
+    pc::SetDiskSpaceForTests(100);
+    host_.Key(modeltest::kEnter);  // "Puzzle could not be saved: ..."
+    EXPECT_FALSE(SavePuzzle(kNoCell));
+    EXPECT_EQ(HostFile("HOLIDA~2.PZF"), former);
+    EXPECT_FALSE(HostHas(c + ".PZF"));
+    EXPECT_FALSE(HostHas("HOLIDA~2.OLD"));
+
+    pc::SetDiskSpaceForTests(-1);
+    host_.Key(modeltest::kEnter);  // "Puzzle HO~....PCX saved."
+    ASSERT_TRUE(SavePuzzle(kNoCell));
+    EXPECT_EQ(HostFile(c + ".PZF"), former) << "the same puzzle, under the picture's own name";
+    EXPECT_EQ(HostFile("HOLIDA~2.OLD"), former) << "kept aside, whole";
+    EXPECT_FALSE(HostHas("HOLIDA~2.PZF"));
+
+    // From now on the picture's own save is the one offered.
+    host_.Key(testkeys::Make("y"));
+    host_.Key(modeltest::kEnter);
+    ASSERT_TRUE(LoadPuzzle(c));
+    EXPECT_TRUE(BoxGrid == savedBox_);
+    host_.Key(modeltest::kEnter);
+    ASSERT_TRUE(SavePuzzle(kNoCell));
+    EXPECT_EQ(HostFile("HOLIDA~2.OLD"), former);
+}
+
+// A file under the former alias passes the checks every save passes, or it is not offered:
+// the level window comes at once, and the file stays as it was after the new puzzle is saved.
+TEST_F(FormerSaveTest, OneThatIsNotThePicturesIsNotOffered) {
+    Picture twoAlike = Distinct(350);  // a flat top left corner: pieces 1 and 2 alike at level 1
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 256; ++x) twoAlike.at(x, y) = 9;
+    struct Case {
+        const char* what;
+        Picture savedFrom;
+        int level;
+        Picture now;
+        int cut;  // bytes taken off the end of the save
+    };
+    const Case cases[] = {
+        {"another picture's, alike pieces kept in two classes", Distinct(350), 1, twoAlike, 0},
+        {"another picture's, unlike pieces in one class", twoAlike, 1, Distinct(350), 0},
+        {"made on the other screen height", Distinct(350), 2, Distinct(480), 0},
+        {"not a whole record", Distinct(350), 1, Distinct(350), 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(e.path());
+        std::vector<uint8_t> former = SaveUnderTheFormerAlias(k.savedFrom, k.level, k.now);
+        former.resize(former.size() - static_cast<size_t>(k.cut));
+        Write("HOLIDA~2.PZF", former);
+        const std::string c = PictureC();
+        host_.Key(testkeys::Make("y"));  // which the level window passes over, would resume the save
+        ASSERT_TRUE(Load(c, 3)) << "the level window comes at once";
+        EXPECT_EQ(Level, 3);
+        host_.Key(modeltest::kEnter);
+        ASSERT_TRUE(SavePuzzle(kNoCell));
+        EXPECT_EQ(HostFile("HOLIDA~2.PZF"), former);
+        EXPECT_FALSE(HostHas("HOLIDA~2.OLD"));
+    }
+}
+
+// A picture whose host name is an 8.3 name had no alias of its own, even one in another case
+// beside it (which was numbered, and is listed under a new alias now): a save under the
+// numbered name is never offered to either.
+TEST_F(FormerSaveTest, APictureWithAShortNameIsNeverOfferedOne) {
+    Write("PIC~1.PCX", testpcx::Encode(Distinct(350)));
+    ASSERT_TRUE(Load("PIC~1", 1));
+    host_.Key(modeltest::kEnter);
+    ASSERT_TRUE(SavePuzzle(kNoCell));  // PIC~1.PZF, what the save of pic.pcx was
+    std::filesystem::remove(Path("PIC~1.PCX"));
+    Write("PIC.PCX", testpcx::Encode(Distinct(350)));
+    Write("pic.pcx", testpcx::Encode(Distinct(350)));
+    const std::vector<uint8_t> numbered = HostFile("PIC~1.PZF");
+    std::string lower;
+    pc::SearchRec rec;
+    for (uint16_t e = pc::FindFirst("*.PCX", pc::kAttrArchive, rec); e == pc::kDosOk; e = pc::FindNext(rec))
+        if (pc::HostPathOf(rec.name).ends_with("/pic.pcx")) lower = NameWithoutExtension(rec.name);
+    pc::FindClose(rec);
+    ASSERT_FALSE(lower.empty());
+    for (const std::string& base : {std::string("PIC"), lower}) {
+        SCOPED_TRACE(base);
+        host_.Key(testkeys::Make("y"));
+        ASSERT_TRUE(Load(base, 3)) << "the level window comes at once";
+        EXPECT_EQ(Level, 3);
+    }
+    EXPECT_EQ(HostFile("PIC~1.PZF"), numbered);
 }
 
 }  // namespace

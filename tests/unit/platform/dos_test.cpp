@@ -203,6 +203,61 @@ TEST(DosFiles, ARealShortNameIsNeverGivenToAnotherFile) {
     EXPECT_EQ(ReadAll(moved), "long");
 }
 
+// Saves made when a long name's alias was numbered among the folder's long names carry that
+// alias; it is worked out again over the folder as it is: the first number no 8.3 name of the
+// folder and no long name before it (in host order) had taken, of the name's own extension.
+TEST(DosFiles, TheFormerNumberedAliasOfALongNameIsWorkedOutOverTheFolder) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> folder;
+        std::map<std::string, std::string> former;  // host name -> former alias ("" for none)
+    };
+    std::vector<std::string> eleven;
+    std::map<std::string, std::string> elevenAliases;
+    for (int i = 1; i <= 11; ++i) {
+        const std::string name =
+            "Holiday photo " + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".pcx";
+        eleven.push_back(name);
+        elevenAliases[name] =
+            i < 10 ? "HOLIDA~" + std::to_string(i) + ".PCX" : "HOLID~" + std::to_string(i) + ".PCX";
+    }
+    const Case cases[] = {
+        {"real 8.3 names of the extension take numbers, those of others and other extensions do not",
+         {"Holiday photo A.pcx", "Holiday photo B.pcx", "Holiday photo C.pcx", "HOLIDA~1.PCX", "HOLIDA~3.PZF",
+          "HOLIDAYP.PCX", "Holiday photo.jpg"},
+         {{"Holiday photo A.pcx", "HOLIDA~2.PCX"},
+          {"Holiday photo B.pcx", "HOLIDA~3.PCX"},
+          {"Holiday photo C.pcx", "HOLIDA~4.PCX"},
+          {"Holiday photo.jpg", "HOLIDA~1.JPG"},
+          {"HOLIDA~1.PCX", ""},
+          {"HOLIDAYP.PCX", ""}}},
+        {"a tenth long name of a stem gives up a letter for its number", eleven, elevenAliases},
+        {"odd names",
+         {"a.b.c", ".hidden file", "\xC3\xA9.pcx", "photo.jpeg", "PIC.PCX", "pic.pcx"},
+         {{"a.b.c", "AB~1.C"},
+          {".hidden file", "HIDDEN~1"},
+          {"\xC3\xA9.pcx", "_~1.PCX"},
+          {"photo.jpeg", "PHOTO~1.JPE"},
+          {"pic.pcx", ""}}},  // an 8.3 name in another case: no long name, never given a former alias
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMachine m;
+        for (const std::string& name : c.folder) m.WriteFile(name, name);
+        const std::map<std::string, std::string> names = DosNames(m);
+        for (const auto& [host, former] : c.former) {
+            EXPECT_EQ(pc::FormerAlias(names.at(host)), former) << host;
+            EXPECT_EQ(pc::FormerAlias("c:" + names.at(host)), former.empty() ? "" : "c:" + former) << host;
+        }
+    }
+    TestMachine m;
+    std::filesystem::create_directory(m.Dir() + "/Sub");
+    m.WriteFile("Sub/Holiday photo C.pcx", "C");
+    const std::string alias = Find("SUB\\*.PCX").at(0);
+    EXPECT_EQ(pc::FormerAlias("sub\\" + alias), "sub\\HOLIDA~1.PCX") << "the folder part is kept";
+    EXPECT_EQ(pc::FormerAlias("SUB\\HOLIDA~1.PCX"), "") << "a file that is not there had no alias";
+}
+
 // Ten thousand long names: each gets an alias of its own, and listing the folder and the file
 // accesses of a load and a save stay quick (once, each access rebuilt every alias and took
 // seconds).
