@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "dialogs/select.h"
@@ -82,28 +83,19 @@ void RestoreSnapshot() {
     PicturePalette = snapshot.picturePalette;
 }
 
-void FreeImages(PieceImageTable& images) {
-    for (void*& p : images) {
-        pc::FreeMem(p);
-        p = nullptr;
-    }
-}
-
-// All `count` images or none.
+// All `count` images or none; `images` holds none before.
 bool AllocateImages(PieceImageTable& images, int16_t count, uint16_t size) {
-    images.fill(nullptr);
     if (size == 0) return false;
     for (int k = 1; k <= count; ++k) {
-        images[static_cast<size_t>(k)] = pc::GetMem(size);
-        if (images[static_cast<size_t>(k)] == nullptr) {
-            FreeImages(images);
+        pc::HeapBlock& block = images.Block(static_cast<size_t>(k));
+        block = pc::HeapBlock(size);
+        if (!block) {
+            images.Free();
             return false;
         }
     }
     return true;
 }
-
-PieceImageTable newImages;
 
 // The pieces of the puzzle in play while a load tries to make room for a new one.
 std::vector<uint8_t> setAside;
@@ -242,7 +234,7 @@ void ToggleCellFrame(int column, int row) {
 }
 
 void ReleasePieceImages() {
-    FreeImages(PieceImages);
+    PieceImages.Free();
 }
 
 bool BuildPuzzle(int16_t level, int16_t playMode, const SavedPuzzleRecord* resumed) {
@@ -251,6 +243,7 @@ bool BuildPuzzle(int16_t level, int16_t playMode, const SavedPuzzleRecord* resum
     uint16_t size = imageSize <= pc::kMaxBlock ? static_cast<uint16_t>(imageSize) : 0;
 
     // The puzzle in play is kept until the new one has all its images.
+    PieceImageTable newImages;
     bool gotImages = AllocateImages(newImages, shape.count, size);
     if (!gotImages && PuzzleLoaded) {
         // Not enough for two puzzles at once: make room by setting the old pieces aside, and
@@ -268,8 +261,7 @@ bool BuildPuzzle(int16_t level, int16_t playMode, const SavedPuzzleRecord* resum
     PlayMode = playMode;
     SetGrid(Level);
     PieceImageSize = size;
-    PieceImages = newImages;
-    newImages.fill(nullptr);
+    PieceImages = std::move(newImages);
     if (resumed != nullptr) {
         TakeSavedPuzzle(*resumed);
     } else {

@@ -8,6 +8,7 @@
 #include "input/mouse.h"      // PointerWatch
 #include "picture/graph.h"    // PaletteRecord
 #include "picture/grstart.h"  // GraphMode
+#include "platform/heap.h"
 
 constexpr int kGridSize = 16;
 constexpr int kMaxPieces = 256;
@@ -36,7 +37,21 @@ struct Grid {
 static_assert(sizeof(Grid) == 512, "a grid is 256 words");
 
 // 1-based tables: element 0 is unused.
-using PieceImageTable = std::array<void*, kMaxPieces + 1>;
+// The pieces' images, each its own heap block, given back by its owner; null when not had.
+class PieceImageTable {
+public:
+    void* operator[](size_t k) const { return blocks_[k].Get(); }
+    pc::HeapBlock& Block(size_t k) { return blocks_[k]; }
+    void Free() {
+        for (pc::HeapBlock& b : blocks_) b.Reset();
+    }
+    void Forget() {
+        for (pc::HeapBlock& b : blocks_) b.Forget();
+    }
+
+private:
+    std::array<pc::HeapBlock, kMaxPieces + 1> blocks_;
+};
 using PieceClassTable = std::array<int16_t, kMaxPieces + 1>;
 
 enum : int16_t { DragMode = 0, TiledMode = 1 };
@@ -53,7 +68,7 @@ namespace game {
 struct Puzzle {
     int16_t Level = 1;  // 1..5
     int16_t GridColumns = 0, GridRows = 0, PieceCount = 0, PieceWidth = 0, PieceHeight = 0;
-    PieceImageTable PieceImages{};  // [1..PieceCount]: heap blocks; null when not allocated
+    PieceImageTable PieceImages;  // [1..PieceCount]
     uint16_t PieceImageSize = 0;
     Grid BoxGrid;                  // Tiled: the playing surface; Drag 'n click: the piece box
     Grid BoardGrid;                // Drag 'n click: pieces on the board
@@ -108,7 +123,8 @@ struct State {
 };
 
 // The game's whole state, in one place; ResetGameState is the one place that resets it.
-extern State state;
+// Never destroyed: the piece images it holds belong to a machine that is gone by then.
+extern State& state;
 
 }  // namespace game
 

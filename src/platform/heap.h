@@ -46,6 +46,8 @@ public:
         return static_cast<T*>(data_);
     }
     void Reset() { FreeMem(std::exchange(data_, nullptr)); }
+    // Lets go of the block without giving it back: its heap has gone with its machine.
+    void Forget() { data_ = nullptr; }
 
 private:
     void* data_ = nullptr;

@@ -212,8 +212,8 @@ int Game(const uint8_t* data, size_t size) {
     // a dialog also holds what that dialog uses. Beyond that the end holds nothing: a block
     // lost on each use of a dialog grows past this share within a script's length.
     uint32_t held = config.heapBytes - pc::MemAvail();
-    for (void* p : PieceImages)
-        if (p != nullptr) held -= (PieceImageSize + 7u) & ~7u;
+    for (size_t k = 1; k <= kMaxPieces; ++k)
+        if (PieceImages[k] != nullptr) held -= (PieceImageSize + 7u) & ~7u;
     if (held > kLifelongBytes) std::fprintf(stderr, "fuzz game: exit code %d, %u bytes held\n", code, held);
     Require(held <= kLifelongBytes, "every heap block given back but the menu's and the puzzle's");
 
