@@ -6,6 +6,7 @@
 #include "dosutil/dosutil.h"
 #include "dosutil/progdir.h"
 #include "game/drag.h"
+#include "game/lifelong.h"
 #include "game/menu.h"
 #include "game/puzzle.h"
 #include "game/state.h"
@@ -90,7 +91,23 @@ void SetUpGameScreen() {
     ResetGameState();
 }
 
+namespace {
+
+// At the program's end every heap block goes back: the puzzle's pieces, made last, first, then
+// the menu's objects.
+struct GameEnd {
+    LifelongRun lifelong;
+    // Pieces still listed from an earlier machine are not this run's to give back.
+    GameEnd() { PieceImages.Forget(); }
+    ~GameEnd() { ReleasePieceImages(); }
+    GameEnd(const GameEnd&) = delete;
+    GameEnd& operator=(const GameEnd&) = delete;
+};
+
+}  // namespace
+
 void GameMain() {
+    GameEnd end;
     StartServiceModules();
 
     ShowTitles = true;

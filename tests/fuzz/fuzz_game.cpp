@@ -38,9 +38,6 @@ constexpr long kMaxSleepMs = 600000;
 // The run ends (host code 126) after this much virtual time, whatever the script says.
 constexpr uint64_t kTimeCapMs = 45ULL * 60 * 1000;
 
-// The main menu's objects (about 40 KiB), a held piece's save-under and an open dialog.
-constexpr uint32_t kLifelongBytes = 128 * 1024;
-
 // The exit codes the program can give: Quit, the adapter refusal and fatal stops, the
 // allocation report, the text-file and number run-time errors, the kit's Ctrl+Break; and the
 // host's own ends, the script run out and the time cap.
@@ -207,15 +204,11 @@ int Game(const uint8_t* data, size_t size) {
     if (host.EndCode() != 0) code = host.EndCode();
     Require(std::find(kExitCodes.begin(), kExitCodes.end(), code) != kExitCodes.end(),
             "the run ends with an exit code the program can give");
-    // The program keeps its main menu's windows and buttons and the puzzle in play until it
-    // ends, as it did under DOS, which took the whole heap back at exit; a run cut short inside
-    // a dialog also holds what that dialog uses. Beyond that the end holds nothing: a block
-    // lost on each use of a dialog grows past this share within a script's length.
-    uint32_t held = config.heapBytes - pc::MemAvail();
-    for (size_t k = 1; k <= kMaxPieces; ++k)
-        if (PieceImages[k] != nullptr) held -= (PieceImageSize + 7u) & ~7u;
-    if (held > kLifelongBytes) std::fprintf(stderr, "fuzz game: exit code %d, %u bytes held\n", code, held);
-    Require(held <= kLifelongBytes, "every heap block given back but the menu's and the puzzle's");
+    // At the end, however it came (a Halt inside a dialog, a second close of the window), every
+    // heap block is back: the dialogs', the puzzle's and the menu's.
+    const uint32_t held = config.heapBytes - pc::MemAvail();
+    if (held != 0) std::fprintf(stderr, "fuzz game: exit code %d, %u bytes held\n", code, held);
+    Require(held == 0, "every heap block given back");
 
     // What is left on disk: the pictures as they were, each save the original or a whole
     // consistent record, and nothing else.
