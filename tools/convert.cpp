@@ -602,24 +602,10 @@ ColourImage BoxMean(const ColourImage& image, int r) {
     return pass(pass(image, true), false);
 }
 
-// The distance of two sRGB colours in CIELAB (D65 white), where equal steps look about equal.
+// The distance of two sRGB colours in CIELAB.
 double LabDistance(const float one[3], Rgb other) {
-    auto lab = [](double r, double g, double b, double out[3]) {
-        auto linear = [](double v) {
-            v /= 255;
-            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        const double R = linear(r), G = linear(g), B = linear(b);
-        const double X = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047,
-                     Y = 0.2126 * R + 0.7152 * G + 0.0722 * B,
-                     Z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
-        auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
-        out[0] = 116 * f(Y) - 16, out[1] = 500 * (f(X) - f(Y)), out[2] = 200 * (f(Y) - f(Z));
-    };
-    double a[3], b[3];
-    lab(one[0], one[1], one[2], a), lab(other.r, other.g, other.b, b);
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                     (a[2] - b[2]) * (a[2] - b[2]));
+    const Lab a = ToLab(one[0], one[1], one[2]), b = ToLab(other.r, other.g, other.b);
+    return std::sqrt((a.l - b.l) * (a.l - b.l) + (a.a - b.a) * (a.a - b.a) + (a.b - b.b) * (a.b - b.b));
 }
 // A large plain area whose palette colour is further than this from its own (a grey-blue sea
 // that would come out navy) takes a fixed pattern of palette colours instead.
@@ -1047,6 +1033,19 @@ double MeanDistanceSeen(const ColourImage& picture, const IndexedImage& shown) {
         sum += std::sqrt(dr * dr + dg * dg + db * db);
     }
     return sum / (static_cast<double>(a.width) * a.height);
+}
+
+Lab ToLab(double r, double g, double b) {
+    auto linear = [](double v) {
+        v /= 255;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double R = linear(r), G = linear(g), B = linear(b);
+    const double X = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047,
+                 Y = 0.2126 * R + 0.7152 * G + 0.0722 * B,
+                 Z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+    return {116 * f(Y) - 16, 500 * (f(X) - f(Y)), 200 * (f(Y) - f(Z))};
 }
 
 }  // namespace art

@@ -74,4 +74,10 @@ double MeanDistanceSeen(const ColourImage& picture, const IndexedImage& shown);
 // The indexed picture's colours as the game shows them.
 ColourImage Shown(const IndexedImage& shown);
 
+// CIELAB of an sRGB colour (D65 white), where equal steps look about equal.
+struct Lab {
+    double l, a, b;
+};
+Lab ToLab(double r, double g, double b);
+
 }  // namespace art

@@ -119,23 +119,6 @@ std::vector<Picture> Pictures() {
     return all;
 }
 
-// CIELAB of an sRGB colour (D65 white).
-struct Lab {
-    double l, a, b;
-};
-Lab ToLab(double r, double g, double b) {
-    auto linear = [](double v) {
-        v /= 255;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    const double R = linear(r), G = linear(g), B = linear(b);
-    const double X = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047,
-                 Y = 0.2126 * R + 0.7152 * G + 0.0722 * B,
-                 Z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
-    auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
-    return {116 * f(Y) - 16, 500 * (f(X) - f(Y)), 200 * (f(Y) - f(Z))};
-}
-
 // The largest CIELAB hue difference between the picture and what the game shows, each averaged
 // over a block the size of a level-1 piece (dithered dots merge at that size).
 double WorstHueShift(const ColourImage& image, const IndexedImage& out) {

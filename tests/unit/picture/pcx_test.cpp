@@ -40,6 +40,12 @@ std::array<std::vector<uint8_t>, 4> PlanesNow() {
     return planes;
 }
 
+std::array<uint8_t, 16> RegistersNow() {
+    std::array<uint8_t, 16> registers;
+    for (int i = 0; i < 16; ++i) registers[static_cast<size_t>(i)] = pc::PaletteRegister(i);
+    return registers;
+}
+
 class PcxTest : public MachineTest {
 protected:
     void SetUp() override {
@@ -245,8 +251,7 @@ TEST_F(PcxTest, DataEndingEarlyIsRefusedAndNothingChanges) {
     LoadPicture("GOOD.PCX");
     ASSERT_TRUE(PictureLoaded);
     auto before = PlanesNow();
-    std::array<uint8_t, 16> registers;
-    for (int i = 0; i < 16; ++i) registers[static_cast<size_t>(i)] = pc::PaletteRegister(i);
+    const std::array<uint8_t, 16> registers = RegistersNow();
 
     Picture tall(640, 480, 12);
     Header h = testpcx::HeaderFor(tall);
@@ -280,8 +285,7 @@ TEST_F(EgaPcxTest, ATallPictureIsRefusedBeforeAnyModeChange) {
     LoadPicture("GOOD.PCX");
     ASSERT_TRUE(PictureLoaded);
     auto before = PlanesNow();
-    std::array<uint8_t, 16> registers;
-    for (int i = 0; i < 16; ++i) registers[static_cast<size_t>(i)] = pc::PaletteRegister(i);
+    const std::array<uint8_t, 16> registers = RegistersNow();
     for (int rows : {351, 480}) {
         SCOPED_TRACE(rows);
         Picture tall(640, rows, 12);
