@@ -9,13 +9,26 @@ build=${1:?usage: measure-structure.sh BUILD-DIR [--list]}
 list=${2:-}
 upper=(dosutil input picture sound toolkit dialogs game)
 
-# Writable data (initialised or not, file-local or not) defined by each library; the
-# compiler's own objects (vtables, type data, guard variables) are not the program's state.
-globals=$(for lib in "${upper[@]}"; do
-  nm -C --defined-only "$build/lib$lib.a" 2>/dev/null |
-    awk -v lib="$lib" '$2 ~ /^[BbDdSs]$/ { $1 = ""; $2 = ""; sub(/^ +/, ""); print lib ": " $0 }'
-done | grep -v -e 'guard variable' -e 'vtable for' -e 'typeinfo' | sort -u)
-echo "globals above platform/: $(printf '%s\n' "$globals" | grep -c . || true)"
+# Writable data (initialised or not, file-local or not) defined by each library, read by section
+# so that constant tables of pointers (.data.rel.ro) do not count; the compiler's own objects
+# (vtables, type data, guard variables) are not the program's state. A library's record (a
+# pc::MachineRecord, by convention named `g`, made fresh by every Boot) is counted apart.
+writable=$(for lib in "${upper[@]}"; do
+  objdump -t -C "$build/lib$lib.a" 2>/dev/null |
+    awk -v lib="$lib" '$0 ~ / O / {
+      for (i = 1; i <= NF; i++) if ($i == "O") break
+      sec = $(i + 1)
+      if (sec !~ /^\.(data|bss|tdata|tbss)/ || sec ~ /^\.data\.rel\.ro/) next
+      name = ""
+      for (j = i + 3; j <= NF; j++) name = name (name == "" ? "" : " ") $j
+      print lib ": " name
+    }'
+done | grep -v -e 'guard variable' -e 'vtable for' -e 'typeinfo' -e 'DW\.ref\.' -e '\.hidden' | sort -u)
+records=$(printf '%s\n' "$writable" | grep -E '::g$' || true)
+globals=$(printf '%s\n' "$writable" | grep -vE '::g$' | grep . || true)
+echo "library records (made fresh by each Boot): $(printf '%s\n' "$records" | grep -c . || true)"
+[ "$list" = --list ] && printf '%s\n' "$records" | sed 's/^/  /'
+echo "writable globals above platform/ outside the records: $(printf '%s\n' "$globals" | grep -c . || true)"
 [ "$list" = --list ] && printf '%s\n' "$globals" | sed 's/^/  /'
 
 # Function definitions by their first and last line.

@@ -7,7 +7,7 @@
 #include "platform/machine.h"
 
 namespace graphlib {
-State g;
+pc::MachineRecord<State> g;
 }  // namespace graphlib
 
 using graphlib::g;

@@ -34,7 +34,7 @@ struct State {
     int16_t result = grOk;
 };
 
-extern State g;
+extern pc::MachineRecord<State> g;
 
 // Drawing needs graphics started and the adapter still in the mode they set (a test may boot a
 // fresh machine, or the program may go back to text mode behind the library's back).

@@ -172,7 +172,27 @@ using namespace detail;
 
 // ---------------------------------------------------------------- power
 
+namespace detail {
+namespace {
+struct RecordEntry {
+    void* record;
+    void (*makeFresh)(void*);
+};
+// Filled while the libraries' records are constructed, before main; made on first use, so the
+// order the libraries are initialised in does not matter.
+std::vector<RecordEntry>& Records() {
+    static std::vector<RecordEntry> records;
+    return records;
+}
+}  // namespace
+
+void RegisterRecord(void* record, void (*makeFresh)(void*)) {
+    Records().push_back({record, makeFresh});
+}
+}  // namespace detail
+
 void Boot(const Config& config, Host& host) {
+    for (const detail::RecordEntry& r : detail::Records()) r.makeFresh(r.record);
     State& s = S();
     s = State{};
     s.config = config;

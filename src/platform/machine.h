@@ -38,6 +38,28 @@ void Boot(const Config& config, Host& host);
 const Config& CurrentConfig();
 Host& CurrentHost();
 
+// ---------------------------------------------------------------- the libraries' records
+
+// Each library above the machine keeps its variables, under the design's names, as the fields
+// of one record: `MachineRecord<State> g;`. Every Boot makes each record fresh (T{}), first
+// thing, while the machine before is still whole (a field that owns a heap block gives it
+// back to the heap it came from), so a test's fresh machine never sees what the one before
+// left, and the records are the one place to look for what a library remembers.
+namespace detail {
+void RegisterRecord(void* record, void (*makeFresh)(void* record));
+}
+
+template <class T>
+class MachineRecord : public T {
+public:
+    MachineRecord() {
+        detail::RegisterRecord(
+            this, [](void* record) { static_cast<T&>(*static_cast<MachineRecord*>(record)) = T{}; });
+    }
+    MachineRecord(const MachineRecord&) = delete;
+    MachineRecord& operator=(const MachineRecord&) = delete;
+};
+
 // Which calls may end the program (throw to RunProgram): Halt and RunError; the waits, that
 // is Idle (and so every keyboard or mouse read that finds nothing new and the BIOS's waiting
 // key read), DelayMs and the kit's Delay, a tick count read that lets time pass, and

@@ -229,6 +229,33 @@ TEST(HeapOwners, AnArrayDestroysWhatWasBuiltFromEitherEndThenGivesItsBlockBack) 
     EXPECT_EQ(pc::MemAvail(), all);
 }
 
+// A library's record as the libraries above the machine keep theirs.
+struct LibraryState {
+    int counter = 7;
+    std::string name = "fresh";
+    pc::HeapBlock block;
+};
+pc::MachineRecord<LibraryState> record;
+
+TEST(LibraryRecords, EachBootMakesThemFreshAndGivesTheirBlocksBackToTheHeapBefore) {
+    TestMachine machine;
+    const uint32_t free = pc::MemAvail();
+    record.counter = 99;
+    record.name = "left by the run before";
+    record.block = pc::HeapBlock(4000);
+    ASSERT_TRUE(record.block);
+    ASSERT_LT(pc::MemAvail(), free);
+
+    // The block goes back to the heap it came from while that heap is still there: given to
+    // the next machine's heap, it would be a run-time error 204 out of Boot. The fields are as
+    // declared.
+    machine.Boot({});
+    EXPECT_EQ(record.counter, 7);
+    EXPECT_EQ(record.name, "fresh");
+    EXPECT_FALSE(record.block);
+    EXPECT_EQ(pc::MemAvail(), free);
+}
+
 TEST(HeapOwners, AnArrayOfMoreThanOneBlockHoldsIsRefused) {
     pc::Config cfg;
     cfg.heapBytes = 200000;
