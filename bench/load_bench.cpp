@@ -46,7 +46,6 @@ void Boot() {
     InitGraphics();
     StartPictureLoader();
     SetColourScheme(GraphDriver);
-    GetPalette(DialogPalette);
 }
 
 void BM_DecodePicture(benchmark::State& state) {
@@ -61,12 +60,14 @@ BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMicrosecond);
 // Decode, cut into 256 pieces, checksums and class table: a load without its dialogs.
 void BM_LoadPuzzleLevel5(benchmark::State& state) {
     Boot();
+    game::State game;  // its pieces go back to the machine, booted once, when it goes
+    GetPalette(game.screen.DialogPalette);
     for (auto _ : state) {
         LoadPicture(kPicture);
-        GetPicturePalette(PuzzlePalette);
-        if (!BuildPuzzle(5, TiledMode, nullptr)) state.SkipWithError("no memory for the pieces");
+        GetPicturePalette(game.screen.PuzzlePalette);
+        if (!BuildPuzzle(game, 5, TiledMode, nullptr)) state.SkipWithError("no memory for the pieces");
     }
-    state.counters["pieces"] = PieceCount;
+    state.counters["pieces"] = game.puzzle.PieceCount;
 }
 BENCHMARK(BM_LoadPuzzleLevel5)->Unit(benchmark::kMicrosecond);
 

@@ -5,10 +5,10 @@
 #include "game/state.h"
 #include "platform/machine.h"
 
-DialogColours::DialogColours() {
+DialogColours::DialogColours(const game::State& game) {
     GetPalette(library_);
     for (int i = 0; i < 16; ++i) registers_[i] = pc::PaletteRegister(i);
-    SetAllPalette(DialogPalette);
+    SetAllPalette(game.screen.DialogPalette);
 }
 
 DialogColours::~DialogColours() {

@@ -17,35 +17,36 @@
 
 namespace {
 
-void SetMatchBit(int k, int m) {
+void SetMatchBit(game::Puzzle& puzzle, int k, int m) {
     int bit = (k - 1) * kMaxPieces + (m - 1);
-    MatchMatrix[static_cast<size_t>(bit >> 3)] =
-        static_cast<uint8_t>(MatchMatrix[static_cast<size_t>(bit >> 3)] | (1u << (bit & 7)));
+    uint8_t& byte = puzzle.MatchMatrix[static_cast<size_t>(bit >> 3)];
+    byte = static_cast<uint8_t>(byte | (1u << (bit & 7)));
 }
 
 // The grid the player is putting together: the board in Drag 'n click, the box when Tiled.
-const Grid& PlayGrid() {
-    return PlayMode == DragMode ? BoardGrid : BoxGrid;
+const Grid& PlayGrid(const game::State& game) {
+    return game.play.PlayMode == DragMode ? game.puzzle.BoardGrid : game.puzzle.BoxGrid;
 }
 
 }  // namespace
 
-bool MatchBit(int k, int m) {
+bool MatchBit(const game::State& game, int k, int m) {
     int bit = (k - 1) * kMaxPieces + (m - 1);
-    return ((MatchMatrix[static_cast<size_t>(bit >> 3)] >> (bit & 7)) & 1) != 0;
+    return ((game.puzzle.MatchMatrix[static_cast<size_t>(bit >> 3)] >> (bit & 7)) & 1) != 0;
 }
 
-void CutPicture() {
+void CutPicture(game::State& game) {
+    const game::Puzzle& puzzle = game.puzzle;
+    const int width = puzzle.PieceWidth, height = puzzle.PieceHeight;
     HideMouse();
     // The hidden page keeps the intact picture for showing the completed puzzle.
     if (GraphMode == 1) CopyPage(0, 1);
     int k = 1;
-    for (int r = 1; r <= GridRows; ++r)
-        for (int c = 1; c <= GridColumns; ++c, ++k) {
-            void* image = PieceImages[static_cast<size_t>(k)];
+    for (int r = 1; r <= puzzle.GridRows; ++r)
+        for (int c = 1; c <= puzzle.GridColumns; ++c, ++k) {
+            void* image = puzzle.PieceImages[static_cast<size_t>(k)];
             if (image == nullptr) continue;
-            GetImage((c - 1) * PieceWidth, (r - 1) * PieceHeight, c * PieceWidth - 1, r * PieceHeight - 1,
-                     image);
+            GetImage((c - 1) * width, (r - 1) * height, c * width - 1, r * height - 1, image);
         }
     ShowMouse();
 }
@@ -64,17 +65,18 @@ ChecksumPair ImageChecksum(const void* image, uint16_t size) {
 // Equal checksums are only a first sieve: the shifted sum forgets all but the last 32 bytes,
 // so pieces that merely share their bottom line and their byte total would count as alike and
 // a visibly wrong picture as complete. Look-alikes must be alike byte for byte.
-bool SameImage(int k, int m) {
+bool SameImage(const game::Puzzle& puzzle, int k, int m) {
     if (k == m) return true;
-    const void* a = PieceImages[static_cast<size_t>(k)];
-    const void* b = PieceImages[static_cast<size_t>(m)];
-    if (a == nullptr || b == nullptr || PieceImageSize < 2) return a == b;
-    return std::memcmp(a, b, static_cast<size_t>(PieceImageSize - 2)) == 0;
+    const void* a = puzzle.PieceImages[static_cast<size_t>(k)];
+    const void* b = puzzle.PieceImages[static_cast<size_t>(m)];
+    if (a == nullptr || b == nullptr || puzzle.PieceImageSize < 2) return a == b;
+    return std::memcmp(a, b, static_cast<size_t>(puzzle.PieceImageSize - 2)) == 0;
 }
 
-void BuildMatchTable() {
+void BuildMatchTable(game::State& game) {
+    game::Puzzle& puzzle = game.puzzle;
     const std::string text = "Building table of matching pieces";
-    DialogColours colours;
+    DialogColours colours(game);
     int w = TextWidth(text) / 2;
     GWin progress(static_cast<int16_t>(MidX - w - 10), static_cast<int16_t>(MidY - 30),
                   static_cast<int16_t>(MidX + w + 10), static_cast<int16_t>(MidY + 30), 10);
@@ -84,36 +86,39 @@ void BuildMatchTable() {
         progress.WriteBelowTitle(5, 5, text);
     }
 
-    ExpectedGrid.Clear();
-    MatchMatrix.fill(0);
-    ClassTable.fill(0);
-    PieceChecksum.fill(ChecksumPair{});
+    puzzle.ExpectedGrid.Clear();
+    puzzle.MatchMatrix.fill(0);
+    puzzle.ClassTable.fill(0);
+    puzzle.PieceChecksum.fill(ChecksumPair{});
 
-    for (int k = 1; k <= PieceCount; ++k)
-        PieceChecksum[static_cast<size_t>(k)] =
-            ImageChecksum(PieceImages[static_cast<size_t>(k)], PieceImageSize);
-    for (int k = 1; k <= PieceCount; ++k)
-        for (int m = 1; m <= PieceCount; ++m)
-            if (PieceChecksum[static_cast<size_t>(k)] == PieceChecksum[static_cast<size_t>(m)] &&
-                SameImage(k, m))
-                SetMatchBit(k, m);
+    const int count = puzzle.PieceCount;
+    for (int k = 1; k <= count; ++k)
+        puzzle.PieceChecksum[static_cast<size_t>(k)] =
+            ImageChecksum(puzzle.PieceImages[static_cast<size_t>(k)], puzzle.PieceImageSize);
+    for (int k = 1; k <= count; ++k)
+        for (int m = 1; m <= count; ++m)
+            if (puzzle.PieceChecksum[static_cast<size_t>(k)] ==
+                    puzzle.PieceChecksum[static_cast<size_t>(m)] &&
+                SameImage(puzzle, k, m))
+                SetMatchBit(puzzle, k, m);
     if (shown) progress.WriteBelowTitle(5, 15, "Checksums generated.");
 
     // Each piece's class is the lowest-numbered piece that looks exactly like it.
-    for (int k = PieceCount; k >= 1; --k) {
+    for (int k = count; k >= 1; --k) {
         int16_t cls = static_cast<int16_t>(k);
         for (int m = 1; m <= k; ++m)
-            if (MatchBit(k, m)) {
+            if (MatchBit(game, k, m)) {
                 cls = static_cast<int16_t>(m);
                 break;
             }
-        ClassTable[static_cast<size_t>(k)] = cls;
+        puzzle.ClassTable[static_cast<size_t>(k)] = cls;
     }
     if (shown) progress.WriteBelowTitle(5, 25, "Table built.");
 
     int i = 1;
-    for (int r = 1; r <= GridRows; ++r)
-        for (int c = 1; c <= GridColumns; ++c, ++i) ExpectedGrid(c, r) = ClassTable[static_cast<size_t>(i)];
+    for (int r = 1; r <= puzzle.GridRows; ++r)
+        for (int c = 1; c <= puzzle.GridColumns; ++c, ++i)
+            puzzle.ExpectedGrid(c, r) = puzzle.ClassTable[static_cast<size_t>(i)];
 
     if (shown) progress.Hide();
 }
@@ -161,13 +166,14 @@ bool ClassesFitPicture(int16_t level, const std::array<int16_t, kMaxPieces>& cla
     return fits;
 }
 
-bool IsComplete() {
-    const Grid& grid = PlayGrid();
-    for (int r = 1; r <= GridRows; ++r)
-        for (int c = 1; c <= GridColumns; ++c) {
+bool IsComplete(const game::State& game) {
+    const game::Puzzle& puzzle = game.puzzle;
+    const Grid& grid = PlayGrid(game);
+    for (int r = 1; r <= puzzle.GridRows; ++r)
+        for (int c = 1; c <= puzzle.GridColumns; ++c) {
             int16_t piece = grid(c, r);
             if (piece < 1 || piece > kMaxPieces) return false;
-            if (ClassTable[static_cast<size_t>(piece)] != ExpectedGrid(c, r)) return false;
+            if (puzzle.ClassTable[static_cast<size_t>(piece)] != puzzle.ExpectedGrid(c, r)) return false;
         }
     return true;
 }
@@ -184,14 +190,15 @@ void Chirp() {
     ToneOff();
 }
 
-void CheckPlacement(int column, int row) {
-    if (column < 1 || column > GridColumns || row < 1 || row > GridRows) return;
+void CheckPlacement(game::State& game, int column, int row) {
+    const game::Puzzle& puzzle = game.puzzle;
+    if (column < 1 || column > puzzle.GridColumns || row < 1 || row > puzzle.GridRows) return;
     // Only the very piece cut from this cell chirps; a look-alike still completes the board.
-    if (BoardGrid(column, row) == CellIndex(column, row)) Chirp();
-    if (IsComplete()) {
+    if (puzzle.BoardGrid(column, row) == CellIndex(game, column, row)) Chirp();
+    if (IsComplete(game)) {
         // The tune comes first, as in Tiled play: it throws away the keys typed while it
         // plays, so once the message is closed the player's keys and clicks reach the board.
         PlayCompletionTune();
-        ShowMessage("The puzzle is complete!");
+        ShowMessage(game, "The puzzle is complete!");
     }
 }

@@ -21,70 +21,78 @@ bool IsCell(const Cell& c) {
     return c.column >= 1 && c.row >= 1;
 }
 
-int CellLeft(const Cell& c) {
-    return (c.column - 1) * PieceWidth;
+int CellLeft(const game::State& game, const Cell& c) {
+    return (c.column - 1) * game.puzzle.PieceWidth;
 }
-int CellTop(const Cell& c) {
-    return (c.row - 1) * PieceHeight;
+int CellTop(const game::State& game, const Cell& c) {
+    return (c.row - 1) * game.puzzle.PieceHeight;
 }
 
 // The cell under the pointer as the mouse driver last reported it.
+Cell CellUnderLastPointer(const game::State& game) {
+    return CellUnderPointer(game, MouseX, MouseY);
+}
 
 // Row order: the next column, after the last column the first of the next row, after the
 // last row the first row.
-Cell StepForward(Cell c) {
-    if (++c.column > GridColumns) {
+Cell StepForward(const game::State& game, Cell c) {
+    if (++c.column > game.puzzle.GridColumns) {
         c.column = 1;
-        if (++c.row > GridRows) c.row = 1;
+        if (++c.row > game.puzzle.GridRows) c.row = 1;
     }
     return c;
 }
 
-Cell StepBackward(Cell c) {
+Cell StepBackward(const game::State& game, Cell c) {
     if (--c.column < 1) {
-        c.column = GridColumns;
-        if (--c.row < 1) c.row = GridRows;
+        c.column = game.puzzle.GridColumns;
+        if (--c.row < 1) c.row = game.puzzle.GridRows;
     }
     return c;
 }
 
-bool BoardEmptyAt(const Cell& c) {
-    return BoardGrid(c.column, c.row) == 0;
+bool BoardEmptyAt(const game::State& game, const Cell& c) {
+    return game.puzzle.BoardGrid(c.column, c.row) == 0;
 }
 
 // Moves the held piece from the piece cell (if any) to `to`.
-void MoveHeldPiece(Cell& pieceCell, const Cell& to) {
+void MoveHeldPiece(game::State& game, Cell& pieceCell, const Cell& to) {
+    game::Puzzle& puzzle = game.puzzle;
+    const int16_t held = game.play.HeldPiece;
     HideMouse();
     if (IsCell(pieceCell)) {
         SetFillStyle(SolidFill, 0);
-        Bar(CellLeft(pieceCell), CellTop(pieceCell), CellLeft(pieceCell) + PieceWidth - 1,
-            CellTop(pieceCell) + PieceHeight - 1);
-        BoardGrid(pieceCell.column, pieceCell.row) = 0;
+        Bar(CellLeft(game, pieceCell), CellTop(game, pieceCell),
+            CellLeft(game, pieceCell) + puzzle.PieceWidth - 1,
+            CellTop(game, pieceCell) + puzzle.PieceHeight - 1);
+        puzzle.BoardGrid(pieceCell.column, pieceCell.row) = 0;
     }
-    if (HeldPiece >= 1 && HeldPiece <= PieceCount && PieceImages[static_cast<size_t>(HeldPiece)] != nullptr)
-        PutImage(CellLeft(to), CellTop(to), PieceImages[static_cast<size_t>(HeldPiece)], CopyPut);
-    BoardGrid(to.column, to.row) = HeldPiece;
+    if (held >= 1 && held <= puzzle.PieceCount && puzzle.PieceImages[static_cast<size_t>(held)] != nullptr)
+        PutImage(CellLeft(game, to), CellTop(game, to), puzzle.PieceImages[static_cast<size_t>(held)],
+                 CopyPut);
+    puzzle.BoardGrid(to.column, to.row) = held;
     pieceCell = to;
     ShowMouse();
 }
 
 // Before the menu opens the held piece leaves the board; its image stays where it was. The
 // menu is told the cell, so a save made in it records the piece there.
-MenuOutcome RunMenuLifted(const Cell& pieceCell) {
+MenuOutcome RunMenuLifted(game::State& game, const Cell& pieceCell) {
     Cell lifted = kNoCell;
-    if (HeldPiece != 0 && IsCell(pieceCell)) {
-        BoardGrid(pieceCell.column, pieceCell.row) = 0;
+    if (game.play.HeldPiece != 0 && IsCell(pieceCell)) {
+        game.puzzle.BoardGrid(pieceCell.column, pieceCell.row) = 0;
         lifted = pieceCell;
     }
-    return RunMainMenu(lifted);
+    return RunMainMenu(game, lifted);
 }
 
 // The first empty box cell in column order; false for a full box.
-bool PutInBox(int16_t piece) {
-    for (int c = 1; c <= GridColumns; ++c)
-        for (int r = 1; r <= GridRows; ++r)
-            if (BoxGrid(c, r) == 0) {
-                BoxGrid(c, r) = piece;
+bool PutInBox(game::State& game, int16_t piece) {
+    game::Puzzle& puzzle = game.puzzle;
+    for (int c = 1; c <= puzzle.GridColumns; ++c)
+        for (int r = 1; r <= puzzle.GridRows; ++r)
+            if (puzzle.BoxGrid(c, r) == 0) {
+                puzzle.BoxGrid(c, r) = piece;
                 return true;
             }
     return false;
@@ -100,45 +108,47 @@ void WaitKeyOrClose() {
 
 }  // namespace
 
-Cell FirstEmptyCell() {
-    if (GridColumns < 1 || GridRows < 1) return Cell{1, 1};
+Cell FirstEmptyCell(const game::State& game) {
+    const int columns = game.puzzle.GridColumns, rows = game.puzzle.GridRows;
+    if (columns < 1 || rows < 1) return Cell{1, 1};
     Cell c{1, 1};
-    for (int i = 0; i < GridColumns * GridRows; ++i) {
-        c = StepForward(c);
-        if (BoardEmptyAt(c)) return c;
+    for (int i = 0; i < columns * rows; ++i) {
+        c = StepForward(game, c);
+        if (BoardEmptyAt(game, c)) return c;
     }
     return c;
 }
 
-Cell NextEmptyCell(Cell cell) {
-    if (!IsCell(cell) || GridColumns < 1 || GridRows < 1) return cell;
+Cell NextEmptyCell(const game::State& game, Cell cell) {
+    if (!IsCell(cell) || game.puzzle.GridColumns < 1 || game.puzzle.GridRows < 1) return cell;
     Cell c = cell;
-    do c = StepForward(c);
-    while (!(c == cell) && !BoardEmptyAt(c));
+    do c = StepForward(game, c);
+    while (!(c == cell) && !BoardEmptyAt(game, c));
     return c;
 }
 
-Cell PrevEmptyCell(Cell cell) {
-    if (!IsCell(cell) || GridColumns < 1 || GridRows < 1) return cell;
+Cell PrevEmptyCell(const game::State& game, Cell cell) {
+    if (!IsCell(cell) || game.puzzle.GridColumns < 1 || game.puzzle.GridRows < 1) return cell;
     Cell c = cell;
-    do c = StepBackward(c);
-    while (!(c == cell) && !BoardEmptyAt(c));
+    do c = StepBackward(game, c);
+    while (!(c == cell) && !BoardEmptyAt(game, c));
     return c;
 }
 
-void ReturnToBox(int16_t piece) {
-    HeldPiece = 0;
-    if (PutInBox(piece)) ShowMessage("Piece returned to box.");
+void ReturnToBox(game::State& game, int16_t piece) {
+    game.play.HeldPiece = 0;
+    if (PutInBox(game, piece)) ShowMessage(game, "Piece returned to box.");
 }
 
-void PutHeldPieceInBox() {
-    if (HeldPiece == 0) return;
+void PutHeldPieceInBox(game::State& game) {
+    const int16_t held = game.play.HeldPiece;
+    if (held == 0) return;
     bool onBoard = false;
-    for (int c = 1; c <= GridColumns; ++c)
-        for (int r = 1; r <= GridRows; ++r)
-            if (BoardGrid(c, r) == HeldPiece) onBoard = true;
-    if (!onBoard) PutInBox(HeldPiece);
-    HeldPiece = 0;
+    for (int c = 1; c <= game.puzzle.GridColumns; ++c)
+        for (int r = 1; r <= game.puzzle.GridRows; ++r)
+            if (game.puzzle.BoardGrid(c, r) == held) onBoard = true;
+    if (!onBoard) PutInBox(game, held);
+    game.play.HeldPiece = 0;
 }
 
 namespace {
@@ -146,41 +156,45 @@ namespace {
 // One browse of the box: the frame's cell and whether the browse is over. A key and a click
 // each have their action; BrowseBox runs the loop.
 struct BoxBrowse {
+    explicit BoxBrowse(game::State& played) : game(played) {}
+
+    game::State& game;
     Cell cursor{1, 1};
     PointerWatch seen;  // the frame follows the pointer only when it moves
     bool done = false;
     bool replaced = false;  // a run of the menu from inside the box loaded a puzzle
 
     void MoveFrame(Cell to) {
-        ToggleCellFrame(cursor.column, cursor.row);
+        ToggleCellFrame(game, cursor.column, cursor.row);
         cursor = to;
-        ToggleCellFrame(cursor.column, cursor.row);
+        ToggleCellFrame(game, cursor.column, cursor.row);
     }
 
     void Take() {
-        HeldPiece = BoxGrid(cursor.column, cursor.row);
-        if (HeldPiece != 0) RemoveFromBox(HeldPiece);
+        int16_t& held = game.play.HeldPiece;
+        held = game.puzzle.BoxGrid(cursor.column, cursor.row);
+        if (held != 0) RemoveFromBox(game, held);
         done = true;
     }
 
     // A menu run from inside the box may put a piece back (drawing the board) or load
     // another puzzle: the box is shown again, and a new puzzle ends the browse.
     void Menu() {
-        const bool loaded = RunMainMenu().puzzleReplaced;
+        const bool loaded = RunMainMenu(game).puzzleReplaced;
         if (loaded) replaced = true;
-        if (loaded || !PuzzleLoaded) {
-            HeldPiece = 0;
+        if (loaded || !game.puzzle.PuzzleLoaded) {
+            game.play.HeldPiece = 0;
             done = true;
             return;
         }
-        DrawBoxGrid();
-        ToggleCellFrame(cursor.column, cursor.row);
+        DrawBoxGrid(game);
+        ToggleCellFrame(game, cursor.column, cursor.row);
     }
 
     // Nothing reported: the frame follows the pointer when it moved.
     void FollowPointer() {
         if (!MousePresent || !seen.Moved()) return;
-        const Cell under = CellUnderPointer();
+        const Cell under = CellUnderLastPointer(game);
         if (!(under == cursor)) MoveFrame(under);
     }
 
@@ -191,13 +205,13 @@ struct BoxBrowse {
             case kRight:
             case kUp:
             case kDown:
-                MoveFrame(ArrowStep(cursor, LastKey));
+                MoveFrame(ArrowStep(game, cursor, LastKey));
                 break;
             case kEnter:
                 Take();
                 break;
             case kEsc:
-                HeldPiece = 0;
+                game.play.HeldPiece = 0;
                 done = true;
                 break;
             case kF10:
@@ -213,7 +227,7 @@ struct BoxBrowse {
     void Click(bool left) {
         WaitMouseRelease(3);
         if (left) {
-            const Cell under = CellUnderPointer();
+            const Cell under = CellUnderLastPointer(game);
             if (!(under == cursor)) MoveFrame(under);
             Take();
         } else {
@@ -224,18 +238,18 @@ struct BoxBrowse {
 
 }  // namespace
 
-bool BrowseBox() {
-    InBox = true;
-    DrawBoxGrid();
-    BoxBrowse browse;
+bool BrowseBox(game::State& game) {
+    game.play.InBox = true;
+    DrawBoxGrid(game);
+    BoxBrowse browse(game);
     if (MousePresent) {
         int16_t x = 0, y = 0;
         GetMousePos(x, y);
-        browse.cursor = CellUnderPointer();
+        browse.cursor = CellUnderPointer(game, x, y);
     }
     browse.seen.Mark();
     ShowMouse();
-    ToggleCellFrame(browse.cursor.column, browse.cursor.row);
+    ToggleCellFrame(game, browse.cursor.column, browse.cursor.row);
 
     while (!browse.done) {
         bool left = false, right = false, key = false;
@@ -248,7 +262,7 @@ bool BrowseBox() {
             browse.FollowPointer();
         }
     }
-    InBox = false;
+    game.play.InBox = false;
     return browse.replaced;
 }
 
@@ -290,6 +304,9 @@ DragCommand ClickCommand(bool left) {
 // piece goes to (under the pointer with a mouse, the keyboard's cursor without). Both
 // handlers' commands are carried out by Carry.
 struct DragPlay {
+    DragPlay(game::State& played, bool mouse) : game(played), withMouse(mouse) {}
+
+    game::State& game;
     bool withMouse;
     bool quit = false, holding = false;
     Cell cursor{1, 1}, pieceCell = kNoCell;
@@ -298,23 +315,23 @@ struct DragPlay {
     // the pointer on it; without, the next one from the cursor.
     void PutDownTaken() {
         if (!withMouse) {
-            cursor = NextEmptyCell(cursor);
-            MoveHeldPiece(pieceCell, cursor);
+            cursor = NextEmptyCell(game, cursor);
+            MoveHeldPiece(game, pieceCell, cursor);
             return;
         }
-        Cell cell = FirstEmptyCell();
-        MoveHeldPiece(pieceCell, cell);
+        Cell cell = FirstEmptyCell(game);
+        MoveHeldPiece(game, pieceCell, cell);
         cursor = cell;
-        SetMousePos(static_cast<int16_t>(CellLeft(cell) + PieceWidth / 2),
-                    static_cast<int16_t>(CellTop(cell) + PieceHeight / 2));
-        CheckPlacement(cell.column, cell.row);
-        Saved = false;
+        SetMousePos(static_cast<int16_t>(CellLeft(game, cell) + game.puzzle.PieceWidth / 2),
+                    static_cast<int16_t>(CellTop(game, cell) + game.puzzle.PieceHeight / 2));
+        CheckPlacement(game, cell.column, cell.row);
+        game.puzzle.Saved = false;
         holding = true;
     }
 
     // The one place that acts on a run of the menu, for both handlers.
     void Menu() {
-        const MenuOutcome outcome = RunMenuLifted(pieceCell);
+        const MenuOutcome outcome = RunMenuLifted(game, pieceCell);
         if (outcome.modeChanged) {
             quit = true;
             return;
@@ -326,7 +343,7 @@ struct DragPlay {
             cursor = Cell{1, 1};
             pieceCell = kNoCell;
         }
-        if (HeldPiece == 0) {
+        if (game.play.HeldPiece == 0) {
             holding = false;
             pieceCell = kNoCell;
             return;
@@ -336,34 +353,34 @@ struct DragPlay {
 
     // Nothing reported: a held piece follows the pointer onto empty cells.
     void FollowPointer() {
-        if (HeldPiece == 0 || !PuzzleLoaded) return;
-        cursor = CellUnderPointer();
-        if (!(cursor == pieceCell) && BoardEmptyAt(cursor)) MoveHeldPiece(pieceCell, cursor);
+        if (game.play.HeldPiece == 0 || !game.puzzle.PuzzleLoaded) return;
+        cursor = CellUnderLastPointer(game);
+        if (!(cursor == pieceCell) && BoardEmptyAt(game, cursor)) MoveHeldPiece(game, pieceCell, cursor);
     }
 
     // The left button picks up the piece under the pointer or puts the held one down.
     void PickUpOrPutDown() {
-        if (!PuzzleLoaded) return;  // no board yet: nothing to pick up
-        cursor = CellUnderPointer();
+        if (!game.puzzle.PuzzleLoaded) return;  // no board yet: nothing to pick up
+        cursor = CellUnderLastPointer(game);
         holding = !holding;
         if (holding) {
-            HeldPiece = BoardGrid(cursor.column, cursor.row);
+            game.play.HeldPiece = game.puzzle.BoardGrid(cursor.column, cursor.row);
             pieceCell = cursor;
         } else {
-            if (IsCell(pieceCell)) CheckPlacement(pieceCell.column, pieceCell.row);
-            HeldPiece = 0;
+            if (IsCell(pieceCell)) CheckPlacement(game, pieceCell.column, pieceCell.row);
+            game.play.HeldPiece = 0;
             pieceCell = kNoCell;
         }
-        Saved = false;
+        game.puzzle.Saved = false;
     }
 
     // Enter without a mouse: the held piece stays where the cursor put it.
     void PutDown() {
-        if (!PuzzleLoaded) return;
-        CheckPlacement(cursor.column, cursor.row);
-        HeldPiece = 0;
+        if (!game.puzzle.PuzzleLoaded) return;
+        CheckPlacement(game, cursor.column, cursor.row);
+        game.play.HeldPiece = 0;
         pieceCell = kNoCell;
-        Saved = false;
+        game.puzzle.Saved = false;
     }
 
     void Carry(DragCommand command) {
@@ -371,7 +388,7 @@ struct DragPlay {
             case DragCommand::None:
                 break;
             case DragCommand::Help:
-                ShowHelp("GENERAL.HLP");
+                ShowHelp(game, "GENERAL.HLP");
                 break;
             case DragCommand::Menu:
                 Menu();
@@ -380,10 +397,10 @@ struct DragPlay {
                 PickUpOrPutDown();
                 break;
             case DragCommand::NextEmpty:
-                if (HeldPiece != 0) cursor = NextEmptyCell(cursor);
+                if (game.play.HeldPiece != 0) cursor = NextEmptyCell(game, cursor);
                 break;
             case DragCommand::PrevEmpty:
-                if (HeldPiece != 0) cursor = PrevEmptyCell(cursor);
+                if (game.play.HeldPiece != 0) cursor = PrevEmptyCell(game, cursor);
                 break;
             case DragCommand::PutDown:
                 PutDown();
@@ -394,12 +411,12 @@ struct DragPlay {
 
 }  // namespace
 
-void PlayDragMouse() {
-    DragPlay drag{true};
+void PlayDragMouse(game::State& game) {
+    DragPlay drag(game, true);
     ShowMouse();
-    DrawBoard();
+    DrawBoard(game);
     // The menu run at start-up may have taken a piece from the box already.
-    if (HeldPiece != 0 && PuzzleLoaded) drag.PutDownTaken();
+    if (game.play.HeldPiece != 0 && game.puzzle.PuzzleLoaded) drag.PutDownTaken();
 
     while (!drag.quit) {
         bool left = false, right = false, key = false;
@@ -414,15 +431,15 @@ void PlayDragMouse() {
     HideMouse();
 }
 
-void PlayDragKeys() {
-    DragPlay drag{false};
-    DrawBoard();
+void PlayDragKeys(game::State& game) {
+    DragPlay drag(game, false);
+    DrawBoard(game);
     // A piece taken from the box in the menu run at start-up goes to the first empty cell.
-    if (HeldPiece != 0 && PuzzleLoaded && !BoardEmptyAt(drag.cursor))
-        drag.cursor = NextEmptyCell(drag.cursor);
+    const auto holdingOnBoard = [&] { return game.play.HeldPiece != 0 && game.puzzle.PuzzleLoaded; };
+    if (holdingOnBoard() && !BoardEmptyAt(game, drag.cursor)) drag.cursor = NextEmptyCell(game, drag.cursor);
     while (!drag.quit) {
-        if (HeldPiece != 0 && PuzzleLoaded && !(drag.cursor == drag.pieceCell) && BoardEmptyAt(drag.cursor))
-            MoveHeldPiece(drag.pieceCell, drag.cursor);
+        if (holdingOnBoard() && !(drag.cursor == drag.pieceCell) && BoardEmptyAt(game, drag.cursor))
+            MoveHeldPiece(game, drag.pieceCell, drag.cursor);
         WaitKeyOrClose();
         drag.Carry(KeyCommand(false));
     }

@@ -12,6 +12,6 @@ const char* const LevelCaptions[5] = {
     "Level 1:   25/ 25", "Level 2:   56/ 64", "Level 3:  100/100", "Level 4:  160/160", "Level 5:  224/256",
 };
 
-int16_t CellIndex(int column, int row) {
-    return static_cast<int16_t>((row - 1) * GridColumns + column);
+int16_t CellIndex(const game::State& game, int column, int row) {
+    return static_cast<int16_t>((row - 1) * game.puzzle.GridColumns + column);
 }

@@ -6,7 +6,6 @@
 #include "dosutil/dosutil.h"
 #include "dosutil/progdir.h"
 #include "game/drag.h"
-#include "game/lifelong.h"
 #include "game/menu.h"
 #include "game/puzzle.h"
 #include "game/state.h"
@@ -44,14 +43,14 @@ void StartServiceModules() {
 namespace {
 
 // "-" or "/" and a letter; anything else is ignored without a word.
-void ReadSwitches() {
+void ReadSwitches(game::State& game) {
     for (int i = 1; i <= pc::ParamCount(); ++i) {
         std::string arg = pc::ParamStr(i);
         if (arg.size() > 79) arg.resize(79);
         if (arg.size() < 2 || (arg[0] != '-' && arg[0] != '/')) continue;
         char letter = arg[1];
         if (letter == 'M' || letter == 'm') DisableMouse();
-        if (letter == 'N' || letter == 'n') ShowTitles = false;
+        if (letter == 'N' || letter == 'n') game.screen.ShowTitles = false;
     }
 }
 
@@ -83,55 +82,41 @@ void EnterGraphics() {
     InitGraphics();
 }
 
-void SetUpGameScreen() {
+void SetUpGameScreen(game::State& game) {
     ClearDevice();
     SetColourScheme(GraphDriver);
-    GetPalette(DialogPalette);
-    PuzzlePalette = DialogPalette;
-    ResetGameState();
+    GetPalette(game.screen.DialogPalette);
+    game.screen.PuzzlePalette = game.screen.DialogPalette;
+    ResetGameState(game);
 }
 
-namespace {
-
-// At the program's end every heap block goes back: the puzzle's pieces, made last, first, then
-// the menu's objects.
-struct GameEnd {
-    LifelongRun lifelong;
-    // Pieces still listed from an earlier machine are not this run's to give back.
-    GameEnd() { PieceImages.Forget(); }
-    ~GameEnd() { ReleasePieceImages(); }
-    GameEnd(const GameEnd&) = delete;
-    GameEnd& operator=(const GameEnd&) = delete;
-};
-
-}  // namespace
-
-void GameMain() {
-    GameEnd end;
+void GameMain(game::State& game) {
+    // The pieces, made last, go back first, then the menu's objects.
+    GameEnd end(game);
     StartServiceModules();
 
-    ShowTitles = true;
-    ReadSwitches();
+    game.screen.ShowTitles = true;
+    ReadSwitches(game);
     pc::Randomize();
     if (GraphDriver != EGA && GraphDriver != VGA) RefuseAdapter();
     EnterGraphics();
-    if (ShowTitles) ShowTitleScreens();
-    SetUpGameScreen();
+    if (game.screen.ShowTitles) ShowTitleScreens();
+    SetUpGameScreen(game);
 
-    BuildMainMenu();
+    BuildMainMenu(game);
     InstallIdleTimer();
-    RunMainMenu();
+    RunMainMenu(game);
 
     for (;;) {
-        void (*playHandler)();
-        if (PlayMode == TiledMode)
+        void (*playHandler)(game::State&);
+        if (game.play.PlayMode == TiledMode)
             playHandler = PlayTiled;
         else
             playHandler = MousePresent ? PlayDragMouse : PlayDragKeys;
-        playHandler();
+        playHandler(game);
     }
 }
 
-GestureState CurrentGestureState() {
-    return GestureState{WindowCarried, TiledWaitingForClick};
+GestureState CurrentGestureState(const game::State& game) {
+    return GestureState{WindowCarried, game.tiled.TiledWaitingForClick};
 }

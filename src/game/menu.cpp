@@ -10,7 +10,6 @@
 #include "dosutil/progdir.h"
 #include "game/colours.h"
 #include "game/drag.h"
-#include "game/lifelong.h"
 #include "game/messages.h"
 #include "game/puzzle.h"
 #include "game/savefile.h"
@@ -60,6 +59,7 @@ constexpr std::array<Place, kPartCount> kMenuPlaces = [] {
     return places;
 }();
 static_assert(PlacesInOrder(kMenuPlaces));
+static_assert(kPartCount == game::kMenuPartCount, "a button for each part but the frame");
 
 // The extended keys of the menu.
 struct MenuKey {
@@ -69,28 +69,27 @@ struct MenuKey {
 constexpr MenuKey kMenuKeys[] = {
     {keys::kF1, Command::Help}, {keys::kEsc, Command::Quit}, {keys::kEnter, Command::Ok}};
 
-// The menu's objects live for the whole run; they are built by BuildMainMenu. They are the
-// menu's own windows and buttons, not state the game's modules share, so they stay here and
-// out of game::state.
-Lifelong<GWin> MainDialog;
-Lifelong<PushButton> MenuButtons[kPartCount];  // none at kFrame
-Lifelong<GWin> FileRegionFrame;
-Lifelong<FilePickList> FilePick;
-
-PushButton& Button(Part part) {
-    return *MenuButtons[part];
+// The menu's objects, built by BuildMainMenu and kept in the game's record for the whole run.
+game::MenuObjects& Menu(game::State& game) {
+    return *game.menu;
 }
 
-std::array<GraphicalObject*, kPartCount> MenuObjects() {
+PushButton& Button(game::State& game, Part part) {
+    return *Menu(game).MenuButtons[part];
+}
+
+std::array<GraphicalObject*, kPartCount> MenuParts(game::MenuObjects& menu) {
     std::array<GraphicalObject*, kPartCount> parts{};
     for (size_t i = 0; i < kPartCount; ++i)
-        parts[i] = i == kFrame ? static_cast<GraphicalObject*>(&*FileRegionFrame) : &*MenuButtons[i];
+        parts[i] =
+            i == kFrame ? static_cast<GraphicalObject*>(&*menu.FileRegionFrame) : &*menu.MenuButtons[i];
     return parts;
 }
 
 // Places the frame and the buttons by their rules from the menu window's corner.
-void PlaceMenuObjects() {
-    PlaceParts(*MainDialog, MenuObjects(), kMenuPlaces);
+void PlaceMenuObjects(game::State& game) {
+    game::MenuObjects& menu = Menu(game);
+    PlaceParts(*menu.MainDialog, MenuParts(menu), kMenuPlaces);
 }
 
 Command KeyCommand() {
@@ -108,21 +107,23 @@ Command KeyCommand() {
 }
 
 // The button under the pointer.
-Command ClickedCommand(PushButton*& button) {
+Command ClickedCommand(game::State& game, PushButton*& button) {
     for (size_t i = 0; i < kPartCount; ++i) {
-        if (kMenuParts[i].caption == nullptr || !MenuButtons[i]->Contains(MouseX, MouseY)) continue;
-        button = &*MenuButtons[i];
+        if (kMenuParts[i].caption == nullptr) continue;
+        PushButton& candidate = *Menu(game).MenuButtons[i];
+        if (!candidate.Contains(MouseX, MouseY)) continue;
+        button = &candidate;
         return kMenuParts[i].command;
     }
     button = nullptr;
     return Command::None;
 }
 
-void DrawPlayView() {
-    if (PlayMode == DragMode)
-        DrawBoard();
+void DrawPlayView(game::State& game) {
+    if (game.play.PlayMode == DragMode)
+        DrawBoard(game);
     else
-        DrawBoxGrid();
+        DrawBoxGrid(game);
 }
 
 // One run of the menu: what it was given and what it has done so far.
@@ -132,52 +133,51 @@ struct MenuRun {
     bool boxVisited = false;
 };
 
-void LoadCommand(MenuRun& run) {
+void LoadCommand(game::State& game, MenuRun& run) {
     // A puzzle whose save failed is not replaced: the player keeps it and may try again.
-    if (!Saved && AskSave() && !SavePuzzle(run.lifted)) return;
+    if (!game.puzzle.Saved && AskSave(game) && !SavePuzzle(game, run.lifted)) return;
+    FilePickList& filePick = *Menu(game).FilePick;
     // Pictures added while the game runs (dropped on the window, brought in by the page) are
     // listed at once.
-    FilePick->ReadAgain();
-    int16_t n = FilePick->Run();
+    filePick.ReadAgain();
+    int16_t n = filePick.Run();
     if (n == 0) return;  // Cancel
     // A name typed into the list's name box loads as a listed one does.
-    const std::string name = FilePick->ChosenName(n);
-    const bool loaded = n < 0 ? LoadTypedPuzzle(name) : LoadPuzzle(NameWithoutExtension(name));
+    const std::string name = filePick.ChosenName(n);
+    const bool loaded = n < 0 ? LoadTypedPuzzle(game, name) : LoadPuzzle(game, NameWithoutExtension(name));
     if (!loaded) return;  // the menu is still on the screen as it was
-    Saved = true;
+    game.puzzle.Saved = true;
     run.outcome.puzzleReplaced = true;
-    DrawPlayView();
-    DrawMainMenu();
+    DrawPlayView(game);
+    DrawMainMenu(game);
     ShowMouse();
 }
 
-void ShowCommand() {
-    MainDialog->Hide();
-    ShowCompletedPuzzle();
+void ShowCommand(game::State& game) {
+    Menu(game).MainDialog->Hide();
+    ShowCompletedPuzzle(game);
     // The 480-line screen has no hidden page: the picture replaced the play view.
     if (GraphMode == 2) {
-        if (PlayMode == TiledMode || InBox)
-            DrawBoxGrid();
+        if (game.play.PlayMode == TiledMode || game.play.InBox)
+            DrawBoxGrid(game);
         else
-            DrawBoard();
+            DrawBoard(game);
     }
-    DrawMainMenu();
+    DrawMainMenu(game);
 }
 
 [[noreturn]] void QuitProgram() {
     pc::Halt(0);
 }
 
-void QuitCommand(const Cell& lifted) {
-    if (!ConfirmExit()) return;
+void QuitCommand(game::State& game, const Cell& lifted) {
+    if (!ConfirmExit(game)) return;
     // A failed save asks again instead of ending with the puzzle lost.
-    while (!Saved && AskSave()) {
-        if (SavePuzzle(lifted)) break;
+    while (!game.puzzle.Saved && AskSave(game)) {
+        if (SavePuzzle(game, lifted)) break;
     }
     QuitProgram();
 }
-
-bool& ShowingHiddenPage = game::state.screen.ShowingHiddenPage;
 
 // The window's close box asks the Quit command's questions, wherever the player is, in the
 // dialogs' colours; a close asked for while they are up is the player insisting, and ends the
@@ -187,84 +187,84 @@ bool& ShowingHiddenPage = game::state.screen.ShowingHiddenPage;
 // window, the play-mode bar, the level list, the message and Yes/No boxes, the completed
 // picture) and the keyboard-only Drag 'n click's key wait; from inside the menu a save made
 // here records a lifted piece where the run was told it lies.
-void QuitOnWindowClose() {
-    static bool asking = false;
-    if (asking) QuitProgram();
+void QuitOnWindowClose(game::State& game) {
+    if (game.play.QuitAsking) QuitProgram();
     // Cleared on every way out, an end of the program inside the questions too.
     struct Asking {
-        Asking() { asking = true; }
+        bool& asking;
+        explicit Asking(bool& flag) : asking(flag) { asking = true; }
         ~Asking() { asking = false; }
         Asking(const Asking&) = delete;
         Asking& operator=(const Asking&) = delete;
-    } scope;
+    } scope(game.play.QuitAsking);
     PaletteRecord shown;
     GetPalette(shown);
-    SetAllPalette(DialogPalette);
-    if (ShowingHiddenPage) SetVisualPage(0);
-    QuitCommand(game::state.play.MenuLifted);
-    if (ShowingHiddenPage) SetVisualPage(1);
+    SetAllPalette(game.screen.DialogPalette);
+    if (game.screen.ShowingHiddenPage) SetVisualPage(0);
+    QuitCommand(game, game.play.MenuLifted);
+    if (game.screen.ShowingHiddenPage) SetVisualPage(1);
     SetAllPalette(shown);
 }
 
 // Carries out one command; true when the menu is to close.
-bool Carry(Command command, MenuRun& run) {
+bool Carry(game::State& game, Command command, MenuRun& run) {
     switch (command) {
         case Command::None:
             return false;
         case Command::Load:
-            LoadCommand(run);
+            LoadCommand(game, run);
             return false;
         case Command::Save:
-            if (!PuzzleLoaded)
-                ShowMessage("Load a puzzle first.");
+            if (!game.puzzle.PuzzleLoaded)
+                ShowMessage(game, "Load a puzzle first.");
             else
-                SavePuzzle(run.lifted);
+                SavePuzzle(game, run.lifted);
             return false;
         case Command::Show:
-            if (!PuzzleLoaded)
-                ShowMessage("Load a puzzle first.");
+            if (!game.puzzle.PuzzleLoaded)
+                ShowMessage(game, "Load a puzzle first.");
             else
-                ShowCommand();
+                ShowCommand(game);
             return false;
         case Command::Get:
-            if (PlayMode == TiledMode)
-                ShowMessage("No puzzle box in this mode.");
-            else if (InBox)
-                ShowMessage("You're already in the box.");
-            else if (!PuzzleLoaded)
-                ShowMessage("Load a puzzle first.");
+            if (game.play.PlayMode == TiledMode)
+                ShowMessage(game, "No puzzle box in this mode.");
+            else if (game.play.InBox)
+                ShowMessage(game, "You're already in the box.");
+            else if (!game.puzzle.PuzzleLoaded)
+                ShowMessage(game, "Load a puzzle first.");
             else {
-                PutHeldPieceInBox();
+                PutHeldPieceInBox(game);
                 // A puzzle a run inside the box loaded was replaced under this run's caller too.
-                if (BrowseBox()) run.outcome.puzzleReplaced = true;
-                DrawMainMenu();
+                if (BrowseBox(game)) run.outcome.puzzleReplaced = true;
+                DrawMainMenu(game);
                 run.boxVisited = true;
-                return HeldPiece != 0;
+                return game.play.HeldPiece != 0;
             }
             return false;
         case Command::Put:
-            if (PlayMode == TiledMode)
-                ShowMessage("Used only in the other play mode.");
-            else if (!PuzzleLoaded)
-                ShowMessage("Load a puzzle first.");
+            if (game.play.PlayMode == TiledMode)
+                ShowMessage(game, "Used only in the other play mode.");
+            else if (!game.puzzle.PuzzleLoaded)
+                ShowMessage(game, "Load a puzzle first.");
             else {
-                if (HeldPiece != 0) ReturnToBox(HeldPiece);
-                DrawBoard();
-                DrawMainMenu();
+                if (game.play.HeldPiece != 0) ReturnToBox(game, game.play.HeldPiece);
+                DrawBoard(game);
+                DrawMainMenu(game);
             }
             return false;
         case Command::Quit:
-            QuitCommand(run.lifted);
+            QuitCommand(game, run.lifted);
             return false;
         case Command::Ok:
             // Closing the menu with nothing to play leaves a black screen with no way shown back.
-            if (!PuzzleLoaded) {
-                ShowMessage("Load a puzzle first.");
+            if (!game.puzzle.PuzzleLoaded) {
+                ShowMessage(game, "Load a puzzle first.");
                 return false;
             }
             return true;
         case Command::Help:
-            ShowHelp(InBox ? "BOX.HLP" : "GENERAL.HLP");
+            ShowHelp(game, game.play.InBox ? "BOX.HLP" : "GENERAL.HLP");
             return false;
     }
     return false;
@@ -272,65 +272,69 @@ bool Carry(Command command, MenuRun& run) {
 
 }  // namespace
 
-void BuildMainMenu() {
-    WindowCloseHandler = QuitOnWindowClose;
-    ShowingHiddenPage = false;
-    MainDialog.emplace(int16_t{150}, int16_t{60}, int16_t{485}, int16_t{150}, int16_t{9});
-    if (!MainDialog->HasStorage()) FatalError("Can't create dialog box");
+void BuildMainMenu(game::State& game) {
+    game::MenuObjects& menu = game.menu.emplace();
+    WindowCloseHandler = [&game] { QuitOnWindowClose(game); };
+    game.screen.ShowingHiddenPage = false;
+    GWin& dialog = menu.MainDialog.emplace(int16_t{150}, int16_t{60}, int16_t{485}, int16_t{150}, int16_t{9});
+    if (!dialog.HasStorage()) FatalError("Can't create dialog box");
     for (size_t i = 0; i < kPartCount; ++i)
         if (kMenuParts[i].caption != nullptr)
-            MenuButtons[i].emplace(int16_t{0}, int16_t{0}, kMenuParts[i].caption);
+            menu.MenuButtons[i].emplace(int16_t{0}, int16_t{0}, kMenuParts[i].caption);
     // The frame is as large as the file commands it holds, placed first.
     std::array<GraphicalObject*, kPartCount> parts{};
-    for (size_t i = 0; i < kFrame; ++i) parts[i] = &*MenuButtons[i];
-    PlaceParts(*MainDialog, std::span(parts).first(kFrame), kMenuPlaces);
-    FileRegionFrame.emplace(static_cast<int16_t>(Button(kLoad).Left() - 5),
-                            static_cast<int16_t>(Button(kLoad).Top() - 5),
-                            static_cast<int16_t>(Button(kSave).Right() + 5),
-                            static_cast<int16_t>(Button(kSave).Bottom() + 5), int16_t{7});
-    if (!FileRegionFrame->HasStorage()) FatalError("Can't create file region boundary");
-    PlaceMenuObjects();
-    FilePick.emplace();
-    FilePick->Init(100, 80, "*.PCX");
-    BuildPlayModeBar();
-    if (!FilePick->HasStorage()) FatalError("Can't create file pick list window");
+    for (size_t i = 0; i < kFrame; ++i) parts[i] = &*menu.MenuButtons[i];
+    PlaceParts(dialog, std::span(parts).first(kFrame), kMenuPlaces);
+    const PushButton &load = Button(game, kLoad), &save = Button(game, kSave);
+    GWin& frame = menu.FileRegionFrame.emplace(
+        static_cast<int16_t>(load.Left() - 5), static_cast<int16_t>(load.Top() - 5),
+        static_cast<int16_t>(save.Right() + 5), static_cast<int16_t>(save.Bottom() + 5), int16_t{7});
+    if (!frame.HasStorage()) FatalError("Can't create file region boundary");
+    PlaceMenuObjects(game);
+    FilePickList& filePick = menu.FilePick.emplace();
+    filePick.Init(100, 80, "*.PCX");
+    BuildPlayModeBar(game);
+    if (!filePick.HasStorage()) FatalError("Can't create file pick list window");
 }
 
-void DrawMainMenu() {
+void DrawMainMenu(game::State& game) {
+    game::MenuObjects& menu = Menu(game);
     HideMouse();
-    SetAllPalette(DialogPalette);
+    SetAllPalette(game.screen.DialogPalette);
     // A place kept from the 480-line screen may lie below the 350-line one.
-    MainDialog->KeepOnScreen();
-    PlaceMenuObjects();
-    MainDialog->OpenTitled("Main Menu", kOwnColour);
-    FileRegionFrame->DrawSunkenFrame();
+    menu.MainDialog->KeepOnScreen();
+    PlaceMenuObjects(game);
+    menu.MainDialog->OpenTitled("Main Menu", kOwnColour);
+    menu.FileRegionFrame->DrawSunkenFrame();
     for (size_t i = 0; i < kPartCount; ++i)
-        if (kMenuParts[i].caption != nullptr && (!kMenuParts[i].dragOnly || PlayMode == DragMode))
-            MenuButtons[i]->Draw();
+        if (kMenuParts[i].caption != nullptr && (!kMenuParts[i].dragOnly || game.play.PlayMode == DragMode))
+            menu.MenuButtons[i]->Draw();
     // An etched line between the file commands and the puzzle commands.
-    const int sx = FileRegionFrame->Right() + 4;
+    const int sx = menu.FileRegionFrame->Right() + 4;
     SetColor(15);
-    Line(sx, FileRegionFrame->Top(), sx, Button(kOk).Bottom());
+    Line(sx, menu.FileRegionFrame->Top(), sx, Button(game, kOk).Bottom());
     SetColor(8);
-    Line(sx - 1, FileRegionFrame->Top(), sx - 1, Button(kOk).Bottom());
+    Line(sx - 1, menu.FileRegionFrame->Top(), sx - 1, Button(game, kOk).Bottom());
     ShowMouse();
 }
 
-MenuOutcome RunMainMenu(const Cell& lifted) {
+MenuOutcome RunMainMenu(game::State& game, const Cell& lifted) {
     MenuRun run;
     run.lifted = lifted;
-    const int16_t modeBefore = PlayMode;
+    const int16_t modeBefore = game.play.PlayMode;
     // The close box's questions learn the lifted cell from the record; a run inside a run
     // (the menu opened from the box it browses) gives the outer one back on every way out.
     struct Current {
+        Cell& current;
         Cell outer;
-        explicit Current(const Cell& cell) : outer(std::exchange(game::state.play.MenuLifted, cell)) {}
-        ~Current() { game::state.play.MenuLifted = outer; }
+        Current(Cell& record, const Cell& cell) : current(record), outer(std::exchange(record, cell)) {}
+        ~Current() { current = outer; }
         Current(const Current&) = delete;
         Current& operator=(const Current&) = delete;
-    } current(lifted);
+    } current(game.play.MenuLifted, lifted);
 
-    DrawMainMenu();
+    GWin& dialog = *Menu(game).MainDialog;
+    DrawMainMenu(game);
     bool leave = false;
     ShowMouse();
     while (!leave) {
@@ -341,26 +345,26 @@ MenuOutcome RunMainMenu(const Cell& lifted) {
             command = KeyCommand();
         } else if (right) {
             WaitMouseRelease(2);
-            MainDialog->Move();
-            PlaceMenuObjects();
+            dialog.Move();
+            PlaceMenuObjects(game);
         } else if (left) {
             PushButton* button = nullptr;
-            command = ClickedCommand(button);
+            command = ClickedCommand(game, button);
             if (button != nullptr) {
                 button->PressLook();
                 WaitMouseRelease(1);
                 button->ReleaseLook();
-                if (command == Command::Ok && PuzzleLoaded) MainDialog->Hide();
+                if (command == Command::Ok && game.puzzle.PuzzleLoaded) dialog.Hide();
             } else {
                 WaitMouseRelease(1);
             }
         }
-        leave = Carry(command, run);
+        leave = Carry(game, command, run);
     }
-    if (MainDialog->drawn) MainDialog->Hide();
-    SetAllPalette(PuzzlePalette);
-    if (run.boxVisited) DrawBoard();
+    if (dialog.drawn) dialog.Hide();
+    SetAllPalette(game.screen.PuzzlePalette);
+    if (run.boxVisited) DrawBoard(game);
     ShowMouse();
-    run.outcome.modeChanged = PlayMode != modeBefore;
+    run.outcome.modeChanged = game.play.PlayMode != modeBefore;
     return run.outcome;
 }

@@ -5,7 +5,6 @@
 #include "dialogs/help.h"
 #include "dosutil/progdir.h"
 #include "game/colours.h"
-#include "game/lifelong.h"
 #include "game/state.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
@@ -18,15 +17,13 @@
 
 namespace {
 
-// Kept between runs, so the bar opens on the mode last chosen.
-Lifelong<RadioBar> PlayModeBar;
-
 void PlayModeText(std::string& text, int16_t index) {
     text = index == 1 ? "Tiled" : "Drag 'n click";
 }
 
+// The bar runs in the dialogs' colours (RunPlayModeBar), and so does its help.
 void PlayModeHelp() {
-    ShowHelp("PUZMODES.HLP");
+    HelpWindow("PUZMODES.HLP");
 }
 
 std::string FitOnScreen(std::string text) {
@@ -35,10 +32,11 @@ std::string FitOnScreen(std::string text) {
     return text;
 }
 
-bool AskInWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::string& question) {
+bool AskInWindow(game::State& game, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                 const std::string& question) {
     bool answer = true;  // a window that cannot be made counts as Yes
     {
-        DialogColours colours;
+        DialogColours colours(game);
         GWin win(x1, y1, x2, y2, 13);
         if (win.HasStorage()) {
             win.OpenTitled("Query", kOwnColour);
@@ -51,27 +49,28 @@ bool AskInWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const std::stri
 
 }  // namespace
 
-void BuildPlayModeBar() {
-    PlayModeBar.emplace(int16_t{320}, int16_t{100}, int16_t{2}, "Play Mode", PlayModeText);
-    PlayModeBar->SetHelpHandler(PlayModeHelp);
+void BuildPlayModeBar(game::State& game) {
+    RadioBar& bar =
+        game.menu->PlayModeBar.emplace(int16_t{320}, int16_t{100}, int16_t{2}, "Play Mode", PlayModeText);
+    bar.SetHelpHandler(PlayModeHelp);
 }
 
-void ShowHelp(const std::string& fileName) {
-    DialogColours colours;
+void ShowHelp(game::State& game, const std::string& fileName) {
+    DialogColours colours(game);
     HelpWindow(fileName);
 }
 
-int16_t RunPlayModeBar() {
-    DialogColours colours;
-    return PlayModeBar->Run();
+int16_t RunPlayModeBar(game::State& game) {
+    DialogColours colours(game);
+    return game.menu->PlayModeBar->Run();
 }
 
-void ShowMessage(const std::string& message) {
+void ShowMessage(game::State& game, const std::string& message) {
     const std::string text = FitOnScreen(message.substr(0, 255));
     int w = TextWidth(text) / 2;
     if (w < 24) w = 24;  // room for the title and the OK button
     {
-        DialogColours colours;
+        DialogColours colours(game);
         GWin win(static_cast<int16_t>(MidX - w - 10), static_cast<int16_t>(MidY - 30),
                  static_cast<int16_t>(MidX + w + 10), static_cast<int16_t>(MidY + 30), 10);
         if (win.HasStorage()) {
@@ -84,31 +83,31 @@ void ShowMessage(const std::string& message) {
     }
 }
 
-bool ConfirmExit() {
-    return AskInWindow(40, 40, 165, 104, "Confirm exit:");
+bool ConfirmExit(game::State& game) {
+    return AskInWindow(game, 40, 40, 165, 104, "Confirm exit:");
 }
 
-bool AskSave() {
-    return AskInWindow(310, 10, 465, 74, "Save this puzzle?");
+bool AskSave(game::State& game) {
+    return AskInWindow(game, 310, 10, 465, 74, "Save this puzzle?");
 }
 
-void ShowCompletedPuzzle() {
+void ShowCompletedPuzzle(game::State& game) {
     HideMouse();
-    SetAllPalette(PuzzlePalette);
+    SetAllPalette(game.screen.PuzzlePalette);
     if (GraphMode == 1) {
         SetVisualPage(1);  // the hidden page keeps the intact picture
-        game::state.screen.ShowingHiddenPage = true;
+        game.screen.ShowingHiddenPage = true;
     } else {
-        LoadPicture(PictureName);
+        LoadPicture(game.puzzle.PictureName);
     }
     bool left = false, right = false, key = false;
     PollEvent(left, right, key, true);
     if (!key) WaitMouseRelease(3);
     if (GraphMode == 1) {
         SetVisualPage(0);
-        game::state.screen.ShowingHiddenPage = false;
+        game.screen.ShowingHiddenPage = false;
     }
-    SetAllPalette(DialogPalette);
+    SetAllPalette(game.screen.DialogPalette);
     ShowMouse();
 }
 

@@ -40,8 +40,9 @@ GridShape ShapeFor(int16_t level, int16_t mode) {
     return s;
 }
 
-bool ValidPiece(int16_t piece) {
-    return piece >= 1 && piece <= PieceCount && PieceImages[static_cast<size_t>(piece)] != nullptr;
+bool ValidPiece(const game::Puzzle& puzzle, int16_t piece) {
+    return piece >= 1 && piece <= puzzle.PieceCount &&
+           puzzle.PieceImages[static_cast<size_t>(piece)] != nullptr;
 }
 
 void LevelText(int16_t index, std::string& text) {
@@ -49,39 +50,41 @@ void LevelText(int16_t index, std::string& text) {
 }
 
 // The screen as it was before a picture was decoded over it, so that a puzzle refused after
-// its picture was shown can leave the screen (menu and all) as it found it.
-struct ScreenSnapshot {
-    std::array<std::array<uint8_t, pc::kPlaneSize>, 4> planes;
-    uint8_t registers[16];
-    PaletteRecord libraryPalette;
-    PaletteRecord picturePalette;
-    int16_t driver, mode;
-};
-ScreenSnapshot snapshot;
-
-void TakeSnapshot() {
-    for (int k = 0; k < 4; ++k)
-        std::memcpy(snapshot.planes[static_cast<size_t>(k)].data(), pc::Plane(k), pc::kPlaneSize);
-    for (int i = 0; i < 16; ++i) snapshot.registers[i] = pc::PaletteRegister(i);
-    GetPalette(snapshot.libraryPalette);
-    snapshot.picturePalette = PicturePalette;
-    snapshot.driver = GraphDriver;
-    snapshot.mode = GraphMode;
-}
-
-void RestoreSnapshot() {
-    if (GraphMode != snapshot.mode) {
-        GraphDriver = snapshot.driver;
-        GraphMode = snapshot.mode;
-        InitGraphics();
+// its picture was shown can leave the screen (menu and all) as it found it. Taken when made;
+// the four planes are kept in the host's memory, not the machine's heap.
+class ScreenSnapshot {
+public:
+    ScreenSnapshot() : planes_(4 * static_cast<size_t>(pc::kPlaneSize)) {
+        for (int k = 0; k < 4; ++k) std::memcpy(Plane(k), pc::Plane(k), pc::kPlaneSize);
+        for (int i = 0; i < 16; ++i) registers_[i] = pc::PaletteRegister(i);
+        GetPalette(libraryPalette_);
+        picturePalette_ = PicturePalette;
+        driver_ = GraphDriver;
+        mode_ = GraphMode;
     }
-    for (int k = 0; k < 4; ++k)
-        std::memcpy(pc::Plane(k), snapshot.planes[static_cast<size_t>(k)].data(), pc::kPlaneSize);
-    pc::DisplayChanged();
-    SetAllPalette(snapshot.libraryPalette);
-    for (int i = 0; i < 16; ++i) SetPaletteRegister(static_cast<uint8_t>(i), snapshot.registers[i]);
-    PicturePalette = snapshot.picturePalette;
-}
+
+    void Restore() {
+        if (GraphMode != mode_) {
+            GraphDriver = driver_;
+            GraphMode = mode_;
+            InitGraphics();
+        }
+        for (int k = 0; k < 4; ++k) std::memcpy(pc::Plane(k), Plane(k), pc::kPlaneSize);
+        pc::DisplayChanged();
+        SetAllPalette(libraryPalette_);
+        for (int i = 0; i < 16; ++i) SetPaletteRegister(static_cast<uint8_t>(i), registers_[i]);
+        PicturePalette = picturePalette_;
+    }
+
+private:
+    uint8_t* Plane(int k) { return planes_.data() + static_cast<size_t>(k) * pc::kPlaneSize; }
+
+    std::vector<uint8_t> planes_;
+    uint8_t registers_[16];
+    PaletteRecord libraryPalette_;
+    PaletteRecord picturePalette_;
+    int16_t driver_, mode_;
+};
 
 // All `count` images or none; `images` holds none before.
 bool AllocateImages(PieceImageTable& images, int16_t count, uint16_t size) {
@@ -97,124 +100,137 @@ bool AllocateImages(PieceImageTable& images, int16_t count, uint16_t size) {
     return true;
 }
 
-// The pieces of the puzzle in play while a load tries to make room for a new one.
-std::vector<uint8_t> setAside;
-
-void KeepPieceImagesAside() {
-    setAside.assign(static_cast<size_t>(PieceCount) * PieceImageSize, 0);
-    for (int k = 1; k <= PieceCount; ++k)
-        if (PieceImages[static_cast<size_t>(k)] != nullptr)
-            std::memcpy(&setAside[static_cast<size_t>(k - 1) * PieceImageSize],
-                        PieceImages[static_cast<size_t>(k)], PieceImageSize);
+// The pieces of the puzzle in play, copied to the host's memory while a load tries to make
+// room for a new one.
+std::vector<uint8_t> KeepPieceImagesAside(const game::Puzzle& puzzle) {
+    const size_t size = puzzle.PieceImageSize;
+    std::vector<uint8_t> aside(static_cast<size_t>(puzzle.PieceCount) * size, 0);
+    for (int k = 1; k <= puzzle.PieceCount; ++k)
+        if (puzzle.PieceImages[static_cast<size_t>(k)] != nullptr)
+            std::memcpy(&aside[static_cast<size_t>(k - 1) * size], puzzle.PieceImages[static_cast<size_t>(k)],
+                        size);
+    return aside;
 }
 
-bool BringPieceImagesBack() {
-    if (!AllocateImages(PieceImages, PieceCount, PieceImageSize)) return false;
-    for (int k = 1; k <= PieceCount; ++k)
-        std::memcpy(PieceImages[static_cast<size_t>(k)],
-                    &setAside[static_cast<size_t>(k - 1) * PieceImageSize], PieceImageSize);
+bool BringPieceImagesBack(game::Puzzle& puzzle, const std::vector<uint8_t>& aside) {
+    const size_t size = puzzle.PieceImageSize;
+    if (!AllocateImages(puzzle.PieceImages, puzzle.PieceCount, puzzle.PieceImageSize)) return false;
+    for (int k = 1; k <= puzzle.PieceCount; ++k)
+        std::memcpy(puzzle.PieceImages[static_cast<size_t>(k)], &aside[static_cast<size_t>(k - 1) * size],
+                    size);
     return true;
 }
 
 // The picture just decoded is on the screen in its own colours; the question is not.
-bool AskResume() {
-    DialogColours colours;
+bool AskResume(game::State& game) {
+    DialogColours colours(game);
     return Query("You have an unfinished copy of this puzzle on disk.  Load it?");
 }
 
 }  // namespace
 
-void SetGrid(int16_t level) {
+void SetGrid(game::State& game, int16_t level) {
     GridShape s = ShapeFor(level, GraphMode);
-    GridColumns = s.columns;
-    GridRows = s.rows;
-    PieceCount = s.count;
-    PieceWidth = s.width;
-    PieceHeight = s.height;
+    game::Puzzle& puzzle = game.puzzle;
+    puzzle.GridColumns = s.columns;
+    puzzle.GridRows = s.rows;
+    puzzle.PieceCount = s.count;
+    puzzle.PieceWidth = s.width;
+    puzzle.PieceHeight = s.height;
 }
 
-int16_t SelectLevel() {
-    DialogColours colours;
+int16_t SelectLevel(game::State& game) {
+    DialogColours colours(game);
     return SelectWindow(5, 1, "Level : Pieces", 18, LevelText);
 }
 
-void ShuffleBoxGrid() {
-    if (GridColumns < 1 || GridRows < 1 || GridColumns * GridRows < 2) return;
-    for (int i = 0; i < PieceCount; ++i) {
-        int c1 = pc::Random(static_cast<uint16_t>(GridColumns)) + 1;
-        int r1 = pc::Random(static_cast<uint16_t>(GridRows)) + 1;
+void ShuffleBoxGrid(game::State& game) {
+    game::Puzzle& puzzle = game.puzzle;
+    const int columns = puzzle.GridColumns, rows = puzzle.GridRows;
+    if (columns < 1 || rows < 1 || columns * rows < 2) return;
+    for (int i = 0; i < puzzle.PieceCount; ++i) {
+        int c1 = pc::Random(static_cast<uint16_t>(columns)) + 1;
+        int r1 = pc::Random(static_cast<uint16_t>(rows)) + 1;
         int c2, r2;
         do {
-            c2 = pc::Random(static_cast<uint16_t>(GridColumns)) + 1;
-            r2 = pc::Random(static_cast<uint16_t>(GridRows)) + 1;
+            c2 = pc::Random(static_cast<uint16_t>(columns)) + 1;
+            r2 = pc::Random(static_cast<uint16_t>(rows)) + 1;
         } while (c2 == c1 && r2 == r1);
-        std::swap(BoxGrid(c1, r1), BoxGrid(c2, r2));
+        std::swap(puzzle.BoxGrid(c1, r1), puzzle.BoxGrid(c2, r2));
     }
 }
 
-void DrawBoxGrid() {
+void DrawBoxGrid(const game::State& game) {
+    const game::Puzzle& puzzle = game.puzzle;
+    const int width = puzzle.PieceWidth, height = puzzle.PieceHeight;
     HideMouse();
-    SetAllPalette(PuzzlePalette);
+    SetAllPalette(game.screen.PuzzlePalette);
     SetFillStyle(SolidFill, 0);
-    for (int r = 1; r <= GridRows; ++r)
-        for (int c = 1; c <= GridColumns; ++c) {
-            int x = (c - 1) * PieceWidth, y = (r - 1) * PieceHeight;
-            int16_t piece = BoxGrid(c, r);
-            if (piece != 0 && ValidPiece(piece))
-                PutImage(x, y, PieceImages[static_cast<size_t>(piece)], CopyPut);
+    for (int r = 1; r <= puzzle.GridRows; ++r)
+        for (int c = 1; c <= puzzle.GridColumns; ++c) {
+            int x = (c - 1) * width, y = (r - 1) * height;
+            int16_t piece = puzzle.BoxGrid(c, r);
+            if (piece != 0 && ValidPiece(puzzle, piece))
+                PutImage(x, y, puzzle.PieceImages[static_cast<size_t>(piece)], CopyPut);
             else
-                Bar(x, y, x + PieceWidth - 1, y + PieceHeight - 1);
+                Bar(x, y, x + width - 1, y + height - 1);
         }
     ShowMouse();
 }
 
-void DrawBoard() {
+void DrawBoard(game::State& game) {
+    const game::Puzzle& puzzle = game.puzzle;
+    const int width = puzzle.PieceWidth, height = puzzle.PieceHeight;
     HideMouse();
     SetFillStyle(SolidFill, 0);
     ClearDevice();
-    for (int r = 1; r <= GridRows; ++r)
-        for (int c = 1; c <= GridColumns; ++c) {
-            int16_t piece = BoardGrid(c, r);
+    for (int r = 1; r <= puzzle.GridRows; ++r)
+        for (int c = 1; c <= puzzle.GridColumns; ++c) {
+            int16_t piece = puzzle.BoardGrid(c, r);
             if (piece == 0) continue;
-            if (ValidPiece(piece))
-                PutImage((c - 1) * PieceWidth, (r - 1) * PieceHeight, PieceImages[static_cast<size_t>(piece)],
+            if (ValidPiece(puzzle, piece))
+                PutImage((c - 1) * width, (r - 1) * height, puzzle.PieceImages[static_cast<size_t>(piece)],
                          CopyPut);
             // Drawing the board also makes sure no piece lies on the board and in the box.
-            RemoveFromBox(piece);
+            RemoveFromBox(game, piece);
         }
     ShowMouse();
 }
 
-void RemoveFromBox(int16_t piece) {
-    for (int c = 1; c <= GridColumns; ++c)
-        for (int r = 1; r <= GridRows; ++r)
-            if (BoxGrid(c, r) == piece) {
-                BoxGrid(c, r) = 0;
+void RemoveFromBox(game::State& game, int16_t piece) {
+    game::Puzzle& puzzle = game.puzzle;
+    for (int c = 1; c <= puzzle.GridColumns; ++c)
+        for (int r = 1; r <= puzzle.GridRows; ++r)
+            if (puzzle.BoxGrid(c, r) == piece) {
+                puzzle.BoxGrid(c, r) = 0;
                 return;
             }
 }
 
-Cell CellUnderPointer() {
-    if (!PuzzleLoaded || PieceWidth <= 0 || PieceHeight <= 0 || MouseX < 0 || MouseY < 0) return Cell{1, 1};
-    Cell c{static_cast<int16_t>(MouseX / PieceWidth + 1), static_cast<int16_t>(MouseY / PieceHeight + 1)};
-    if (c.column > GridColumns) c.column = GridColumns;
-    if (c.row > GridRows) c.row = GridRows;
+Cell CellUnderPointer(const game::State& game, int16_t x, int16_t y) {
+    const game::Puzzle& puzzle = game.puzzle;
+    if (!puzzle.PuzzleLoaded || puzzle.PieceWidth <= 0 || puzzle.PieceHeight <= 0 || x < 0 || y < 0)
+        return Cell{1, 1};
+    Cell c{static_cast<int16_t>(x / puzzle.PieceWidth + 1), static_cast<int16_t>(y / puzzle.PieceHeight + 1)};
+    if (c.column > puzzle.GridColumns) c.column = puzzle.GridColumns;
+    if (c.row > puzzle.GridRows) c.row = puzzle.GridRows;
     return c;
 }
 
-Cell ArrowStep(Cell cell, uint8_t key) {
+Cell ArrowStep(const game::State& game, Cell cell, uint8_t key) {
+    const int16_t columns = game.puzzle.GridColumns, rows = game.puzzle.GridRows;
     switch (key) {
         case keys::kLeft:
-            cell.column = static_cast<int16_t>(cell.column > 1 ? cell.column - 1 : GridColumns);
+            cell.column = static_cast<int16_t>(cell.column > 1 ? cell.column - 1 : columns);
             break;
         case keys::kRight:
-            cell.column = static_cast<int16_t>(cell.column < GridColumns ? cell.column + 1 : 1);
+            cell.column = static_cast<int16_t>(cell.column < columns ? cell.column + 1 : 1);
             break;
         case keys::kUp:
-            cell.row = static_cast<int16_t>(cell.row > 1 ? cell.row - 1 : GridRows);
+            cell.row = static_cast<int16_t>(cell.row > 1 ? cell.row - 1 : rows);
             break;
         case keys::kDown:
-            cell.row = static_cast<int16_t>(cell.row < GridRows ? cell.row + 1 : 1);
+            cell.row = static_cast<int16_t>(cell.row < rows ? cell.row + 1 : 1);
             break;
         default:
             break;
@@ -222,22 +238,23 @@ Cell ArrowStep(Cell cell, uint8_t key) {
     return cell;
 }
 
-void ToggleCellFrame(int column, int row) {
+void ToggleCellFrame(const game::State& game, int column, int row) {
+    const int width = game.puzzle.PieceWidth, height = game.puzzle.PieceHeight;
     HideMouse();
     SetWriteMode(XORPut);
     SetColor(11);
-    Rectangle((column - 1) * PieceWidth, (row - 1) * PieceHeight, column * PieceWidth - 1,
-              row * PieceHeight - 1);
+    Rectangle((column - 1) * width, (row - 1) * height, column * width - 1, row * height - 1);
     SetWriteMode(CopyPut);
     SetColor(15);
     ShowMouse();
 }
 
-void ReleasePieceImages() {
-    PieceImages.Free();
+void ReleasePieceImages(game::State& game) {
+    game.puzzle.PieceImages.Free();
 }
 
-bool BuildPuzzle(int16_t level, int16_t playMode, const SavedPuzzleRecord* resumed) {
+bool BuildPuzzle(game::State& game, int16_t level, int16_t playMode, const SavedPuzzleRecord* resumed) {
+    game::Puzzle& puzzle = game.puzzle;
     GridShape shape = ShapeFor(level, GraphMode);
     uint32_t imageSize = ImageSize(1, 1, shape.width, shape.height);
     uint16_t size = imageSize <= pc::kMaxBlock ? static_cast<uint16_t>(imageSize) : 0;
@@ -245,39 +262,38 @@ bool BuildPuzzle(int16_t level, int16_t playMode, const SavedPuzzleRecord* resum
     // The puzzle in play is kept until the new one has all its images.
     PieceImageTable newImages;
     bool gotImages = AllocateImages(newImages, shape.count, size);
-    if (!gotImages && PuzzleLoaded) {
+    if (!gotImages && puzzle.PuzzleLoaded) {
         // Not enough for two puzzles at once: make room by setting the old pieces aside, and
         // bring them back if even that is not enough.
-        KeepPieceImagesAside();
-        ReleasePieceImages();
+        const std::vector<uint8_t> aside = KeepPieceImagesAside(puzzle);
+        ReleasePieceImages(game);
         gotImages = AllocateImages(newImages, shape.count, size);
-        if (!gotImages && !BringPieceImagesBack()) ResetGameState();
-        setAside.clear();
+        if (!gotImages && !BringPieceImagesBack(puzzle, aside)) ResetGameState(game);
     }
     if (!gotImages) return false;
 
-    ReleasePieceImages();
-    Level = level;
-    PlayMode = playMode;
-    SetGrid(Level);
-    PieceImageSize = size;
-    PieceImages = std::move(newImages);
+    ReleasePieceImages(game);
+    puzzle.Level = level;
+    game.play.PlayMode = playMode;
+    SetGrid(game, puzzle.Level);
+    puzzle.PieceImageSize = size;
+    puzzle.PieceImages = std::move(newImages);
     if (resumed != nullptr) {
-        TakeSavedPuzzle(*resumed);
+        TakeSavedPuzzle(game, *resumed);
     } else {
-        BoxGrid.Clear();
-        BoardGrid.Clear();
-        for (int r = 1; r <= GridRows; ++r)
-            for (int c = 1; c <= GridColumns; ++c) BoxGrid(c, r) = CellIndex(c, r);
-        ShuffleBoxGrid();
+        puzzle.BoxGrid.Clear();
+        puzzle.BoardGrid.Clear();
+        for (int r = 1; r <= puzzle.GridRows; ++r)
+            for (int c = 1; c <= puzzle.GridColumns; ++c) puzzle.BoxGrid(c, r) = CellIndex(game, c, r);
+        ShuffleBoxGrid(game);
     }
-    PuzzleLoaded = true;
-    HeldPiece = 0;
+    puzzle.PuzzleLoaded = true;
+    game.play.HeldPiece = 0;
 
     HideMouse();
-    CutPicture();
+    CutPicture(game);
     // A resumed puzzle keeps the tables it was saved with.
-    if (resumed == nullptr) BuildMatchTable();
+    if (resumed == nullptr) BuildMatchTable(game);
     ShowMouse();
     return true;
 }
@@ -285,13 +301,13 @@ bool BuildPuzzle(int16_t level, int16_t playMode, const SavedPuzzleRecord* resum
 namespace {
 
 // LoadPuzzle of a picture file; its saved puzzle is baseName + ".PZF".
-bool LoadPuzzleFrom(std::string picture, const std::string& baseName) {
+bool LoadPuzzleFrom(game::State& game, std::string picture, const std::string& baseName) {
     if (picture.size() > 79) picture.resize(79);
     if (!FileExists(picture)) return false;
     int16_t xMax = 0, yMax = 0;
     GetPictureSize(picture, xMax, yMax);
 
-    TakeSnapshot();
+    ScreenSnapshot snapshot;
     HideMouse();
     // Pieces are cut from the whole page: a picture smaller than the screen must not take the
     // menu or the last puzzle into them.
@@ -299,13 +315,15 @@ bool LoadPuzzleFrom(std::string picture, const std::string& baseName) {
     LoadPicture(picture);
     ShowMouse();
     if (!PictureLoaded) {
-        RestoreSnapshot();
-        if (PictureError == PictureHeaderRefused) ShowMessage("Not a 16-color EGA/VGA PCX image");
-        if (PictureError == PictureNeedsVga) ShowMessage("This picture is 480 lines high: it needs a VGA.");
+        snapshot.Restore();
+        if (PictureError == PictureHeaderRefused) ShowMessage(game, "Not a 16-color EGA/VGA PCX image");
+        if (PictureError == PictureNeedsVga)
+            ShowMessage(game, "This picture is 480 lines high: it needs a VGA.");
         return false;
     }
-    PaletteRecord oldPuzzlePalette = PuzzlePalette;
-    GetPicturePalette(PuzzlePalette);
+    PaletteRecord& puzzlePalette = game.screen.PuzzlePalette;
+    PaletteRecord oldPuzzlePalette = puzzlePalette;
+    GetPicturePalette(puzzlePalette);
 
     SavedPuzzleRecord record;
     // A long-named picture with no save of its own may have one under its former alias.
@@ -315,46 +333,46 @@ bool LoadPuzzleFrom(std::string picture, const std::string& baseName) {
     // A save whose look-alike classes contradict the picture was made from another picture of
     // that name (a photo converted again, or the picture that had this former alias before the
     // folder changed): it is passed over like any inconsistent save.
-    bool resume = saved && ClassesFitPicture(record.level, record.classTable) && AskResume();
+    bool resume = saved && ClassesFitPicture(record.level, record.classTable) && AskResume(game);
     int16_t level, playMode;
     if (resume) {
         level = record.level;
         playMode = record.playMode;
     } else {
-        level = SelectLevel();
-        playMode = RunPlayModeBar() == 1 ? TiledMode : DragMode;
+        level = SelectLevel(game);
+        playMode = RunPlayModeBar(game) == 1 ? TiledMode : DragMode;
     }
-    if (!BuildPuzzle(level, playMode, resume ? &record : nullptr)) {
-        PuzzlePalette = oldPuzzlePalette;
-        RestoreSnapshot();
-        ShowMessage("There is not enough memory for the pieces of this puzzle.");
+    if (!BuildPuzzle(game, level, playMode, resume ? &record : nullptr)) {
+        puzzlePalette = oldPuzzlePalette;
+        snapshot.Restore();
+        ShowMessage(game, "There is not enough memory for the pieces of this puzzle.");
         return false;
     }
-    PictureName = picture;
-    FormerSave = resume ? formerSave : "";
+    game.puzzle.PictureName = picture;
+    game.puzzle.FormerSave = resume ? formerSave : "";
 
     if (resume) {
-        if (PlayMode == DragMode)
-            DrawBoard();
+        if (game.play.PlayMode == DragMode)
+            DrawBoard(game);
         else
-            DrawBoxGrid();
-    } else if (PlayMode == TiledMode) {
-        DrawBoxGrid();
+            DrawBoxGrid(game);
+    } else if (game.play.PlayMode == TiledMode) {
+        DrawBoxGrid(game);
     }
-    ShowMessage("Puzzle loaded and cut");
+    ShowMessage(game, "Puzzle loaded and cut");
     return true;
 }
 
 }  // namespace
 
-bool LoadPuzzle(const std::string& baseName) {
-    return LoadPuzzleFrom(baseName + ".PCX", baseName);
+bool LoadPuzzle(game::State& game, const std::string& baseName) {
+    return LoadPuzzleFrom(game, baseName + ".PCX", baseName);
 }
 
-bool LoadTypedPuzzle(const std::string& typed) {
+bool LoadTypedPuzzle(game::State& game, const std::string& typed) {
     // DOS names are upper case; the name is shown so in "Puzzle ... saved." too.
     const std::string name = UpperCase(TrimRight(typed));
     const std::string baseName = NameWithoutExtension(name);
-    if (name.find('.') == std::string::npos) return LoadPuzzle(baseName);
-    return LoadPuzzleFrom(name, baseName);
+    if (name.find('.') == std::string::npos) return LoadPuzzle(game, baseName);
+    return LoadPuzzleFrom(game, name, baseName);
 }

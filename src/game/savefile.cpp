@@ -40,20 +40,22 @@ bool InsideGrid(int c, int r, int columns, int rows) {
 }
 
 // Places a held piece that lies on neither grid, so that the record holds every piece.
-void PlaceHeldPiece(SavedPuzzleRecord& record, const Cell& lifted) {
-    if (HeldPiece < 1 || HeldPiece > PieceCount) return;
-    for (int c = 1; c <= GridColumns; ++c)
-        for (int r = 1; r <= GridRows; ++r)
-            if (record.board(c, r) == HeldPiece || record.box(c, r) == HeldPiece) return;
-    if (lifted.column >= 1 && lifted.column <= GridColumns && lifted.row >= 1 && lifted.row <= GridRows &&
+void PlaceHeldPiece(const game::State& game, SavedPuzzleRecord& record, const Cell& lifted) {
+    const int16_t held = game.play.HeldPiece;
+    const int columns = game.puzzle.GridColumns, rows = game.puzzle.GridRows;
+    if (held < 1 || held > game.puzzle.PieceCount) return;
+    for (int c = 1; c <= columns; ++c)
+        for (int r = 1; r <= rows; ++r)
+            if (record.board(c, r) == held || record.box(c, r) == held) return;
+    if (lifted.column >= 1 && lifted.column <= columns && lifted.row >= 1 && lifted.row <= rows &&
         record.board(lifted.column, lifted.row) == 0) {
-        record.board(lifted.column, lifted.row) = HeldPiece;
+        record.board(lifted.column, lifted.row) = held;
         return;
     }
-    for (int c = 1; c <= GridColumns; ++c)
-        for (int r = 1; r <= GridRows; ++r)
+    for (int c = 1; c <= columns; ++c)
+        for (int r = 1; r <= rows; ++r)
             if (record.box(c, r) == 0) {
-                record.box(c, r) = HeldPiece;
+                record.box(c, r) = held;
                 return;
             }
 }
@@ -162,11 +164,11 @@ bool NameTaken(const std::string& name) {
 
 // The puzzle now saved under its picture's own name no longer needs the save it was resumed
 // from; that one is kept, as a file that is no save, rather than removed.
-void KeepFormerSaveAside() {
-    if (FormerSave.empty()) return;
-    const std::string aside = NameWithoutExtension(FormerSave) + ".OLD";
-    if (!NameTaken(aside)) pc::DosRename(FormerSave, aside);
-    FormerSave.clear();
+void KeepFormerSaveAside(game::Puzzle& puzzle) {
+    if (puzzle.FormerSave.empty()) return;
+    const std::string aside = NameWithoutExtension(puzzle.FormerSave) + ".OLD";
+    if (!NameTaken(aside)) pc::DosRename(puzzle.FormerSave, aside);
+    puzzle.FormerSave.clear();
 }
 
 }  // namespace
@@ -192,16 +194,17 @@ void DecodeSavedPuzzle(const SavedPuzzleBytes& bytes, SavedPuzzleRecord& record)
     GetGrid(bytes, kBoxOffset, record.box);
 }
 
-SavedPuzzleRecord RecordOfPuzzle(const Cell& lifted) {
+SavedPuzzleRecord RecordOfPuzzle(const game::State& game, const Cell& lifted) {
+    const game::Puzzle& puzzle = game.puzzle;
     SavedPuzzleRecord record;
-    record.playMode = PlayMode;
-    record.level = Level;
+    record.playMode = game.play.PlayMode;
+    record.level = puzzle.Level;
     for (int k = 1; k <= kMaxPieces; ++k)
-        record.classTable[static_cast<std::size_t>(k - 1)] = ClassTable[static_cast<std::size_t>(k)];
-    record.expected = ExpectedGrid;
-    record.board = BoardGrid;
-    record.box = BoxGrid;
-    PlaceHeldPiece(record, lifted);
+        record.classTable[static_cast<std::size_t>(k - 1)] = puzzle.ClassTable[static_cast<std::size_t>(k)];
+    record.expected = puzzle.ExpectedGrid;
+    record.board = puzzle.BoardGrid;
+    record.box = puzzle.BoxGrid;
+    PlaceHeldPiece(game, record, lifted);
     return record;
 }
 
@@ -278,15 +281,16 @@ bool ReadFormerSavedPuzzle(const std::string& picture, SavedPuzzleRecord& record
     return true;
 }
 
-void TakeSavedPuzzle(const SavedPuzzleRecord& record) {
-    PlayMode = record.playMode;
-    Level = record.level;
-    ClassTable[0] = 0;
+void TakeSavedPuzzle(game::State& game, const SavedPuzzleRecord& record) {
+    game::Puzzle& puzzle = game.puzzle;
+    game.play.PlayMode = record.playMode;
+    puzzle.Level = record.level;
+    puzzle.ClassTable[0] = 0;
     for (int k = 1; k <= kMaxPieces; ++k)
-        ClassTable[static_cast<std::size_t>(k)] = record.classTable[static_cast<std::size_t>(k - 1)];
-    ExpectedGrid = record.expected;
-    BoardGrid = record.board;
-    BoxGrid = record.box;
+        puzzle.ClassTable[static_cast<std::size_t>(k)] = record.classTable[static_cast<std::size_t>(k - 1)];
+    puzzle.ExpectedGrid = record.expected;
+    puzzle.BoardGrid = record.board;
+    puzzle.BoxGrid = record.box;
 }
 
 uint16_t WriteSavedPuzzle(const std::string& name, const SavedPuzzleRecord& record) {
@@ -295,21 +299,21 @@ uint16_t WriteSavedPuzzle(const std::string& name, const SavedPuzzleRecord& reco
     return WriteRecord(name, bytes);
 }
 
-std::string SaveFileName() {
-    return NameWithoutExtension(PictureName) + ".PZF";
+std::string SaveFileName(const game::State& game) {
+    return NameWithoutExtension(game.puzzle.PictureName) + ".PZF";
 }
 
-bool SavePuzzle(const Cell& lifted) {
-    uint16_t err = WriteSavedPuzzle(SaveFileName(), RecordOfPuzzle(lifted));
+bool SavePuzzle(game::State& game, const Cell& lifted) {
+    uint16_t err = WriteSavedPuzzle(SaveFileName(game), RecordOfPuzzle(game, lifted));
     if (err != pc::kDosOk) {
         // A write that could not be completed is the disk being full, as the run time reports it.
         std::string reason = ErrorText(err == pc::kDosWriteFault ? 101 : err);
         if (reason.empty()) reason = "DOS error " + IntToStrFill(err, 0, '\0');
-        ShowMessage("Puzzle could not be saved: " + reason);
+        ShowMessage(game, "Puzzle could not be saved: " + reason);
         return false;
     }
-    Saved = true;
-    KeepFormerSaveAside();
-    ShowMessage("Puzzle " + NameAsPlayerKnowsIt(PictureName) + " saved.");
+    game.puzzle.Saved = true;
+    KeepFormerSaveAside(game.puzzle);
+    ShowMessage(game, "Puzzle " + NameAsPlayerKnowsIt(game.puzzle.PictureName) + " saved.");
     return true;
 }

@@ -29,7 +29,7 @@ void DecodeSavedPuzzle(const SavedPuzzleBytes& bytes, SavedPuzzleRecord& record)
 // The record of the puzzle in play. A held piece that lies on neither grid (lifted for the
 // menu) is recorded on `lifted`, the cell it was lifted from, or else (kNoCell, or that cell
 // taken) in the first empty box cell, so the record always holds every piece.
-SavedPuzzleRecord RecordOfPuzzle(const Cell& lifted);
+SavedPuzzleRecord RecordOfPuzzle(const game::State& game, const Cell& lifted);
 
 // True when the record makes a puzzle for a picture shown in `graphMode` (1: 350 lines,
 // 2: 480 lines): play mode 0 or 1, level 1..5, every piece 1..PieceCount exactly once on
@@ -50,14 +50,14 @@ bool SaveNameTaken(const std::string& baseName);
 bool ReadFormerSavedPuzzle(const std::string& picture, SavedPuzzleRecord& record, std::string& formerSave);
 // Takes the six fields of a record into the game state (PlayMode, Level, ClassTable,
 // ExpectedGrid, BoardGrid, BoxGrid). The caller sets the grid and the images.
-void TakeSavedPuzzle(const SavedPuzzleRecord& record);
+void TakeSavedPuzzle(game::State& game, const SavedPuzzleRecord& record);
 
 // Writes the record to a temporary file beside `name` and renames it over `name`; a file of
 // that name is never changed unless the whole record was written. 0 or a DOS error code.
 uint16_t WriteSavedPuzzle(const std::string& name, const SavedPuzzleRecord& record);
 
 // The file the puzzle in play is saved in: NameWithoutExtension(PictureName) + ".PZF".
-std::string SaveFileName();
+std::string SaveFileName(const game::State& game);
 
 // Writes the puzzle in play to a temporary file beside its .PZF and renames it over the old
 // one, so a failure (disk full, read-only file or folder) leaves the previous save as it was.
@@ -65,4 +65,4 @@ std::string SaveFileName();
 // with the DOS error text, Saved unchanged. True on success. `lifted` as for RecordOfPuzzle.
 // A puzzle resumed from its picture's FormerSave has that file renamed to NAME.OLD after its
 // first save that succeeds (left where it is when a NAME.OLD is there already).
-bool SavePuzzle(const Cell& lifted);
+bool SavePuzzle(game::State& game, const Cell& lifted);

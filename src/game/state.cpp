@@ -1,23 +1,22 @@
 // state.cpp: the state of the puzzle in play.
 #include "game/state.h"
 
+#include "toolkit/poll.h"
+
 namespace game {
 
-namespace {
-union Kept {
-    Kept() : state() {}
-    ~Kept() {}
-    State state;
-} kept;
-}  // namespace
-
-State& state = kept.state;
+void State::GiveBack() {
+    puzzle.PieceImages.Free();
+    if (menu) {
+        menu.reset();
+        WindowCloseHandler = nullptr;
+    }
+}
 
 }  // namespace game
 
-void ResetGameState() {
-    game::state.puzzle.PieceImages.Forget();
-    game::state.puzzle = game::Puzzle{};
-    game::state.play = game::Play{};
-    game::state.tiled = game::Tiled{};
+void ResetGameState(game::State& game) {
+    game.puzzle = game::Puzzle{};
+    game.play = game::Play{};
+    game.tiled = game::Tiled{};
 }

@@ -1,14 +1,19 @@
-// state.h: the state of the puzzle in play, shared by every game module.
+// state.h: the game's state, one context its functions are given: the puzzle, the play, the menu.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "dialogs/filepick.h"
 #include "input/mouse.h"      // PointerWatch
 #include "picture/graph.h"    // PaletteRecord
 #include "picture/grstart.h"  // GraphMode
 #include "platform/heap.h"
+#include "toolkit/objects.h"
+#include "toolkit/radiobar.h"
 
 constexpr int kGridSize = 16;
 constexpr int kMaxPieces = 256;
@@ -44,9 +49,6 @@ public:
     pc::HeapBlock& Block(size_t k) { return blocks_[k]; }
     void Free() {
         for (pc::HeapBlock& b : blocks_) b.Reset();
-    }
-    void Forget() {
-        for (pc::HeapBlock& b : blocks_) b.Forget();
     }
 
 private:
@@ -94,6 +96,8 @@ struct Play {
     // when none, and between runs). The close box's questions save the piece there; a run
     // inside a run (from the box) sets its own and gives the outer one back.
     Cell MenuLifted = kNoCell;
+    // The close box's questions are up: a close asked for meanwhile ends the program.
+    bool QuitAsking = false;
 };
 
 // Tiled play: the cell the frame marks, and the first piece chosen of an exchange.
@@ -102,6 +106,9 @@ struct Tiled {
     bool selected = false;
     Cell first{1, 1};   // while selected
     PointerWatch seen;  // the frame follows the pointer only when it moves
+    // Tiled play waits for the next click or key with no window open: a host may then make an
+    // exchange of one gesture (a finger drawn from one piece to another).
+    bool TiledWaitingForClick = false;
 };
 
 // What outlives a puzzle: the two palettes, the start-up's choice of title screens, and
@@ -115,47 +122,42 @@ struct Screen {
     bool ShowingHiddenPage = false;
 };
 
+// The main menu's windows and buttons and the play-mode bar: made by BuildMainMenu in the
+// order they are declared here, kept for the whole run, destroyed the last made first.
+constexpr size_t kMenuPartCount = 9;
+struct MenuObjects {
+    std::optional<GWin> MainDialog;
+    std::array<std::optional<PushButton>, kMenuPartCount> MenuButtons;  // none at the frame's place
+    std::optional<GWin> FileRegionFrame;
+    std::optional<FilePickList> FilePick;
+    std::optional<RadioBar> PlayModeBar;  // kept between runs: it opens on the mode last chosen
+};
+
+// The game's whole state, made by whoever runs the game and passed to each game function that
+// reads or writes it. What it holds of the machine (the pieces' images, the menu's windows)
+// comes from the heap of the machine it runs on and goes back there by GiveBack: GameMain's
+// end does it, so at every end of the program the heap is whole before the exit chain runs.
 struct State {
     Puzzle puzzle;
     Play play;
     Tiled tiled;
     Screen screen;
-};
+    std::optional<MenuObjects> menu;  // made last, so given back first
 
-// The game's whole state, in one place; ResetGameState is the one place that resets it.
-// Never destroyed: the piece images it holds belong to a machine that is gone by then.
-extern State& state;
+    State() = default;
+    // What is still held goes back: the machine it came from must still be the one running.
+    ~State() { GiveBack(); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    // Gives back the pieces' images, then the menu's objects, the last made first (the close
+    // box's questions go with the menu). The puzzle's other fields stay as they were.
+    void GiveBack();
+};
 
 }  // namespace game
 
-// The names the game's modules use, each one field of the record.
-inline int16_t& Level = game::state.puzzle.Level;
-inline int16_t& PlayMode = game::state.play.PlayMode;
-inline int16_t& GridColumns = game::state.puzzle.GridColumns;
-inline int16_t& GridRows = game::state.puzzle.GridRows;
-inline int16_t& PieceCount = game::state.puzzle.PieceCount;
-inline int16_t& PieceWidth = game::state.puzzle.PieceWidth;
-inline int16_t& PieceHeight = game::state.puzzle.PieceHeight;
-inline PieceImageTable& PieceImages = game::state.puzzle.PieceImages;
-inline uint16_t& PieceImageSize = game::state.puzzle.PieceImageSize;
-inline Grid& BoxGrid = game::state.puzzle.BoxGrid;
-inline Grid& BoardGrid = game::state.puzzle.BoardGrid;
-inline Grid& ExpectedGrid = game::state.puzzle.ExpectedGrid;
-inline PieceClassTable& ClassTable = game::state.puzzle.ClassTable;
-inline int16_t& HeldPiece = game::state.play.HeldPiece;
-inline std::array<ChecksumPair, kMaxPieces + 1>& PieceChecksum = game::state.puzzle.PieceChecksum;
-inline std::array<uint8_t, 8192>& MatchMatrix = game::state.puzzle.MatchMatrix;
-inline std::string& PictureName = game::state.puzzle.PictureName;
-inline bool& PuzzleLoaded = game::state.puzzle.PuzzleLoaded;
-inline bool& Saved = game::state.puzzle.Saved;
-inline std::string& FormerSave = game::state.puzzle.FormerSave;
-inline bool& InBox = game::state.play.InBox;
-inline PaletteRecord& PuzzlePalette = game::state.screen.PuzzlePalette;
-inline PaletteRecord& DialogPalette = game::state.screen.DialogPalette;
-inline bool& ShowTitles = game::state.screen.ShowTitles;
-
 // Puts the puzzle and the play (Tiled play's cursor and selection too) as the start-up leaves
-// them before the first load (all empty, level 1, Drag 'n click, nothing to save); the
-// palettes and the title choice stay. Does not
-// free images: they belong to the heap of the machine they came from.
-void ResetGameState();
+// them before the first load (all empty, level 1, Drag 'n click, nothing to save), giving the
+// pieces' images back; the palettes and the title choice stay.
+void ResetGameState(game::State& game);

@@ -17,105 +17,106 @@
 
 namespace {
 
-// The handler's cursor and selection, kept in the game's record; TiledClick acts on them.
-Cell& cursor = game::state.tiled.cursor;
-Cell& first = game::state.tiled.first;
-bool& selected = game::state.tiled.selected;
-PointerWatch& seen = game::state.tiled.seen;
-
 using namespace keys;
 
-void Frame(const Cell& c) {
-    if (PuzzleLoaded) ToggleCellFrame(c.column, c.row);
+void Frame(const game::State& game, const Cell& c) {
+    if (game.puzzle.PuzzleLoaded) ToggleCellFrame(game, c.column, c.row);
 }
 
-void DrawCell(const Cell& c, int mode) {
-    int16_t piece = BoxGrid(c.column, c.row);
-    if (piece < 1 || piece > PieceCount || PieceImages[static_cast<size_t>(piece)] == nullptr) return;
+void DrawCell(const game::State& game, const Cell& c, int mode) {
+    const game::Puzzle& puzzle = game.puzzle;
+    int16_t piece = puzzle.BoxGrid(c.column, c.row);
+    if (piece < 1 || piece > puzzle.PieceCount || puzzle.PieceImages[static_cast<size_t>(piece)] == nullptr)
+        return;
     HideMouse();
-    PutImage((c.column - 1) * PieceWidth, (c.row - 1) * PieceHeight, PieceImages[static_cast<size_t>(piece)],
-             mode);
+    PutImage((c.column - 1) * puzzle.PieceWidth, (c.row - 1) * puzzle.PieceHeight,
+             puzzle.PieceImages[static_cast<size_t>(piece)], mode);
     ShowMouse();
 }
 
-bool AtHome(const Cell& c) {
-    return BoxGrid(c.column, c.row) == CellIndex(c.column, c.row);
+bool AtHome(const game::State& game, const Cell& c) {
+    return game.puzzle.BoxGrid(c.column, c.row) == CellIndex(game, c.column, c.row);
 }
 
-void StartAfresh() {
-    int16_t x = 0, y = 0;
+void StartAfresh(game::State& game) {
+    game::Tiled& tiled = game.tiled;
     if (MousePresent) {
+        int16_t x = 0, y = 0;
         GetMousePos(x, y);
-        cursor = CellUnderPointer();
-        seen.Mark();
+        tiled.cursor = CellUnderPointer(game, x, y);
+        tiled.seen.Mark();
     } else {
-        cursor = Cell{1, 1};
+        tiled.cursor = Cell{1, 1};
     }
-    selected = false;
+    tiled.selected = false;
 }
 
 }  // namespace
 
-bool TiledWaitingForClick = false;
-
-void TiledClick() {
-    if (!PuzzleLoaded) return;
-    selected = !selected;
-    if (selected) {
-        DrawCell(cursor, NotPut);
-        first = cursor;
+void TiledClick(game::State& game) {
+    if (!game.puzzle.PuzzleLoaded) return;
+    game::Tiled& tiled = game.tiled;
+    const Cell cursor = tiled.cursor;
+    tiled.selected = !tiled.selected;
+    if (tiled.selected) {
+        DrawCell(game, cursor, NotPut);
+        tiled.first = cursor;
         return;
     }
+    const Cell first = tiled.first;
     if (cursor == first) {
-        DrawCell(cursor, CopyPut);
+        DrawCell(game, cursor, CopyPut);
         return;
     }
-    std::swap(BoxGrid(cursor.column, cursor.row), BoxGrid(first.column, first.row));
-    if (AtHome(first)) Chirp();
-    if (AtHome(cursor)) Chirp();
-    DrawCell(cursor, CopyPut);
-    DrawCell(first, CopyPut);
-    Saved = false;
-    if (IsComplete()) {
+    Grid& box = game.puzzle.BoxGrid;
+    std::swap(box(cursor.column, cursor.row), box(first.column, first.row));
+    if (AtHome(game, first)) Chirp();
+    if (AtHome(game, cursor)) Chirp();
+    DrawCell(game, cursor, CopyPut);
+    DrawCell(game, first, CopyPut);
+    game.puzzle.Saved = false;
+    if (IsComplete(game)) {
         PlayCompletionTune();
-        ShowMessage("The puzzle is complete!");
+        ShowMessage(game, "The puzzle is complete!");
     }
 }
 
 namespace {
 
-// The frame goes to the cell under the pointer.
-void FrameToPointer() {
-    const Cell under = CellUnderPointer();
+// The frame goes to the cell under the pointer as the mouse driver last reported it.
+void FrameToPointer(game::State& game) {
+    Cell& cursor = game.tiled.cursor;
+    const Cell under = CellUnderPointer(game, MouseX, MouseY);
     if (!(under == cursor)) {
-        Frame(cursor);
+        Frame(game, cursor);
         cursor = under;
-        Frame(cursor);
+        Frame(game, cursor);
     }
 }
 
 // Waits for a click or a key; meanwhile the frame follows the pointer when it moves.
-void WaitFollowingPointer(bool& left, bool& right, bool& key) {
+void WaitFollowingPointer(game::State& game, bool& left, bool& right, bool& key) {
     struct Waiting {
-        Waiting() { TiledWaitingForClick = true; }
-        ~Waiting() { TiledWaitingForClick = false; }
+        bool& waiting;
+        explicit Waiting(bool& flag) : waiting(flag) { waiting = true; }
+        ~Waiting() { waiting = false; }
         Waiting(const Waiting&) = delete;
         Waiting& operator=(const Waiting&) = delete;
-    } waiting;
+    } waiting(game.tiled.TiledWaitingForClick);
     for (;;) {
         PollEvent(left, right, key, false);
         if (left || right || key) return;
-        if (MousePresent && seen.Moved()) FrameToPointer();
+        if (MousePresent && game.tiled.seen.Moved()) FrameToPointer(game);
     }
 }
 
 // After a run of the menu: false when it changed the play mode (Tiled play ends); otherwise
 // a new puzzle starts afresh, and the grid is drawn again when asked.
-bool AfterMenu(bool redraw, const MenuOutcome& outcome) {
+bool AfterMenu(game::State& game, bool redraw, const MenuOutcome& outcome) {
     if (outcome.modeChanged) return false;
-    if (outcome.puzzleReplaced) StartAfresh();
-    if (redraw) DrawBoxGrid();
-    if (selected) DrawCell(first, NotPut);
+    if (outcome.puzzleReplaced) StartAfresh(game);
+    if (redraw) DrawBoxGrid(game);
+    if (game.tiled.selected) DrawCell(game, game.tiled.first, NotPut);
     return true;
 }
 
@@ -150,52 +151,52 @@ TiledCommand ClickCommand(bool left) {
 }
 
 // Carries out one command; false when a run of the menu changed the play mode.
-bool Carry(TiledCommand command) {
+bool Carry(game::State& game, TiledCommand command) {
     switch (command) {
         case TiledCommand::None:
             break;
         case TiledCommand::Step: {
-            const Cell next = ArrowStep(cursor, LastKey);
-            if (PuzzleLoaded && next.column >= 1 && next.row >= 1) cursor = next;
+            const Cell next = ArrowStep(game, game.tiled.cursor, LastKey);
+            if (game.puzzle.PuzzleLoaded && next.column >= 1 && next.row >= 1) game.tiled.cursor = next;
             break;
         }
         case TiledCommand::Choose:
-            TiledClick();
+            TiledClick(game);
             break;
         case TiledCommand::ChooseUnderPointer:
-            FrameToPointer();
-            if (PuzzleLoaded)
-                TiledClick();
+            FrameToPointer(game);
+            if (game.puzzle.PuzzleLoaded)
+                TiledClick(game);
             else
-                Frame(cursor);
+                Frame(game, game.tiled.cursor);
             break;
         case TiledCommand::Help:
-            ShowHelp("GENERAL.HLP");
+            ShowHelp(game, "GENERAL.HLP");
             break;
         case TiledCommand::Menu:
-            return AfterMenu(true, RunMainMenu());
+            return AfterMenu(game, true, RunMainMenu(game));
         case TiledCommand::MenuOverGrid:
-            return AfterMenu(false, RunMainMenu());
+            return AfterMenu(game, false, RunMainMenu(game));
     }
     return true;
 }
 
 }  // namespace
 
-void PlayTiled() {
-    DrawBoxGrid();
-    StartAfresh();
+void PlayTiled(game::State& game) {
+    DrawBoxGrid(game);
+    StartAfresh(game);
     ShowMouse();
-    Saved = false;  // entering Tiled play counts as a change
+    game.puzzle.Saved = false;  // entering Tiled play counts as a change
 
     for (bool playing = true; playing;) {
-        Frame(cursor);
+        Frame(game, game.tiled.cursor);
         bool left = false, right = false, key = false;
-        WaitFollowingPointer(left, right, key);
+        WaitFollowingPointer(game, left, right, key);
         const TiledCommand command = left || right ? ClickCommand(left) : KeyCommand();
         // The frame comes off first, but for a choice under the pointer, which moves it there.
-        if (command != TiledCommand::ChooseUnderPointer) Frame(cursor);
-        playing = Carry(command);
+        if (command != TiledCommand::ChooseUnderPointer) Frame(game, game.tiled.cursor);
+        playing = Carry(game, command);
     }
     HideMouse();
 }

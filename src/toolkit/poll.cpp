@@ -57,7 +57,7 @@ void WaitForWakeUp() {
 
 }  // namespace
 
-void (*WindowCloseHandler)() = nullptr;
+std::function<void()> WindowCloseHandler;
 
 bool AnswerWindowClose() {
     if (WindowCloseHandler == nullptr || !pc::TakeCloseRequest()) return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "picture/graph.h"
 #include "platform/machine.h"
@@ -17,7 +18,7 @@ extern const PaletteRecord BlackPalette;  // count 17, all 0
 
 // Called when the host's window was asked to close; the game sets it to its Quit command, so
 // an unsaved puzzle is never lost by closing the window.
-extern void (*WindowCloseHandler)();
+extern std::function<void()> WindowCloseHandler;
 // Runs WindowCloseHandler when a close is waiting to be taken; true when it ran. For a loop
 // that waits for the player without PollEvent (which takes a close the same way itself,
 // keeping the colours and the pointer's limits around the questions).

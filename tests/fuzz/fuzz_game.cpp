@@ -192,12 +192,11 @@ int Game(const uint8_t* data, size_t size) {
     std::string error;
     Require(host.LoadScript(script, error), "the decoded script parses");
     pc::Boot(config, host);
-    // As a new process would: no puzzle, and no piece table pointing into the heap of the
-    // input before.
-    ResetGameState();
+    // As a new process would: a game of its own, made on this machine.
+    game::State game;
     int code = -1;
     try {
-        code = pc::RunProgram(&GameMain);
+        code = pc::RunProgram([&] { GameMain(game); });
     } catch (...) {
         Require(false, "no C++ exception leaves the program");
     }

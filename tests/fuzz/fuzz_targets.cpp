@@ -236,26 +236,30 @@ void SavedPuzzleProgram() {
     // outside the grid, the board empty in Tiled play.
     Check(record.playMode == DragMode || record.playMode == TiledMode, "play mode");
     Check(record.level >= 1 && record.level <= 5, "level");
-    TakeSavedPuzzle(record);
-    SetGrid(Level);
-    Check(PieceCount == GridColumns * GridRows && PieceCount >= 25 && PieceCount <= 256, "grid");
-    std::vector<int> seen(static_cast<size_t>(PieceCount) + 1, 0);
+    game::State game;
+    TakeSavedPuzzle(game, record);
+    SetGrid(game, game.puzzle.Level);
+    const game::Puzzle& puzzle = game.puzzle;
+    const int16_t count = puzzle.PieceCount;
+    Check(count == puzzle.GridColumns * puzzle.GridRows && count >= 25 && count <= 256, "grid");
+    std::vector<int> seen(static_cast<size_t>(count) + 1, 0);
     for (int c = 1; c <= kGridSize; ++c)
         for (int r = 1; r <= kGridSize; ++r) {
-            const bool inside = c <= GridColumns && r <= GridRows;
-            for (int16_t p : {BoardGrid(c, r), BoxGrid(c, r)}) {
+            const bool inside = c <= puzzle.GridColumns && r <= puzzle.GridRows;
+            for (int16_t p : {puzzle.BoardGrid(c, r), puzzle.BoxGrid(c, r)}) {
                 if (!inside) {
                     Check(p == 0, "piece outside the grid");
                     continue;
                 }
-                Check(p >= 0 && p <= PieceCount, "piece number");
+                Check(p >= 0 && p <= count, "piece number");
                 if (p > 0) ++seen[static_cast<size_t>(p)];
             }
-            if (PlayMode == TiledMode) Check(BoardGrid(c, r) == 0, "board of a Tiled puzzle");
-            const int16_t cls = ExpectedGrid(c, r);
-            if (inside) Check(cls >= 1 && cls <= CellIndex(c, r), "class of a cell");
+            if (game.play.PlayMode == TiledMode)
+                Check(puzzle.BoardGrid(c, r) == 0, "board of a Tiled puzzle");
+            const int16_t cls = puzzle.ExpectedGrid(c, r);
+            if (inside) Check(cls >= 1 && cls <= CellIndex(game, c, r), "class of a cell");
         }
-    for (int k = 1; k <= PieceCount; ++k) Check(seen[static_cast<size_t>(k)] == 1, "every piece once");
+    for (int k = 1; k <= count; ++k) Check(seen[static_cast<size_t>(k)] == 1, "every piece once");
     // What was read is what a save writes back.
     SavedPuzzleBytes again{};
     EncodeSavedPuzzle(record, again);

@@ -25,7 +25,7 @@ declare -A allowed=(
 )
 # The game's own files form a tree: a file includes only its own header and those of files
 # before it here. The one loop on purpose: the menu opens the box, whose browse opens the menu.
-game_order=(state colours grid lifelong messages cut savefile puzzle drag menu tiled main)
+game_order=(state colours grid messages cut savefile puzzle drag menu tiled main)
 declare -A game_rank=()
 for i in "${!game_order[@]}"; do game_rank[${game_order[$i]}]=$i; done
 declare -A game_loop=([drag:menu]=1)

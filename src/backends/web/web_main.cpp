@@ -23,6 +23,10 @@ constexpr char kSamples[] = "/samples";  // the sample pictures, from the page's
 
 std::string lastError;
 
+// The game this page runs: made with the page, so the page may ask it about the puzzle before
+// the program starts, while it runs and after it has ended.
+game::State running;
+
 }  // namespace
 
 extern "C" {
@@ -43,14 +47,14 @@ EMSCRIPTEN_KEEPALIVE const char* web_import_picture(const char* source, const ch
 // Asked by the page before it is closed or reloaded: has the puzzle changed since it was last
 // saved or loaded? The same question the Quit command asks before "Save this puzzle?".
 EMSCRIPTEN_KEEPALIVE int web_puzzle_unsaved() {
-    return Saved ? 0 : 1;
+    return running.puzzle.Saved ? 0 : 1;
 }
 
 // Asked by the page's touch gestures: 1 while a window's outline is carried (a lifted finger
 // puts it down), 2 while Tiled play waits for a click (a finger drawn from piece to piece
 // exchanges them).
 EMSCRIPTEN_KEEPALIVE int web_touch_state() {
-    const GestureState state = CurrentGestureState();
+    const GestureState state = CurrentGestureState(running);
     return (state.windowCarried ? 1 : 0) | (state.tiledWaiting ? 2 : 0);
 }
 
@@ -77,7 +81,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     pc::Boot(config, *host);
-    const int code = pc::RunProgram(&GameMain);
+    const int code = pc::RunProgram([] { GameMain(running); });
     host->ProgramEnded(code);
     return code & 0xFF;
 }

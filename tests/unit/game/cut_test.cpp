@@ -52,10 +52,10 @@ protected:
         MachineTest::SetUp();
         EnterGraphics();
         SetColourScheme(GraphDriver);
-        GetPalette(DialogPalette);
+        GetPalette(game.screen.DialogPalette);
         crt::CrtStart();
         StartTune();
-        ResetGameState();
+        ResetGameState(game);
     }
 
     void MakePuzzle(int16_t level, int16_t mode, const Picture& picture, void (*afterDecode)() = nullptr) {
@@ -63,30 +63,35 @@ protected:
         LoadPicture("PIC.PCX");
         ASSERT_TRUE(PictureLoaded);
         if (afterDecode != nullptr) afterDecode();
-        GetPicturePalette(PuzzlePalette);
-        ASSERT_TRUE(BuildPuzzle(level, mode, nullptr));
+        GetPicturePalette(game.screen.PuzzlePalette);
+        ASSERT_TRUE(BuildPuzzle(game, level, mode, nullptr));
     }
 
     void AllHome(Grid& grid) {
         grid.Clear();
-        for (int r = 1; r <= GridRows; ++r)
-            for (int c = 1; c <= GridColumns; ++c) grid(c, r) = CellIndex(c, r);
+        for (int r = 1; r <= game.puzzle.GridRows; ++r)
+            for (int c = 1; c <= game.puzzle.GridColumns; ++c) grid(c, r) = CellIndex(game, c, r);
     }
+
+    game::State game;
 };
 
 TEST_F(CutTest, NoLookAlikesMeansEveryPieceIsItsOwnClass) {
     MakePuzzle(5, TiledMode, Distinct(480));
-    ASSERT_EQ(PieceCount, 256);
-    for (int k = 1; k <= 256; ++k) ASSERT_EQ(ClassTable[static_cast<size_t>(k)], k);
-    for (int r = 1; r <= GridRows; ++r)
-        for (int c = 1; c <= GridColumns; ++c) ASSERT_EQ(ExpectedGrid(c, r), CellIndex(c, r));
+    ASSERT_EQ(game.puzzle.PieceCount, 256);
+    for (int k = 1; k <= 256; ++k) ASSERT_EQ(game.puzzle.ClassTable[static_cast<size_t>(k)], k);
+    for (int r = 1; r <= game.puzzle.GridRows; ++r)
+        for (int c = 1; c <= game.puzzle.GridColumns; ++c)
+            ASSERT_EQ(game.puzzle.ExpectedGrid(c, r), CellIndex(game, c, r));
 }
 
 TEST_F(CutTest, FlatPictureMakesOneClassAndAnyArrangementComplete) {
     MakePuzzle(3, TiledMode, Picture(640, 350, 9));
-    for (int k = 1; k <= PieceCount; ++k) ASSERT_EQ(ClassTable[static_cast<size_t>(k)], 1);
-    for (int k = PieceCount + 1; k <= kMaxPieces; ++k) ASSERT_EQ(ClassTable[static_cast<size_t>(k)], 0);
-    EXPECT_TRUE(IsComplete()) << "shuffled, yet every cell shows the right picture";
+    for (int k = 1; k <= game.puzzle.PieceCount; ++k)
+        ASSERT_EQ(game.puzzle.ClassTable[static_cast<size_t>(k)], 1);
+    for (int k = game.puzzle.PieceCount + 1; k <= kMaxPieces; ++k)
+        ASSERT_EQ(game.puzzle.ClassTable[static_cast<size_t>(k)], 0);
+    EXPECT_TRUE(IsComplete(game)) << "shuffled, yet every cell shows the right picture";
 }
 
 TEST_F(CutTest, AFewLookAlikesShareTheLowestNumber) {
@@ -99,24 +104,24 @@ TEST_F(CutTest, AFewLookAlikesShareTheLowestNumber) {
         int expected = k;
         if (k == 3 || k == 8 || k == 20 || k == 25) expected = 3;
         if (k == 10 || k == 11) expected = 10;
-        EXPECT_EQ(ClassTable[static_cast<size_t>(k)], expected) << k;
+        EXPECT_EQ(game.puzzle.ClassTable[static_cast<size_t>(k)], expected) << k;
     }
-    EXPECT_EQ(ExpectedGrid(5, 5), 3);
-    EXPECT_EQ(ExpectedGrid(1, 3), 10);
-    EXPECT_EQ(ExpectedGrid(2, 3), 12);
-    EXPECT_TRUE(MatchBit(8, 25));
-    EXPECT_TRUE(MatchBit(25, 8));
-    EXPECT_FALSE(MatchBit(8, 10));
-    EXPECT_TRUE(MatchBit(7, 7));
+    EXPECT_EQ(game.puzzle.ExpectedGrid(5, 5), 3);
+    EXPECT_EQ(game.puzzle.ExpectedGrid(1, 3), 10);
+    EXPECT_EQ(game.puzzle.ExpectedGrid(2, 3), 12);
+    EXPECT_TRUE(MatchBit(game, 8, 25));
+    EXPECT_TRUE(MatchBit(game, 25, 8));
+    EXPECT_FALSE(MatchBit(game, 8, 10));
+    EXPECT_TRUE(MatchBit(game, 7, 7));
 
     // Completion with look-alikes: exchanging two alike pieces keeps the picture right.
-    AllHome(BoxGrid);
-    EXPECT_TRUE(IsComplete());
-    std::swap(BoxGrid(3, 1), BoxGrid(5, 5));
-    std::swap(BoxGrid(5, 2), BoxGrid(1, 3));
-    EXPECT_TRUE(IsComplete());
-    std::swap(BoxGrid(1, 1), BoxGrid(2, 1));
-    EXPECT_FALSE(IsComplete());
+    AllHome(game.puzzle.BoxGrid);
+    EXPECT_TRUE(IsComplete(game));
+    std::swap(game.puzzle.BoxGrid(3, 1), game.puzzle.BoxGrid(5, 5));
+    std::swap(game.puzzle.BoxGrid(5, 2), game.puzzle.BoxGrid(1, 3));
+    EXPECT_TRUE(IsComplete(game));
+    std::swap(game.puzzle.BoxGrid(1, 1), game.puzzle.BoxGrid(2, 1));
+    EXPECT_FALSE(IsComplete(game));
 }
 
 // Two pieces with the same bytes in another order and the same bottom line have equal
@@ -134,13 +139,14 @@ TEST_F(CutTest, PiecesWithEqualChecksumsButOtherPixelsAreNotAlike) {
         p.at(128 + x, 1) = 4;
     }
     MakePuzzle(1, TiledMode, p);
-    EXPECT_EQ(ImageChecksum(PieceImages[1], PieceImageSize), ImageChecksum(PieceImages[2], PieceImageSize))
+    EXPECT_EQ(ImageChecksum(game.puzzle.PieceImages[1], game.puzzle.PieceImageSize),
+              ImageChecksum(game.puzzle.PieceImages[2], game.puzzle.PieceImageSize))
         << "the fixture must fool the checksums";
-    EXPECT_FALSE(MatchBit(1, 2));
-    EXPECT_EQ(ClassTable[2], 2);
-    AllHome(BoxGrid);
-    std::swap(BoxGrid(1, 1), BoxGrid(2, 1));
-    EXPECT_FALSE(IsComplete());
+    EXPECT_FALSE(MatchBit(game, 1, 2));
+    EXPECT_EQ(game.puzzle.ClassTable[2], 2);
+    AllHome(game.puzzle.BoxGrid);
+    std::swap(game.puzzle.BoxGrid(1, 1), game.puzzle.BoxGrid(2, 1));
+    EXPECT_FALSE(IsComplete(game));
 }
 
 TEST_F(CutTest, DragModeCompletesOnlyWithEveryCellFilled) {
@@ -148,16 +154,16 @@ TEST_F(CutTest, DragModeCompletesOnlyWithEveryCellFilled) {
     PaintCell(p, 1, 1, 80, 50, 6);
     PaintCell(p, 8, 7, 80, 50, 6);
     MakePuzzle(2, DragMode, p);
-    BoxGrid.Clear();
-    AllHome(BoardGrid);
-    EXPECT_TRUE(IsComplete());
-    std::swap(BoardGrid(1, 1), BoardGrid(8, 7));
-    EXPECT_TRUE(IsComplete()) << "look-alikes in each other's cells";
-    BoardGrid(4, 4) = 0;
-    EXPECT_FALSE(IsComplete()) << "an empty cell is never right";
-    PlayMode = TiledMode;
-    AllHome(BoxGrid);
-    EXPECT_TRUE(IsComplete()) << "the Tiled mode looks at the box grid";
+    game.puzzle.BoxGrid.Clear();
+    AllHome(game.puzzle.BoardGrid);
+    EXPECT_TRUE(IsComplete(game));
+    std::swap(game.puzzle.BoardGrid(1, 1), game.puzzle.BoardGrid(8, 7));
+    EXPECT_TRUE(IsComplete(game)) << "look-alikes in each other's cells";
+    game.puzzle.BoardGrid(4, 4) = 0;
+    EXPECT_FALSE(IsComplete(game)) << "an empty cell is never right";
+    game.play.PlayMode = TiledMode;
+    AllHome(game.puzzle.BoxGrid);
+    EXPECT_TRUE(IsComplete(game)) << "the Tiled mode looks at the box grid";
 }
 
 TEST_F(CutTest, PiecesAreTheCellsOfTheScreenAndPageOneKeepsThePicture) {
@@ -172,10 +178,10 @@ TEST_F(CutTest, PiecesAreTheCellsOfTheScreenAndPageOneKeepsThePicture) {
         }
     // Putting each piece back in its home cell gives the picture again.
     ClearDevice();
-    for (int r = 1; r <= GridRows; ++r)
-        for (int c = 1; c <= GridColumns; ++c)
-            PutImage((c - 1) * PieceWidth, (r - 1) * PieceHeight,
-                     PieceImages[static_cast<size_t>(CellIndex(c, r))], CopyPut);
+    for (int r = 1; r <= game.puzzle.GridRows; ++r)
+        for (int c = 1; c <= game.puzzle.GridColumns; ++c)
+            PutImage((c - 1) * game.puzzle.PieceWidth, (r - 1) * game.puzzle.PieceHeight,
+                     game.puzzle.PieceImages[static_cast<size_t>(CellIndex(game, c, r))], CopyPut);
     for (int y = 0; y < 350; y += 3)
         for (int x = 0; x < 640; x += 3) ASSERT_EQ(GetPixel(x, y), p.at(x, y)) << x << "," << y;
 }
@@ -198,7 +204,7 @@ TEST_F(CutTest, BuildingTheTableLeavesScreenAndPaletteAsTheyWere) {
         for (int x = 0; x < 640; x += 2) before.push_back(GetPixel(x, y));
     uint8_t registers[16];
     for (int i = 0; i < 16; ++i) registers[i] = pc::PaletteRegister(i);
-    BuildMatchTable();
+    BuildMatchTable(game);
     std::vector<int> after;
     for (int y = 0; y < 350; y += 2)
         for (int x = 0; x < 640; x += 2) after.push_back(GetPixel(x, y));
@@ -259,8 +265,8 @@ TEST_F(CutTest, TheProgressWindowShowsItsThreeLinesBeforeItCloses) {
     StartMouse();  // its hide and show around each line are the moments the watch looks
     EnterGraphics();
     SetColourScheme(GraphDriver);
-    GetPalette(DialogPalette);
-    ResetGameState();
+    GetPalette(game.screen.DialogPalette);
+    ResetGameState(game);
     MakePuzzle(1, TiledMode, Distinct(350));
     SetFillStyle(SolidFill, ProgressWatch::kScreen);
     Bar(0, 0, GetMaxX(), GetMaxY());
@@ -271,14 +277,15 @@ TEST_F(CutTest, TheProgressWindowShowsItsThreeLinesBeforeItCloses) {
         SetPaletteRegister(static_cast<uint8_t>(i), picture[i]);
     }
     watch.rows = {};
-    BuildMatchTable();
+    BuildMatchTable(game);
     const char* lines[] = {"Building table of matching pieces", "Checksums generated.", "Table built."};
     for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(watch.rows[i] == ProgressWatch::Row(lines[i])) << lines[i];
     EXPECT_EQ(ProgressWatch::At(ProgressWatch::kLeft, ProgressWatch::kTop), ProgressWatch::kScreen)
         << "closed again";
     // Shown in the dialogs' colours, and the picture's given back afterwards.
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(watch.registers[static_cast<size_t>(i)], static_cast<uint8_t>(DialogPalette.colors[i]))
+        EXPECT_EQ(watch.registers[static_cast<size_t>(i)],
+                  static_cast<uint8_t>(game.screen.DialogPalette.colors[i]))
             << "register " << i << " while the window is up";
         EXPECT_EQ(pc::PaletteRegister(i), picture[i]) << "register " << i << " afterwards";
     }
@@ -305,24 +312,24 @@ TEST_F(CutTest, PlacementChirpsOnlyForTheVeryHomePiece) {
     PaintCell(p, 1, 1, 128, 70, 6);
     PaintCell(p, 2, 1, 128, 70, 6);
     MakePuzzle(1, DragMode, p);
-    BoardGrid.Clear();
-    BoardGrid(1, 1) = 2;  // a look-alike in cell 1
+    game.puzzle.BoardGrid.Clear();
+    game.puzzle.BoardGrid(1, 1) = 2;  // a look-alike in cell 1
     host_.ClearTones();
-    CheckPlacement(1, 1);
+    CheckPlacement(game, 1, 1);
     EXPECT_TRUE(host_.Tones().empty()) << "no chirp for a look-alike";
-    BoardGrid(3, 3) = CellIndex(3, 3);
-    CheckPlacement(3, 3);
+    game.puzzle.BoardGrid(3, 3) = CellIndex(game, 3, 3);
+    CheckPlacement(game, 3, 3);
     EXPECT_FALSE(host_.Tones().empty());
     EXPECT_FALSE(host_.KeysLeft());
 }
 
 TEST_F(CutTest, LastExactPlacementAnnouncesTheFinishedPuzzle) {
     MakePuzzle(1, DragMode, Distinct(350));
-    BoxGrid.Clear();
-    AllHome(BoardGrid);
+    game.puzzle.BoxGrid.Clear();
+    AllHome(game.puzzle.BoardGrid);
     host_.Key(modeltest::kEnter);  // acknowledges "The puzzle is complete!"
     host_.ClearTones();
-    CheckPlacement(5, 5);
+    CheckPlacement(game, 5, 5);
     EXPECT_FALSE(host_.KeysLeft()) << "the message waited for the key";
     EXPECT_GT(host_.Tones().size(), 6u) << "the chirp and then the tune";
 }

@@ -37,14 +37,16 @@ class MenuScreen : public ::testing::Test {
 protected:
     void Draw(int16_t mode) {
         TestMachine m;
+        game::State game;
         screen.clear();
         ASSERT_EQ(m.Run([&] {
+            GameEnd end(game);
             StartServiceModules();
             EnterGraphics();
-            SetUpGameScreen();
-            PlayMode = mode;
-            BuildMainMenu();
-            DrawMainMenu();
+            SetUpGameScreen(game);
+            game.play.PlayMode = mode;
+            BuildMainMenu(game);
+            DrawMainMenu(game);
             const pc::Frame& f = pc::CurrentFrame();
             screen.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
         }),
@@ -141,6 +143,7 @@ TEST_F(MenuScreen, TiledModeLeavesOutPutAndGet) {
 
 // Shows `message`; whether a key was left waiting afterwards.
 bool ShowOnly(const std::string& message) {
+    game::State game;
     StartInputModules();
     StartGraphicsStartup();
     RegisterDriver();
@@ -148,8 +151,8 @@ bool ShowOnly(const std::string& message) {
     InitGraphics();
     SetColourScheme(GraphDriver);
     ToolkitStart();
-    GetPalette(DialogPalette);
-    ShowMessage(message);
+    GetPalette(game.screen.DialogPalette);
+    ShowMessage(game, message);
     return KeyReady();
 }
 
@@ -188,7 +191,8 @@ std::string MenuAfterSteps(const std::string& steps) {
     TestMachine m(config);
     m.Host().SetCaptureDir(m.Dir());
     EXPECT_TRUE(m.Script("sleep 100\n" + steps + "sleep 200\nscreenshot after\n"));
-    EXPECT_EQ(m.Run(GameMain), 125);
+    game::State game;
+    EXPECT_EQ(m.Run([&] { GameMain(game); }), 125);
     std::ifstream in(m.Dir() + "/after.png", std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -259,29 +263,35 @@ TEST(MenuRun, TellsItsCallerWhatItChanged) {
          "key Enter\nkey Down\nkey Enter\nkey Enter\n"
          "key g\nkey F10\nkey l\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey o\nkey o\n",
          true, false, true},
+        // A name typed into the list that names no picture: the puzzle in play stays.
+        {"a load that finds no picture",
+         "key Enter\nkey Down\nkey Enter\nkey Enter\nkey l\ntype nothere\nkey Enter\nkey o\n", false, false,
+         true},
     };
     for (const Case& c : cases) {
         TestMachine m;
         m.WriteFile("TEST.PCX", std::string(file.begin(), file.end()));
         ASSERT_TRUE(m.Script(std::string(c.script) + "sleep 50\n"));
         MenuOutcome outcome;
+        game::State game;
         EXPECT_EQ(m.Run([&] {
+            GameEnd end(game);
             StartServiceModules();
             EnterGraphics();
-            SetUpGameScreen();
-            BuildMainMenu();
+            SetUpGameScreen(game);
+            BuildMainMenu(game);
             if (c.loadedBefore) {
-                ASSERT_TRUE(LoadPuzzle("TEST"));
-                Saved = true;
+                ASSERT_TRUE(LoadPuzzle(game, "TEST"));
+                game.puzzle.Saved = true;
             }
-            PlayMode = DragMode;
-            outcome = RunMainMenu();
+            game.play.PlayMode = DragMode;
+            outcome = RunMainMenu(game);
         }),
                   0)
             << c.what;
         EXPECT_EQ(outcome.puzzleReplaced, c.replaced) << c.what;
         EXPECT_EQ(outcome.modeChanged, c.modeChanged) << c.what;
-        EXPECT_EQ(HeldPiece, 0) << c.what;
+        EXPECT_EQ(game.play.HeldPiece, 0) << c.what;
     }
 }
 
@@ -317,12 +327,13 @@ TEST(MenuLoad, ATypedNameLoadsThePictureItNames) {
         // header message and two keys the menu ignores); then Save and its message.
         ASSERT_TRUE(m.Script("sleep 100\ntype l\ntype " + std::string(c.typed) +
                              "\nkey Enter\nkey Enter\nkey Enter\nkey Enter\ntype s\nkey Enter\nsleep 50\n"));
-        EXPECT_EQ(m.Run(GameMain), 125);
+        game::State game;
+        EXPECT_EQ(m.Run([&] { GameMain(game); }), 125);
         if (*c.saved != '\0') {
             EXPECT_EQ(m.ReadFile(c.saved).size(), 2052u) << "loaded and saved";
-            EXPECT_EQ(PictureName, "PHOTO1.PCX");
+            EXPECT_EQ(game.puzzle.PictureName, "PHOTO1.PCX");
         } else {
-            EXPECT_FALSE(PuzzleLoaded) << "nothing loaded";
+            EXPECT_FALSE(game.puzzle.PuzzleLoaded) << "nothing loaded";
         }
     }
 }

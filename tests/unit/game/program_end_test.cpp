@@ -47,8 +47,9 @@ TEST(ProgramEnd, EveryHeapBlockIsBackAtEveryEnd) {
         m.WriteFile("TEST.PCX", PictureFile());
         ASSERT_TRUE(m.Script("sleep 100\n" + c.steps));
         const uint32_t start = pc::MemAvail();
-        EXPECT_EQ(m.Run(GameMain), c.code);
-        EXPECT_EQ(PuzzleLoaded, c.puzzle);
+        game::State game;
+        EXPECT_EQ(m.Run([&] { GameMain(game); }), c.code);
+        EXPECT_EQ(game.puzzle.PuzzleLoaded, c.puzzle);
         EXPECT_EQ(pc::MemAvail(), start);
     }
 }

@@ -20,12 +20,6 @@
 #include "support/model_fixture.h"
 #include "toolkit/objects.h"
 
-// The main menu is built once a run and lives until the program ends; these tests build it
-// afresh on every new machine, so what the last one held is not freed.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:BuildMainMenu\n";
-}
-
 namespace {
 
 using modeltest::MachineTest;
@@ -40,36 +34,38 @@ TEST(Levels, GridOfEveryLevelInBothModes) {
         {2, 2, 8, 8, 64, 80, 60},    {2, 3, 10, 10, 100, 64, 48}, {2, 4, 16, 10, 160, 40, 48},
         {2, 5, 16, 16, 256, 40, 30},
     };
+    game::State game;
     for (const Case& c : cases) {
         GraphMode = c.mode;
-        SetGrid(c.level);
-        EXPECT_EQ(GridColumns, c.columns) << c.mode << "/" << c.level;
-        EXPECT_EQ(GridRows, c.rows) << c.mode << "/" << c.level;
-        EXPECT_EQ(PieceCount, c.count) << c.mode << "/" << c.level;
-        EXPECT_EQ(PieceWidth, c.width) << c.mode << "/" << c.level;
-        EXPECT_EQ(PieceHeight, c.height) << c.mode << "/" << c.level;
+        SetGrid(game, c.level);
+        EXPECT_EQ(game.puzzle.GridColumns, c.columns) << c.mode << "/" << c.level;
+        EXPECT_EQ(game.puzzle.GridRows, c.rows) << c.mode << "/" << c.level;
+        EXPECT_EQ(game.puzzle.PieceCount, c.count) << c.mode << "/" << c.level;
+        EXPECT_EQ(game.puzzle.PieceWidth, c.width) << c.mode << "/" << c.level;
+        EXPECT_EQ(game.puzzle.PieceHeight, c.height) << c.mode << "/" << c.level;
         // The cells tile the screen exactly.
-        EXPECT_EQ(GridColumns * PieceWidth, 640);
-        EXPECT_EQ(GridRows * PieceHeight, c.mode == 1 ? 350 : 480);
+        EXPECT_EQ(game.puzzle.GridColumns * game.puzzle.PieceWidth, 640);
+        EXPECT_EQ(game.puzzle.GridRows * game.puzzle.PieceHeight, c.mode == 1 ? 350 : 480);
     }
     EXPECT_STREQ(LevelCaptions[0], "Level 1:   25/ 25");
     EXPECT_STREQ(LevelCaptions[4], "Level 5:  224/256");
 }
 
 TEST(Levels, CellIndexInReadingOrder) {
+    game::State game;
     GraphMode = 1;
-    SetGrid(2);
-    EXPECT_EQ(CellIndex(1, 1), 1);
-    EXPECT_EQ(CellIndex(8, 1), 8);
-    EXPECT_EQ(CellIndex(1, 2), 9);
-    EXPECT_EQ(CellIndex(8, 7), 56);
+    SetGrid(game, 2);
+    EXPECT_EQ(CellIndex(game, 1, 1), 1);
+    EXPECT_EQ(CellIndex(game, 8, 1), 8);
+    EXPECT_EQ(CellIndex(game, 1, 2), 9);
+    EXPECT_EQ(CellIndex(game, 8, 7), 56);
 }
 
 // Parity of the permutation BoxGrid holds (number of transpositions mod 2).
-int Parity(const Grid& grid) {
+int Parity(const game::State& game, const Grid& grid) {
     std::vector<int> perm;
-    for (int r = 1; r <= GridRows; ++r)
-        for (int c = 1; c <= GridColumns; ++c) perm.push_back(grid(c, r) - 1);
+    for (int r = 1; r <= game.puzzle.GridRows; ++r)
+        for (int c = 1; c <= game.puzzle.GridColumns; ++c) perm.push_back(grid(c, r) - 1);
     int parity = 0;
     std::vector<bool> seen(perm.size());
     for (size_t i = 0; i < perm.size(); ++i) {
@@ -84,7 +80,10 @@ int Parity(const Grid& grid) {
     return parity;
 }
 
-class ShuffleTest : public MachineTest {};
+class ShuffleTest : public MachineTest {
+protected:
+    game::State game;
+};
 
 TEST_F(ShuffleTest, ExactlyPieceCountSwapsOfTwoDifferentCells) {
     // Each exchange of two different cells flips the permutation's parity, so after exactly
@@ -94,59 +93,65 @@ TEST_F(ShuffleTest, ExactlyPieceCountSwapsOfTwoDifferentCells) {
         for (int16_t level = 1; level <= 5; ++level)
             for (uint32_t seed = 1; seed <= 40; ++seed) {
                 GraphMode = mode;
-                SetGrid(level);
-                BoxGrid.Clear();
-                for (int r = 1; r <= GridRows; ++r)
-                    for (int c = 1; c <= GridColumns; ++c) BoxGrid(c, r) = CellIndex(c, r);
+                SetGrid(game, level);
+                game.puzzle.BoxGrid.Clear();
+                for (int r = 1; r <= game.puzzle.GridRows; ++r)
+                    for (int c = 1; c <= game.puzzle.GridColumns; ++c)
+                        game.puzzle.BoxGrid(c, r) = CellIndex(game, c, r);
                 pc::RandSeed = seed * 7919u;
-                ShuffleBoxGrid();
+                ShuffleBoxGrid(game);
                 std::set<int16_t> pieces;
-                for (int r = 1; r <= GridRows; ++r)
-                    for (int c = 1; c <= GridColumns; ++c) pieces.insert(BoxGrid(c, r));
-                ASSERT_EQ(pieces.size(), static_cast<size_t>(PieceCount));
+                for (int r = 1; r <= game.puzzle.GridRows; ++r)
+                    for (int c = 1; c <= game.puzzle.GridColumns; ++c)
+                        pieces.insert(game.puzzle.BoxGrid(c, r));
+                ASSERT_EQ(pieces.size(), static_cast<size_t>(game.puzzle.PieceCount));
                 EXPECT_EQ(*pieces.begin(), 1);
-                EXPECT_EQ(*pieces.rbegin(), PieceCount);
-                EXPECT_EQ(Parity(BoxGrid), PieceCount % 2) << mode << "/" << level << " seed " << seed;
+                EXPECT_EQ(*pieces.rbegin(), game.puzzle.PieceCount);
+                EXPECT_EQ(Parity(game, game.puzzle.BoxGrid), game.puzzle.PieceCount % 2)
+                    << mode << "/" << level << " seed " << seed;
                 for (int c = 1; c <= 16; ++c)
                     for (int r = 1; r <= 16; ++r)
-                        if (c > GridColumns || r > GridRows) {
-                            EXPECT_EQ(BoxGrid(c, r), 0);
+                        if (c > game.puzzle.GridColumns || r > game.puzzle.GridRows) {
+                            EXPECT_EQ(game.puzzle.BoxGrid(c, r), 0);
                         }
             }
 }
 
 TEST_F(ShuffleTest, SeedsGiveDifferentShuffles) {
     GraphMode = 1;
-    SetGrid(3);
+    SetGrid(game, 3);
     std::set<std::vector<int16_t>> seen;
     for (uint32_t seed = 1; seed <= 20; ++seed) {
-        BoxGrid.Clear();
-        for (int r = 1; r <= GridRows; ++r)
-            for (int c = 1; c <= GridColumns; ++c) BoxGrid(c, r) = CellIndex(c, r);
+        game.puzzle.BoxGrid.Clear();
+        for (int r = 1; r <= game.puzzle.GridRows; ++r)
+            for (int c = 1; c <= game.puzzle.GridColumns; ++c)
+                game.puzzle.BoxGrid(c, r) = CellIndex(game, c, r);
         pc::RandSeed = seed;
-        ShuffleBoxGrid();
+        ShuffleBoxGrid(game);
         std::vector<int16_t> cells;
-        for (auto& column : BoxGrid.cells) cells.insert(cells.end(), column.begin(), column.end());
+        for (auto& column : game.puzzle.BoxGrid.cells)
+            cells.insert(cells.end(), column.begin(), column.end());
         seen.insert(cells);
     }
     EXPECT_EQ(seen.size(), 20u);
 }
 
 TEST(RemoveFromBox, FirstCellInColumnOrder) {
+    game::State game;
     GraphMode = 1;
-    SetGrid(1);
-    BoxGrid.Clear();
-    BoxGrid(2, 1) = 5;
-    BoxGrid(1, 3) = 5;
-    BoxGrid(4, 4) = 9;
-    RemoveFromBox(5);
-    EXPECT_EQ(BoxGrid(1, 3), 0);
-    EXPECT_EQ(BoxGrid(2, 1), 5);
-    RemoveFromBox(5);
-    EXPECT_EQ(BoxGrid(2, 1), 0);
-    Grid before = BoxGrid;
-    RemoveFromBox(7);
-    EXPECT_TRUE(BoxGrid == before);
+    SetGrid(game, 1);
+    game.puzzle.BoxGrid.Clear();
+    game.puzzle.BoxGrid(2, 1) = 5;
+    game.puzzle.BoxGrid(1, 3) = 5;
+    game.puzzle.BoxGrid(4, 4) = 9;
+    RemoveFromBox(game, 5);
+    EXPECT_EQ(game.puzzle.BoxGrid(1, 3), 0);
+    EXPECT_EQ(game.puzzle.BoxGrid(2, 1), 5);
+    RemoveFromBox(game, 5);
+    EXPECT_EQ(game.puzzle.BoxGrid(2, 1), 0);
+    Grid before = game.puzzle.BoxGrid;
+    RemoveFromBox(game, 7);
+    EXPECT_TRUE(game.puzzle.BoxGrid == before);
 }
 
 // A puzzle cut from a picture whose every piece differs, built without the load's questions.
@@ -156,19 +161,21 @@ protected:
         MachineTest::SetUp();
         EnterGraphics();
         SetColourScheme(GraphDriver);
-        GetPalette(DialogPalette);
-        ResetGameState();
+        GetPalette(game.screen.DialogPalette);
+        ResetGameState(game);
     }
 
     void MakePuzzle(int16_t level, int16_t mode, const Picture& picture) {
         Write("PIC.PCX", testpcx::Encode(picture));
         LoadPicture("PIC.PCX");
         ASSERT_TRUE(PictureLoaded);
-        GetPicturePalette(PuzzlePalette);
-        ASSERT_TRUE(BuildPuzzle(level, mode, nullptr));
+        GetPicturePalette(game.screen.PuzzlePalette);
+        ASSERT_TRUE(BuildPuzzle(game, level, mode, nullptr));
     }
 
     static int Pixel(int x, int y) { return GetPixel(x, y); }
+
+    game::State game;
 };
 
 Picture Distinct(int height) {
@@ -181,8 +188,8 @@ Picture Distinct(int height) {
 
 TEST_F(GridDrawingTest, EmptyBoardIsABlackScreen) {
     MakePuzzle(2, DragMode, Distinct(350));
-    BoardGrid.Clear();
-    DrawBoard();
+    game.puzzle.BoardGrid.Clear();
+    DrawBoard(game);
     for (int y = 0; y < 350; y += 7)
         for (int x = 0; x < 640; x += 5) ASSERT_EQ(Pixel(x, y), 0) << x << "," << y;
 }
@@ -191,10 +198,10 @@ TEST_F(GridDrawingTest, BoardShowsItsPiecesAndTakesThemOutOfTheBox) {
     Picture p = Distinct(350);
     MakePuzzle(1, DragMode, p);
     // Piece 7 (home cell (2, 2)) put on cell (5, 5); piece 1 on its home cell.
-    BoardGrid.Clear();
-    BoardGrid(5, 5) = 7;
-    BoardGrid(1, 1) = 1;
-    DrawBoard();
+    game.puzzle.BoardGrid.Clear();
+    game.puzzle.BoardGrid(5, 5) = 7;
+    game.puzzle.BoardGrid(1, 1) = 1;
+    DrawBoard(game);
     for (int dy : {0, 33, 69})
         for (int dx : {0, 64, 127}) {
             EXPECT_EQ(Pixel(4 * 128 + dx, 4 * 70 + dy), p.at(128 + dx, 70 + dy));
@@ -203,8 +210,8 @@ TEST_F(GridDrawingTest, BoardShowsItsPiecesAndTakesThemOutOfTheBox) {
         }
     for (int c = 1; c <= 5; ++c)
         for (int r = 1; r <= 5; ++r) {
-            EXPECT_NE(BoxGrid(c, r), 7);
-            EXPECT_NE(BoxGrid(c, r), 1);
+            EXPECT_NE(game.puzzle.BoxGrid(c, r), 7);
+            EXPECT_NE(game.puzzle.BoxGrid(c, r), 1);
         }
 }
 
@@ -212,12 +219,12 @@ TEST_F(GridDrawingTest, BoxGridDrawsPiecesAndBlackGaps) {
     Picture p = Distinct(480);
     MakePuzzle(3, TiledMode, p);
     for (int c = 1; c <= 10; ++c)
-        for (int r = 1; r <= 10; ++r) BoxGrid(c, r) = CellIndex(c, r);
-    BoxGrid(3, 4) = 0;
-    SetAllPalette(DialogPalette);
-    DrawBoxGrid();
+        for (int r = 1; r <= 10; ++r) game.puzzle.BoxGrid(c, r) = CellIndex(game, c, r);
+    game.puzzle.BoxGrid(3, 4) = 0;
+    SetAllPalette(game.screen.DialogPalette);
+    DrawBoxGrid(game);
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(pc::PaletteRegister(i), static_cast<uint8_t>(PuzzlePalette.colors[i]));
+        EXPECT_EQ(pc::PaletteRegister(i), static_cast<uint8_t>(game.screen.PuzzlePalette.colors[i]));
     for (int y = 0; y < 480; y += 13)
         for (int x = 0; x < 640; x += 11) {
             bool gap = x / 64 == 2 && y / 48 == 3;
@@ -231,7 +238,7 @@ TEST_F(GridDrawingTest, CellFrameTwiceLeavesTheScreenAsItWas) {
     std::vector<int> before;
     for (int y = 0; y < 350; ++y)
         for (int x = 0; x < 640; ++x) before.push_back(Pixel(x, y));
-    ToggleCellFrame(3, 2);  // x 80..119, y 35..69
+    ToggleCellFrame(game, 3, 2);  // x 80..119, y 35..69
     for (int x = 80; x <= 119; ++x) {
         EXPECT_EQ(Pixel(x, 35), before[static_cast<size_t>(35 * 640 + x)] ^ 11);
         EXPECT_EQ(Pixel(x, 69), before[static_cast<size_t>(69 * 640 + x)] ^ 11);
@@ -243,7 +250,7 @@ TEST_F(GridDrawingTest, CellFrameTwiceLeavesTheScreenAsItWas) {
     }
     EXPECT_EQ(Pixel(79, 35), before[35 * 640 + 79]);
     EXPECT_EQ(Pixel(120, 70), before[70 * 640 + 120]);
-    ToggleCellFrame(3, 2);
+    ToggleCellFrame(game, 3, 2);
     std::vector<int> after;
     for (int y = 0; y < 350; ++y)
         for (int x = 0; x < 640; ++x) after.push_back(Pixel(x, y));
@@ -261,10 +268,10 @@ protected:
         MachineTest::SetUp();
         EnterGraphics();
         SetColourScheme(GraphDriver);
-        GetPalette(DialogPalette);
-        PuzzlePalette = DialogPalette;
-        ResetGameState();
-        BuildMainMenu();
+        GetPalette(game.screen.DialogPalette);
+        game.screen.PuzzlePalette = game.screen.DialogPalette;
+        ResetGameState(game);
+        BuildMainMenu(game);
     }
 
     // Answers the level window (level `level`), the play-mode bar (its choice kept) and the
@@ -278,7 +285,7 @@ protected:
 
     bool Load(const std::string& base, int level) {
         AnswerNewPuzzle(level);
-        bool ok = LoadPuzzle(base);
+        bool ok = LoadPuzzle(game, base);
         EXPECT_FALSE(host_.KeysLeft()) << "every question was asked";
         return ok;
     }
@@ -292,12 +299,20 @@ protected:
         std::array<std::vector<uint8_t>, 4> planes;
         bool operator==(const PuzzleState&) const = default;
     };
-    static PuzzleState Now() {
-        PuzzleState s{Level,        PlayMode,   PieceCount,  BoxGrid, BoardGrid,
-                      ExpectedGrid, ClassTable, PictureName, {},      {}};
-        for (int k = 1; k <= PieceCount; ++k) {
-            auto* p = static_cast<const uint8_t*>(PieceImages[static_cast<size_t>(k)]);
-            if (p != nullptr) s.images.insert(s.images.end(), p, p + PieceImageSize);
+    PuzzleState Now() const {
+        PuzzleState s{game.puzzle.Level,
+                      game.play.PlayMode,
+                      game.puzzle.PieceCount,
+                      game.puzzle.BoxGrid,
+                      game.puzzle.BoardGrid,
+                      game.puzzle.ExpectedGrid,
+                      game.puzzle.ClassTable,
+                      game.puzzle.PictureName,
+                      {},
+                      {}};
+        for (int k = 1; k <= game.puzzle.PieceCount; ++k) {
+            auto* p = static_cast<const uint8_t*>(game.puzzle.PieceImages[static_cast<size_t>(k)]);
+            if (p != nullptr) s.images.insert(s.images.end(), p, p + game.puzzle.PieceImageSize);
         }
         for (int k = 0; k < 4; ++k)
             s.planes[static_cast<size_t>(k)].assign(pc::Plane(k), pc::Plane(k) + pc::kPlaneSize);
@@ -312,33 +327,35 @@ protected:
             if (n == 0 || pc::GetMem(n) == nullptr) break;
         }
     }
+
+    game::State game;
 };
 
 TEST_F(LoadTest, MissingPictureIsFalseWithoutAWord) {
     auto before = Now();
-    EXPECT_FALSE(LoadPuzzle("NONE"));
-    EXPECT_FALSE(PuzzleLoaded);
+    EXPECT_FALSE(LoadPuzzle(game, "NONE"));
+    EXPECT_FALSE(game.puzzle.PuzzleLoaded);
     EXPECT_TRUE(Now() == before);
 }
 
 TEST_F(LoadTest, NewPuzzleIsShuffledCutAndClassed) {
     Write("PIC.PCX", testpcx::Encode(Distinct(350)));
     ASSERT_TRUE(Load("PIC", 2));
-    EXPECT_TRUE(PuzzleLoaded);
-    EXPECT_EQ(PictureName, "PIC.PCX");
-    EXPECT_EQ(Level, 2);
-    EXPECT_EQ(PieceCount, 56);
-    EXPECT_EQ(HeldPiece, 0);
+    EXPECT_TRUE(game.puzzle.PuzzleLoaded);
+    EXPECT_EQ(game.puzzle.PictureName, "PIC.PCX");
+    EXPECT_EQ(game.puzzle.Level, 2);
+    EXPECT_EQ(game.puzzle.PieceCount, 56);
+    EXPECT_EQ(game.play.HeldPiece, 0);
     std::set<int16_t> pieces;
     for (int c = 1; c <= 8; ++c)
-        for (int r = 1; r <= 7; ++r) pieces.insert(BoxGrid(c, r));
+        for (int r = 1; r <= 7; ++r) pieces.insert(game.puzzle.BoxGrid(c, r));
     EXPECT_EQ(pieces.size(), 56u);
     EXPECT_EQ(*pieces.begin(), 1);
-    EXPECT_TRUE(BoardGrid == Grid{});
-    for (int k = 1; k <= 56; ++k) EXPECT_NE(PieceImages[static_cast<size_t>(k)], nullptr);
-    EXPECT_EQ(PieceImages[57], nullptr);
-    EXPECT_EQ(ClassTable[56], 56);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(PuzzlePalette.colors[i], PicturePalette.colors[i]);
+    EXPECT_TRUE(game.puzzle.BoardGrid == Grid{});
+    for (int k = 1; k <= 56; ++k) EXPECT_NE(game.puzzle.PieceImages[static_cast<size_t>(k)], nullptr);
+    EXPECT_EQ(game.puzzle.PieceImages[57], nullptr);
+    EXPECT_EQ(game.puzzle.ClassTable[56], 56);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(game.screen.PuzzlePalette.colors[i], PicturePalette.colors[i]);
 }
 
 TEST_F(LoadTest, RefusedPicturesLeaveThePuzzleInPlay) {
@@ -355,9 +372,9 @@ TEST_F(LoadTest, RefusedPicturesLeaveThePuzzleInPlay) {
     uint32_t free = pc::MemAvail();
     for (const char* name : {"BADHEAD", "CUT"}) {
         host_.Key(modeltest::kEnter);  // "Not a 16-color EGA/VGA PCX image"
-        EXPECT_FALSE(LoadPuzzle(name)) << name;
+        EXPECT_FALSE(LoadPuzzle(game, name)) << name;
         EXPECT_FALSE(host_.KeysLeft()) << name << ": the refusal was shown";
-        EXPECT_TRUE(PuzzleLoaded);
+        EXPECT_TRUE(game.puzzle.PuzzleLoaded);
         EXPECT_EQ(GraphMode, 1) << name;
         EXPECT_TRUE(Now() == before) << name;
         EXPECT_EQ(pc::MemAvail(), free) << name;
@@ -372,9 +389,9 @@ TEST_F(LoadTest, PictureSmallerThanTheScreenCutsNothingOfTheOldScreenIntoItsPiec
     SetFillStyle(SolidFill, 9);
     Bar(0, 0, 639, 349);
     ASSERT_TRUE(Load("SMALL", 3));
-    for (int c = 1; c <= GridColumns; ++c)
-        for (int r = 1; r <= GridRows; ++r) BoxGrid(c, r) = CellIndex(c, r);
-    DrawBoxGrid();
+    for (int c = 1; c <= game.puzzle.GridColumns; ++c)
+        for (int r = 1; r <= game.puzzle.GridRows; ++r) game.puzzle.BoxGrid(c, r) = CellIndex(game, c, r);
+    DrawBoxGrid(game);
     for (int y = 0; y < 350; y += 7)
         for (int x = 0; x < 640; x += 9)
             ASSERT_EQ(GetPixel(x, y), x < 320 && y < 200 ? 5 : 0) << x << "," << y;
@@ -386,14 +403,14 @@ TEST_F(LoadTest, SecondPictureReplacesTheFirstAndFreesItsPieces) {
     uint32_t start = pc::MemAvail();
     ASSERT_TRUE(Load("ONE", 1));
     uint32_t one = start - pc::MemAvail();
-    EXPECT_GE(one, 25u * PieceImageSize);
+    EXPECT_GE(one, 25u * game.puzzle.PieceImageSize);
     ASSERT_TRUE(Load("TWO", 5));
     EXPECT_EQ(GraphMode, 2);
-    EXPECT_EQ(PieceCount, 256);
-    EXPECT_EQ(PictureName, "TWO.PCX");
+    EXPECT_EQ(game.puzzle.PieceCount, 256);
+    EXPECT_EQ(game.puzzle.PictureName, "TWO.PCX");
     uint32_t two = start - pc::MemAvail();
-    EXPECT_GE(two, 256u * PieceImageSize);
-    EXPECT_LT(two, 256u * (PieceImageSize + 16u)) << "only the second puzzle's pieces are held";
+    EXPECT_GE(two, 256u * game.puzzle.PieceImageSize);
+    EXPECT_LT(two, 256u * (game.puzzle.PieceImageSize + 16u)) << "only the second puzzle's pieces are held";
     ASSERT_TRUE(Load("ONE", 1));
     EXPECT_EQ(GraphMode, 1);
     EXPECT_EQ(start - pc::MemAvail(), one) << "the tall puzzle's pieces were all given back";
@@ -408,9 +425,9 @@ TEST_F(LoadTest, PiecesThatCannotBeHadKeepTheOldPuzzle) {
     auto before = Now();
     uint32_t free = pc::MemAvail();
     AnswerNewPuzzle(5);  // the last Enter acknowledges the "Info" box about memory
-    EXPECT_FALSE(LoadPuzzle("TALL"));
+    EXPECT_FALSE(LoadPuzzle(game, "TALL"));
     EXPECT_FALSE(host_.KeysLeft());
-    EXPECT_TRUE(PuzzleLoaded);
+    EXPECT_TRUE(game.puzzle.PuzzleLoaded);
     EXPECT_EQ(GraphMode, 1) << "the old puzzle's screen mode is back";
     EXPECT_EQ(MaxY, 349);
     EXPECT_TRUE(Now() == before) << "pieces, grids, tables and screen as they were";
@@ -422,9 +439,9 @@ TEST_F(LoadTest, PiecesThatCannotBeHadWithNoPuzzleInPlay) {
     SpendHeapDownTo(30000);
     uint32_t free = pc::MemAvail();
     AnswerNewPuzzle(1);
-    EXPECT_FALSE(LoadPuzzle("PIC"));
-    EXPECT_FALSE(PuzzleLoaded);
-    EXPECT_EQ(PieceCount, 0);
+    EXPECT_FALSE(LoadPuzzle(game, "PIC"));
+    EXPECT_FALSE(game.puzzle.PuzzleLoaded);
+    EXPECT_EQ(game.puzzle.PieceCount, 0);
     EXPECT_EQ(pc::MemAvail(), free);
 }
 
@@ -432,30 +449,30 @@ TEST_F(LoadTest, SavedCopyIsOfferedAndKeptWhenDeclined) {
     testpcx::Picture p = Distinct(350);
     Write("PIC.PCX", testpcx::Encode(p));
     ASSERT_TRUE(Load("PIC", 1));
-    std::swap(BoxGrid(1, 1), BoxGrid(2, 2));
-    Grid savedBox = BoxGrid;
-    int16_t savedMode = PlayMode;
+    std::swap(game.puzzle.BoxGrid(1, 1), game.puzzle.BoxGrid(2, 2));
+    Grid savedBox = game.puzzle.BoxGrid;
+    int16_t savedMode = game.play.PlayMode;
     host_.Key(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
-    ASSERT_TRUE(SavePuzzle(kNoCell));
+    ASSERT_TRUE(SavePuzzle(game, kNoCell));
     std::ifstream in(Path("PIC.PZF"), std::ios::binary);
     std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(file.size(), 2052u);
 
     host_.Key(testkeys::Make("n"));  // make a new puzzle instead
     ASSERT_TRUE(Load("PIC", 3));
-    EXPECT_EQ(Level, 3);
+    EXPECT_EQ(game.puzzle.Level, 3);
     std::ifstream again(Path("PIC.PZF"), std::ios::binary);
     EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(again)), {}), file)
         << "the file is left as it was";
 
     host_.Key(testkeys::Make("y"));  // resume
     host_.Key(modeltest::kEnter);    // "Puzzle loaded and cut"
-    ASSERT_TRUE(LoadPuzzle("PIC"));
+    ASSERT_TRUE(LoadPuzzle(game, "PIC"));
     EXPECT_FALSE(host_.KeysLeft());
-    EXPECT_EQ(Level, 1);
-    EXPECT_EQ(PlayMode, savedMode);
-    EXPECT_TRUE(BoxGrid == savedBox);
-    EXPECT_EQ(PieceCount, 25);
+    EXPECT_EQ(game.puzzle.Level, 1);
+    EXPECT_EQ(game.play.PlayMode, savedMode);
+    EXPECT_TRUE(game.puzzle.BoxGrid == savedBox);
+    EXPECT_EQ(game.puzzle.PieceCount, 25);
 }
 
 // A save belongs to the picture it was made from. Made from another picture of that name (its
@@ -482,7 +499,7 @@ TEST_F(LoadTest, ASaveWhoseClassesContradictThePictureIsNotOffered) {
         std::remove(Path("PIC.PZF").c_str());
         ASSERT_TRUE(Load("PIC", 1));
         host_.Key(modeltest::kEnter);  // "Puzzle PIC.PCX saved."
-        ASSERT_TRUE(SavePuzzle(kNoCell));
+        ASSERT_TRUE(SavePuzzle(game, kNoCell));
         std::ifstream in(Path("PIC.PZF"), std::ios::binary);
         const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), {});
         Write("PIC.PCX", testpcx::Encode(c.loaded));
@@ -490,15 +507,16 @@ TEST_F(LoadTest, ASaveWhoseClassesContradictThePictureIsNotOffered) {
         if (c.offered) {
             host_.Key(testkeys::Make("y"));  // resume
             host_.Key(modeltest::kEnter);    // "Puzzle loaded and cut"
-            ASSERT_TRUE(LoadPuzzle("PIC"));
+            ASSERT_TRUE(LoadPuzzle(game, "PIC"));
             EXPECT_FALSE(host_.KeysLeft());
-            EXPECT_EQ(Level, 1);
+            EXPECT_EQ(game.puzzle.Level, 1);
         } else {
             host_.Key(testkeys::Make("y"));  // which the level window passes over, would resume the save
             ASSERT_TRUE(Load("PIC", 3)) << "the level window comes at once";
-            EXPECT_EQ(Level, 3);
+            EXPECT_EQ(game.puzzle.Level, 3);
         }
-        EXPECT_EQ(ClassTable[2], c.loaded.pixels == twoAlike.pixels ? 1 : 2) << "the picture's own classes";
+        EXPECT_EQ(game.puzzle.ClassTable[2], c.loaded.pixels == twoAlike.pixels ? 1 : 2)
+            << "the picture's own classes";
         std::ifstream again(Path("PIC.PZF"), std::ios::binary);
         EXPECT_EQ(std::vector<uint8_t>((std::istreambuf_iterator<char>(again)), {}), file);
     }
@@ -517,10 +535,10 @@ protected:
         Write("Holiday photo B.pcx", testpcx::Encode(Distinct(350)));
         Write("HOLIDA~2.PCX", testpcx::Encode(savedFrom));
         EXPECT_TRUE(Load("HOLIDA~2", level));
-        std::swap(BoxGrid(1, 1), BoxGrid(2, 2));
-        savedBox_ = BoxGrid;
+        std::swap(game.puzzle.BoxGrid(1, 1), game.puzzle.BoxGrid(2, 2));
+        savedBox_ = game.puzzle.BoxGrid;
         host_.Key(modeltest::kEnter);  // "Puzzle HOLIDA~2.PCX saved."
-        EXPECT_TRUE(SavePuzzle(kNoCell));
+        EXPECT_TRUE(SavePuzzle(game, kNoCell));
         std::filesystem::remove(Path("HOLIDA~2.PCX"));
         Write("Holiday photo C.pcx", testpcx::Encode(now));
         return HostFile("HOLIDA~2.PZF");
@@ -556,27 +574,27 @@ TEST_F(FormerSaveTest, IsOfferedAndKeptAsideOnlyOnceTheNewSaveIsWrittenWhole) {
 
     host_.Key(testkeys::Make("n"));  // a new puzzle instead: the former save stays as it is
     ASSERT_TRUE(Load(c, 3));
-    EXPECT_EQ(Level, 3);
+    EXPECT_EQ(game.puzzle.Level, 3);
     EXPECT_EQ(HostFile("HOLIDA~2.PZF"), former);
 
     host_.Key(testkeys::Make("y"));  // resume
     host_.Key(modeltest::kEnter);    // "Puzzle loaded and cut"
-    ASSERT_TRUE(LoadPuzzle(c));
+    ASSERT_TRUE(LoadPuzzle(game, c));
     EXPECT_FALSE(host_.KeysLeft());
-    EXPECT_EQ(Level, 1);
-    EXPECT_TRUE(BoxGrid == savedBox_);
+    EXPECT_EQ(game.puzzle.Level, 1);
+    EXPECT_TRUE(game.puzzle.BoxGrid == savedBox_);
 
     // A save that fails (the disk full) leaves the former save where it was.
     pc::SetDiskSpaceForTests(100);
     host_.Key(modeltest::kEnter);  // "Puzzle could not be saved: ..."
-    EXPECT_FALSE(SavePuzzle(kNoCell));
+    EXPECT_FALSE(SavePuzzle(game, kNoCell));
     EXPECT_EQ(HostFile("HOLIDA~2.PZF"), former);
     EXPECT_FALSE(HostHas(c + ".PZF"));
     EXPECT_FALSE(HostHas("HOLIDA~2.OLD"));
 
     pc::SetDiskSpaceForTests(-1);
     host_.Key(modeltest::kEnter);  // "Puzzle HO~....PCX saved."
-    ASSERT_TRUE(SavePuzzle(kNoCell));
+    ASSERT_TRUE(SavePuzzle(game, kNoCell));
     EXPECT_EQ(HostFile(c + ".PZF"), former) << "the same puzzle, under the picture's own name";
     EXPECT_EQ(HostFile("HOLIDA~2.OLD"), former) << "kept aside, whole";
     EXPECT_FALSE(HostHas("HOLIDA~2.PZF"));
@@ -584,10 +602,10 @@ TEST_F(FormerSaveTest, IsOfferedAndKeptAsideOnlyOnceTheNewSaveIsWrittenWhole) {
     // From now on the picture's own save is the one offered.
     host_.Key(testkeys::Make("y"));
     host_.Key(modeltest::kEnter);
-    ASSERT_TRUE(LoadPuzzle(c));
-    EXPECT_TRUE(BoxGrid == savedBox_);
+    ASSERT_TRUE(LoadPuzzle(game, c));
+    EXPECT_TRUE(game.puzzle.BoxGrid == savedBox_);
     host_.Key(modeltest::kEnter);
-    ASSERT_TRUE(SavePuzzle(kNoCell));
+    ASSERT_TRUE(SavePuzzle(game, kNoCell));
     EXPECT_EQ(HostFile("HOLIDA~2.OLD"), former);
 }
 
@@ -619,9 +637,9 @@ TEST_F(FormerSaveTest, OneThatIsNotThePicturesIsNotOffered) {
         const std::string c = PictureC();
         host_.Key(testkeys::Make("y"));  // which the level window passes over, would resume the save
         ASSERT_TRUE(Load(c, 3)) << "the level window comes at once";
-        EXPECT_EQ(Level, 3);
+        EXPECT_EQ(game.puzzle.Level, 3);
         host_.Key(modeltest::kEnter);
-        ASSERT_TRUE(SavePuzzle(kNoCell));
+        ASSERT_TRUE(SavePuzzle(game, kNoCell));
         EXPECT_EQ(HostFile("HOLIDA~2.PZF"), former);
         EXPECT_FALSE(HostHas("HOLIDA~2.OLD"));
     }
@@ -634,7 +652,7 @@ TEST_F(FormerSaveTest, APictureWithAShortNameIsNeverOfferedOne) {
     Write("PIC~1.PCX", testpcx::Encode(Distinct(350)));
     ASSERT_TRUE(Load("PIC~1", 1));
     host_.Key(modeltest::kEnter);
-    ASSERT_TRUE(SavePuzzle(kNoCell));  // PIC~1.PZF, what the save of pic.pcx was
+    ASSERT_TRUE(SavePuzzle(game, kNoCell));  // PIC~1.PZF, what the save of pic.pcx was
     std::filesystem::remove(Path("PIC~1.PCX"));
     Write("PIC.PCX", testpcx::Encode(Distinct(350)));
     Write("pic.pcx", testpcx::Encode(Distinct(350)));
@@ -649,7 +667,7 @@ TEST_F(FormerSaveTest, APictureWithAShortNameIsNeverOfferedOne) {
         SCOPED_TRACE(base);
         host_.Key(testkeys::Make("y"));
         ASSERT_TRUE(Load(base, 3)) << "the level window comes at once";
-        EXPECT_EQ(Level, 3);
+        EXPECT_EQ(game.puzzle.Level, 3);
     }
     EXPECT_EQ(HostFile("PIC~1.PZF"), numbered);
 }

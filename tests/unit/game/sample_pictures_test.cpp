@@ -55,12 +55,13 @@ protected:
         MachineTest::SetUp();
         EnterGraphics();
         SetColourScheme(GraphDriver);
-        GetPalette(DialogPalette);
+        GetPalette(game.screen.DialogPalette);
         crt::CrtStart();
         StartTune();
-        ResetGameState();
+        ResetGameState(game);
         fs::copy_file(fs::path(JIGSAW_SOURCE_DIR) / "pictures" / GetParam(), dir_ / GetParam());
     }
+    game::State game;
 };
 
 // Pieces alike pixel for pixel may swap places; pieces that differ in a handful of pixels look
@@ -70,14 +71,17 @@ TEST_P(SamplePictures, PiecesEitherMatchOrClearlyDiffer) {
     for (int16_t level = 1; level <= 5; ++level) {
         LoadPicture(GetParam());
         ASSERT_TRUE(PictureLoaded);
-        GetPicturePalette(PuzzlePalette);
-        ASSERT_TRUE(BuildPuzzle(level, TiledMode, nullptr)) << "level " << level;
+        GetPicturePalette(game.screen.PuzzlePalette);
+        ASSERT_TRUE(BuildPuzzle(game, level, TiledMode, nullptr)) << "level " << level;
         int nearPairs = 0, fewest = kClearly, first = 0, second = 0;
-        for (int k = 1; k <= PieceCount; ++k)
-            for (int m = k + 1; m <= PieceCount; ++m) {
-                if (ClassTable[static_cast<size_t>(k)] == ClassTable[static_cast<size_t>(m)]) continue;
-                const int apart = PixelsApart(PieceImages[static_cast<size_t>(k)],
-                                              PieceImages[static_cast<size_t>(m)], PuzzlePalette);
+        for (int k = 1; k <= game.puzzle.PieceCount; ++k)
+            for (int m = k + 1; m <= game.puzzle.PieceCount; ++m) {
+                if (game.puzzle.ClassTable[static_cast<size_t>(k)] ==
+                    game.puzzle.ClassTable[static_cast<size_t>(m)])
+                    continue;
+                const int apart =
+                    PixelsApart(game.puzzle.PieceImages[static_cast<size_t>(k)],
+                                game.puzzle.PieceImages[static_cast<size_t>(m)], game.screen.PuzzlePalette);
                 if (apart >= kClearly) continue;
                 ++nearPairs;
                 if (apart < fewest) fewest = apart, first = k, second = m;
@@ -94,14 +98,17 @@ TEST_P(SamplePictures, NoPieceLooksLikeAnEmptySlot) {
     for (int16_t level = 1; level <= 5; ++level) {
         LoadPicture(GetParam());
         ASSERT_TRUE(PictureLoaded);
-        GetPicturePalette(PuzzlePalette);
-        ASSERT_TRUE(BuildPuzzle(level, TiledMode, nullptr)) << "level " << level;
-        const int bytes = (PieceWidth + 7) / 8;
-        std::vector<uint8_t> slot(4 + static_cast<size_t>(PieceHeight) * 4 * static_cast<size_t>(bytes), 0);
-        std::copy_n(static_cast<const uint8_t*>(PieceImages[1]), 4, slot.begin());  // the same size
+        GetPicturePalette(game.screen.PuzzlePalette);
+        ASSERT_TRUE(BuildPuzzle(game, level, TiledMode, nullptr)) << "level " << level;
+        const int bytes = (game.puzzle.PieceWidth + 7) / 8;
+        std::vector<uint8_t> slot(
+            4 + static_cast<size_t>(game.puzzle.PieceHeight) * 4 * static_cast<size_t>(bytes), 0);
+        std::copy_n(static_cast<const uint8_t*>(game.puzzle.PieceImages[1]), 4,
+                    slot.begin());  // the same size
         int empty = 0, first = 0;
-        for (int k = 1; k <= PieceCount; ++k)
-            if (PixelsApart(PieceImages[static_cast<size_t>(k)], slot.data(), PuzzlePalette) == 0)
+        for (int k = 1; k <= game.puzzle.PieceCount; ++k)
+            if (PixelsApart(game.puzzle.PieceImages[static_cast<size_t>(k)], slot.data(),
+                            game.screen.PuzzlePalette) == 0)
                 first = first ? first : k, ++empty;
         EXPECT_EQ(empty, 0) << GetParam() << " level " << level << ": " << empty
                             << " pieces show only colour 0, the first piece " << first;

@@ -77,6 +77,7 @@ protected:
         EncodeSavedPuzzle(r, b);
         return {b.begin(), b.end()};
     }
+    game::State game;
 };
 
 uint16_t WordAt(const std::vector<uint8_t>& b, size_t at) {
@@ -257,43 +258,43 @@ TEST_F(SaveFileTest, ASaveIsReadForTheHeightOfThePictureBesideIt) {
 
 TEST_F(SaveFileTest, TakingARecordSetsTheSixFields) {
     SavedPuzzleRecord r = DragLevel1();
-    PlayMode = TiledMode;
-    Level = 4;
-    BoxGrid.Clear();
-    TakeSavedPuzzle(r);
-    EXPECT_EQ(PlayMode, DragMode);
-    EXPECT_EQ(Level, 1);
-    EXPECT_EQ(ClassTable[3], 1);
-    EXPECT_EQ(ClassTable[25], 25);
-    EXPECT_EQ(ClassTable[26], 0);
-    EXPECT_EQ(ExpectedGrid, r.expected);
-    EXPECT_EQ(BoardGrid, r.board);
-    EXPECT_EQ(BoxGrid, r.box);
+    game.play.PlayMode = TiledMode;
+    game.puzzle.Level = 4;
+    game.puzzle.BoxGrid.Clear();
+    TakeSavedPuzzle(game, r);
+    EXPECT_EQ(game.play.PlayMode, DragMode);
+    EXPECT_EQ(game.puzzle.Level, 1);
+    EXPECT_EQ(game.puzzle.ClassTable[3], 1);
+    EXPECT_EQ(game.puzzle.ClassTable[25], 25);
+    EXPECT_EQ(game.puzzle.ClassTable[26], 0);
+    EXPECT_EQ(game.puzzle.ExpectedGrid, r.expected);
+    EXPECT_EQ(game.puzzle.BoardGrid, r.board);
+    EXPECT_EQ(game.puzzle.BoxGrid, r.box);
 }
 
 TEST_F(SaveFileTest, HeldPieceIsRecordedWhereItWasLifted) {
-    TakeSavedPuzzle(DragLevel1());
-    SetGrid(1);
+    TakeSavedPuzzle(game, DragLevel1());
+    SetGrid(game, 1);
     // Piece 25 lies on (1, 1); lifting it for the menu takes it off the board.
-    HeldPiece = 25;
-    BoardGrid(1, 1) = 0;
-    SavedPuzzleRecord r = RecordOfPuzzle(Cell{1, 1});
+    game.play.HeldPiece = 25;
+    game.puzzle.BoardGrid(1, 1) = 0;
+    SavedPuzzleRecord r = RecordOfPuzzle(game, Cell{1, 1});
     EXPECT_EQ(r.board(1, 1), 25);
     EXPECT_TRUE(SavedPuzzleConsistent(r, 1));
-    EXPECT_EQ(BoardGrid(1, 1), 0) << "the game state itself is not changed";
+    EXPECT_EQ(game.puzzle.BoardGrid(1, 1), 0) << "the game state itself is not changed";
 
     // With no cell to go back to, it goes to the first empty box cell in column order.
-    r = RecordOfPuzzle(kNoCell);
+    r = RecordOfPuzzle(game, kNoCell);
     EXPECT_EQ(r.board(1, 1), 0);
     EXPECT_EQ(r.box(1, 1), 25);
     EXPECT_TRUE(SavedPuzzleConsistent(r, 1));
 
     // A held piece lying on the board is recorded once.
-    BoardGrid(3, 3) = 25;
-    BoxGrid(3, 3) = 0;
-    r = RecordOfPuzzle(kNoCell);
+    game.puzzle.BoardGrid(3, 3) = 25;
+    game.puzzle.BoxGrid(3, 3) = 0;
+    r = RecordOfPuzzle(game, kNoCell);
     EXPECT_EQ(r.box(1, 1), 0);
-    HeldPiece = 0;
+    game.play.HeldPiece = 0;
 }
 
 TEST_F(SaveFileTest, SaveReplacesTheOldFileWhole) {

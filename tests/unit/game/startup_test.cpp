@@ -28,7 +28,8 @@ TEST(Startup, AdaptersOtherThanEgaAndVgaAreRefusedWithTwoLines) {
         TestMachine m(config);
         ASSERT_TRUE(m.Script("sleep 100\n"));
         testing::internal::CaptureStdout();
-        const int code = m.Run(GameMain);
+        game::State game;
+        const int code = m.Run([&] { GameMain(game); });
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(code, 1);
         EXPECT_EQ(out, std::string("You can't use this program without an EGA or VGA card in your computer.\n"
@@ -48,7 +49,8 @@ TEST(Startup, TheMouseSwitchInEitherFormAndCase) {
         config.args = {c.arg, "/N"};
         TestMachine m(config);
         ASSERT_TRUE(m.Script("key q\nkey y\n"));
-        EXPECT_EQ(m.Run(GameMain), 0);
+        game::State game;
+        EXPECT_EQ(m.Run([&] { GameMain(game); }), 0);
         EXPECT_EQ(MousePresent, c.mouse);
     }
 }
@@ -70,7 +72,8 @@ TEST(Startup, MissingTitleScreensStillWaitTwiceFiveSeconds) {
         SCOPED_TRACE(c.script);
         TestMachine m(config);
         ASSERT_TRUE(m.Script(c.script));
-        EXPECT_EQ(m.Run(GameMain), c.code);
+        game::State game;
+        EXPECT_EQ(m.Run([&] { GameMain(game); }), c.code);
     }
 }
 

@@ -38,11 +38,11 @@ struct Puzzle {
     std::vector<std::pair<int, int>> swapped;  // cells (as home numbers) exchanged from the solution
 };
 
-void StartGame() {
+void StartGame(game::State& game) {
     StartServiceModules();
     EnterGraphics();
-    SetUpGameScreen();
-    BuildMainMenu();
+    SetUpGameScreen(game);
+    BuildMainMenu(game);
 }
 
 // A level-1 picture whose cells all differ, except a flat top row when asked.
@@ -73,23 +73,24 @@ void KeepScreen() {
     lastScreen.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
 }
 
-void PlayCase(const Puzzle& puzzle) {
-    StartGame();
+void PlayCase(game::State& game, const Puzzle& puzzle) {
+    GameEnd end(game);
+    StartGame(game);
     exitBefore = pc::ExitProc;
     pc::ExitProc = KeepScreen;
     DrawPicture(puzzle.flatTopRow);
-    ASSERT_TRUE(BuildPuzzle(1, TiledMode, nullptr));
+    ASSERT_TRUE(BuildPuzzle(game, 1, TiledMode, nullptr));
     for (int r = 1; r <= 5; ++r)
-        for (int c = 1; c <= 5; ++c) BoxGrid(c, r) = CellIndex(c, r);
+        for (int c = 1; c <= 5; ++c) game.puzzle.BoxGrid(c, r) = CellIndex(game, c, r);
     for (auto [a, b] : puzzle.swapped) {
         int ca, ra, cb, rb;
         Home(a, ca, ra);
         Home(b, cb, rb);
-        std::swap(BoxGrid(ca, ra), BoxGrid(cb, rb));
+        std::swap(game.puzzle.BoxGrid(ca, ra), game.puzzle.BoxGrid(cb, rb));
     }
-    PictureName = "TEST.PCX";
-    DrawBoxGrid();
-    PlayTiled();  // until the script runs out
+    game.puzzle.PictureName = "TEST.PCX";
+    DrawBoxGrid(game);
+    PlayTiled(game);  // until the script runs out
 }
 
 struct Played {
@@ -110,9 +111,10 @@ Played Play(const Puzzle& puzzle, const std::string& script, bool mouse = true,
     if (!file.empty()) m.WriteFile("TEST.PCX", std::string(file.begin(), file.end()));
     EXPECT_TRUE(m.Script(script));
     lastScreen.clear();
-    m.Run([&] { PlayCase(puzzle); });
+    game::State game;
+    m.Run([&] { PlayCase(game, puzzle); });
     Played p;
-    p.box = BoxGrid;
+    p.box = game.puzzle.BoxGrid;
     p.screen = lastScreen;
     for (auto [ms, hz] : m.Host().Tones()) {
         if (hz > 2199 && hz < 2210) ++p.chirps;
