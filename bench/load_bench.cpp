@@ -42,10 +42,10 @@ void Boot() {
     StartDosUtil();
     StartGraphicsStartup();
     RegisterDriver();
-    GraphMode = 1;
+    picture::g.GraphMode = 1;
     InitGraphics();
     StartPictureLoader();
-    SetColourScheme(GraphDriver);
+    SetColourScheme(picture::g.GraphDriver);
     GetPalette(DialogPalette);
 }
 
@@ -53,7 +53,7 @@ void BM_DecodePicture(benchmark::State& state) {
     Boot();
     for (auto _ : state) {
         LoadPicture(kPicture);
-        if (!PictureLoaded) state.SkipWithError("picture refused");
+        if (!picture::g.PictureLoaded) state.SkipWithError("picture refused");
     }
 }
 BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMicrosecond);

@@ -79,13 +79,13 @@ void ShowTitleScreens() {
 
 void EnterGraphics() {
     RegisterDriver();
-    GraphMode = 1;
+    picture::g.GraphMode = 1;
     InitGraphics();
 }
 
 void SetUpGameScreen() {
     ClearDevice();
-    SetColourScheme(GraphDriver);
+    SetColourScheme(picture::g.GraphDriver);
     GetPalette(DialogPalette);
     PuzzlePalette = DialogPalette;
     ResetGameState();
@@ -113,7 +113,7 @@ void GameMain() {
     ShowTitles = true;
     ReadSwitches();
     pc::Randomize();
-    if (GraphDriver != EGA && GraphDriver != VGA) RefuseAdapter();
+    if (picture::g.GraphDriver != EGA && picture::g.GraphDriver != VGA) RefuseAdapter();
     EnterGraphics();
     if (ShowTitles) ShowTitleScreens();
     SetUpGameScreen();

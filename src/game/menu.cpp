@@ -155,7 +155,7 @@ void ShowCommand() {
     MainDialog->Hide();
     ShowCompletedPuzzle();
     // The 480-line screen has no hidden page: the picture replaced the play view.
-    if (GraphMode == 2) {
+    if (picture::g.GraphMode == 2) {
         if (PlayMode == TiledMode || InBox)
             DrawBoxGrid();
         else

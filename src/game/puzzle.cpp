@@ -64,15 +64,15 @@ void TakeSnapshot() {
         std::memcpy(snapshot.planes[static_cast<size_t>(k)].data(), pc::Plane(k), pc::kPlaneSize);
     for (int i = 0; i < 16; ++i) snapshot.registers[i] = pc::PaletteRegister(i);
     GetPalette(snapshot.libraryPalette);
-    snapshot.picturePalette = PicturePalette;
-    snapshot.driver = GraphDriver;
-    snapshot.mode = GraphMode;
+    snapshot.picturePalette = picture::g.PicturePalette;
+    snapshot.driver = picture::g.GraphDriver;
+    snapshot.mode = picture::g.GraphMode;
 }
 
 void RestoreSnapshot() {
-    if (GraphMode != snapshot.mode) {
-        GraphDriver = snapshot.driver;
-        GraphMode = snapshot.mode;
+    if (picture::g.GraphMode != snapshot.mode) {
+        picture::g.GraphDriver = snapshot.driver;
+        picture::g.GraphMode = snapshot.mode;
         InitGraphics();
     }
     for (int k = 0; k < 4; ++k)
@@ -80,7 +80,7 @@ void RestoreSnapshot() {
     pc::DisplayChanged();
     SetAllPalette(snapshot.libraryPalette);
     for (int i = 0; i < 16; ++i) SetPaletteRegister(static_cast<uint8_t>(i), snapshot.registers[i]);
-    PicturePalette = snapshot.picturePalette;
+    picture::g.PicturePalette = snapshot.picturePalette;
 }
 
 // All `count` images or none; `images` holds none before.
@@ -125,7 +125,7 @@ bool AskResume() {
 }  // namespace
 
 void SetGrid(int16_t level) {
-    GridShape s = ShapeFor(level, GraphMode);
+    GridShape s = ShapeFor(level, picture::g.GraphMode);
     GridColumns = s.columns;
     GridRows = s.rows;
     PieceCount = s.count;
@@ -238,7 +238,7 @@ void ReleasePieceImages() {
 }
 
 bool BuildPuzzle(int16_t level, int16_t playMode, const SavedPuzzleRecord* resumed) {
-    GridShape shape = ShapeFor(level, GraphMode);
+    GridShape shape = ShapeFor(level, picture::g.GraphMode);
     uint32_t imageSize = ImageSize(1, 1, shape.width, shape.height);
     uint16_t size = imageSize <= pc::kMaxBlock ? static_cast<uint16_t>(imageSize) : 0;
 
@@ -298,10 +298,11 @@ bool LoadPuzzleFrom(std::string picture, const std::string& baseName) {
     ClearDevice();
     LoadPicture(picture);
     ShowMouse();
-    if (!PictureLoaded) {
+    if (!picture::g.PictureLoaded) {
         RestoreSnapshot();
-        if (PictureError == PictureHeaderRefused) ShowMessage("Not a 16-color EGA/VGA PCX image");
-        if (PictureError == PictureNeedsVga) ShowMessage("This picture is 480 lines high: it needs a VGA.");
+        if (picture::g.PictureError == PictureHeaderRefused) ShowMessage("Not a 16-color EGA/VGA PCX image");
+        if (picture::g.PictureError == PictureNeedsVga)
+            ShowMessage("This picture is 480 lines high: it needs a VGA.");
         return false;
     }
     PaletteRecord oldPuzzlePalette = PuzzlePalette;

@@ -10,8 +10,8 @@
 void ClampWindowCorner(int& nx, int& ny, int width, int height) {
     if (nx < 0) nx = 0;
     if (ny < 0) ny = 0;
-    if (nx + width - 1 > MaxX) nx = MaxX - width - 1;
-    if (ny + height - 1 > MaxY) ny = MaxY - height - 1;
+    if (nx + width - 1 > picture::g.MaxX) nx = picture::g.MaxX - width - 1;
+    if (ny + height - 1 > picture::g.MaxY) ny = picture::g.MaxY - height - 1;
     // A window nearly as wide (high) as the screen must not be pushed off its left (top).
     if (nx < 0) nx = 0;
     if (ny < 0) ny = 0;
@@ -50,7 +50,7 @@ void GWin::Move() {
     int16_t ox = MouseX, oy = MouseY;
     int nx = x, ny = y;
     SetWriteMode(XORPut);
-    SetColor(MaxColor);
+    SetColor(picture::g.MaxColor);
     Rectangle(nx, ny, nx + width - 1, ny + height - 1);
     std::optional<Carrying> carrying(std::in_place);
     while (!RightButtonDown()) {

@@ -11,7 +11,7 @@
 namespace {
 
 void FreePointer() {
-    SetMouseWindow(0, 0, MaxX, MaxY);
+    SetMouseWindow(0, 0, picture::g.MaxX, picture::g.MaxY);
 }
 
 // A right press carries the window elsewhere; the pointer is then confined to its new place.
@@ -145,8 +145,8 @@ bool GWin::AskYesNo(int16_t dx, int16_t dy, const std::string& message) {
 bool Query(const std::string& message) {
     SetTextStyle(DefaultFont, HorizDir, 1);
     const int half = TextWidth(message) / 2 + 5;
-    GWin win(static_cast<int16_t>(MidX - half), static_cast<int16_t>(MidY - 27),
-             static_cast<int16_t>(MidX + half), static_cast<int16_t>(MidY + 27), 13);
+    GWin win(static_cast<int16_t>(picture::g.MidX - half), static_cast<int16_t>(picture::g.MidY - 27),
+             static_cast<int16_t>(picture::g.MidX + half), static_cast<int16_t>(picture::g.MidY + 27), 13);
     if (!win.HasStorage()) return false;
     win.OpenTitled("Query", kOwnColour);
     return win.AskYesNo(5, 20, message);

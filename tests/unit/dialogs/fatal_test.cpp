@@ -21,8 +21,8 @@ void Program(const std::function<void()>& ending) {
     StartInputModules();
     StartGraphicsStartup();
     RegisterDriver();
-    GraphDriver = VGA;
-    GraphMode = 1;
+    picture::g.GraphDriver = VGA;
+    picture::g.GraphMode = 1;
     InitGraphics();
     ToolkitStart();
     InstallIdleTimer();

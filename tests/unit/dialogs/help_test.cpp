@@ -424,7 +424,7 @@ TEST_F(HelpWindowTest, AFileThatCannotBeReadShowsTheErrorOfAMissingOneAndTheProg
         EXPECT_EQ(pc::MemAvail(), free);
         EXPECT_TRUE(pc::CurrentFrame().pointer.visible);
         // The pointer is free of the window again.
-        SetMousePos(MaxX, MaxY);
+        SetMousePos(picture::g.MaxX, picture::g.MaxY);
         int16_t x = 0, y = 0;
         GetMousePos(x, y);
         EXPECT_EQ(x, 639);

@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         EnterGraphics();
-        SetColourScheme(GraphDriver);
+        SetColourScheme(picture::g.GraphDriver);
         GetPalette(DialogPalette);
         crt::CrtStart();
         StartTune();
@@ -61,7 +61,7 @@ protected:
     void MakePuzzle(int16_t level, int16_t mode, const Picture& picture, void (*afterDecode)() = nullptr) {
         Write("PIC.PCX", testpcx::Encode(picture));
         LoadPicture("PIC.PCX");
-        ASSERT_TRUE(PictureLoaded);
+        ASSERT_TRUE(picture::g.PictureLoaded);
         if (afterDecode != nullptr) afterDecode();
         GetPicturePalette(PuzzlePalette);
         ASSERT_TRUE(BuildPuzzle(level, mode, nullptr));
@@ -258,7 +258,7 @@ TEST_F(CutTest, TheProgressWindowShowsItsThreeLinesBeforeItCloses) {
     pc::Boot(config, watch);
     StartMouse();  // its hide and show around each line are the moments the watch looks
     EnterGraphics();
-    SetColourScheme(GraphDriver);
+    SetColourScheme(picture::g.GraphDriver);
     GetPalette(DialogPalette);
     ResetGameState();
     MakePuzzle(1, TiledMode, Distinct(350));

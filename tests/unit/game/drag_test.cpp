@@ -39,7 +39,7 @@ namespace {
 
 // A 5 x 5 board drawn as rows of '#' (a piece) and '.' (empty).
 void Board(const std::array<const char*, 5>& rows) {
-    GraphMode = 1;
+    picture::g.GraphMode = 1;
     SetGrid(1);
     BoardGrid.Clear();
     for (int r = 1; r <= 5; ++r)

@@ -41,7 +41,7 @@ TEST(Levels, GridOfEveryLevelInBothModes) {
         {2, 5, 16, 16, 256, 40, 30},
     };
     for (const Case& c : cases) {
-        GraphMode = c.mode;
+        picture::g.GraphMode = c.mode;
         SetGrid(c.level);
         EXPECT_EQ(GridColumns, c.columns) << c.mode << "/" << c.level;
         EXPECT_EQ(GridRows, c.rows) << c.mode << "/" << c.level;
@@ -57,7 +57,7 @@ TEST(Levels, GridOfEveryLevelInBothModes) {
 }
 
 TEST(Levels, CellIndexInReadingOrder) {
-    GraphMode = 1;
+    picture::g.GraphMode = 1;
     SetGrid(2);
     EXPECT_EQ(CellIndex(1, 1), 1);
     EXPECT_EQ(CellIndex(8, 1), 8);
@@ -93,7 +93,7 @@ TEST_F(ShuffleTest, ExactlyPieceCountSwapsOfTwoDifferentCells) {
     for (int16_t mode : std::initializer_list<int16_t>{1, 2})
         for (int16_t level = 1; level <= 5; ++level)
             for (uint32_t seed = 1; seed <= 40; ++seed) {
-                GraphMode = mode;
+                picture::g.GraphMode = mode;
                 SetGrid(level);
                 BoxGrid.Clear();
                 for (int r = 1; r <= GridRows; ++r)
@@ -116,7 +116,7 @@ TEST_F(ShuffleTest, ExactlyPieceCountSwapsOfTwoDifferentCells) {
 }
 
 TEST_F(ShuffleTest, SeedsGiveDifferentShuffles) {
-    GraphMode = 1;
+    picture::g.GraphMode = 1;
     SetGrid(3);
     std::set<std::vector<int16_t>> seen;
     for (uint32_t seed = 1; seed <= 20; ++seed) {
@@ -133,7 +133,7 @@ TEST_F(ShuffleTest, SeedsGiveDifferentShuffles) {
 }
 
 TEST(RemoveFromBox, FirstCellInColumnOrder) {
-    GraphMode = 1;
+    picture::g.GraphMode = 1;
     SetGrid(1);
     BoxGrid.Clear();
     BoxGrid(2, 1) = 5;
@@ -155,7 +155,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         EnterGraphics();
-        SetColourScheme(GraphDriver);
+        SetColourScheme(picture::g.GraphDriver);
         GetPalette(DialogPalette);
         ResetGameState();
     }
@@ -163,7 +163,7 @@ protected:
     void MakePuzzle(int16_t level, int16_t mode, const Picture& picture) {
         Write("PIC.PCX", testpcx::Encode(picture));
         LoadPicture("PIC.PCX");
-        ASSERT_TRUE(PictureLoaded);
+        ASSERT_TRUE(picture::g.PictureLoaded);
         GetPicturePalette(PuzzlePalette);
         ASSERT_TRUE(BuildPuzzle(level, mode, nullptr));
     }
@@ -260,7 +260,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         EnterGraphics();
-        SetColourScheme(GraphDriver);
+        SetColourScheme(picture::g.GraphDriver);
         GetPalette(DialogPalette);
         PuzzlePalette = DialogPalette;
         ResetGameState();
@@ -338,7 +338,7 @@ TEST_F(LoadTest, NewPuzzleIsShuffledCutAndClassed) {
     for (int k = 1; k <= 56; ++k) EXPECT_NE(PieceImages[static_cast<size_t>(k)], nullptr);
     EXPECT_EQ(PieceImages[57], nullptr);
     EXPECT_EQ(ClassTable[56], 56);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(PuzzlePalette.colors[i], PicturePalette.colors[i]);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(PuzzlePalette.colors[i], picture::g.PicturePalette.colors[i]);
 }
 
 TEST_F(LoadTest, RefusedPicturesLeaveThePuzzleInPlay) {
@@ -358,7 +358,7 @@ TEST_F(LoadTest, RefusedPicturesLeaveThePuzzleInPlay) {
         EXPECT_FALSE(LoadPuzzle(name)) << name;
         EXPECT_FALSE(host_.KeysLeft()) << name << ": the refusal was shown";
         EXPECT_TRUE(PuzzleLoaded);
-        EXPECT_EQ(GraphMode, 1) << name;
+        EXPECT_EQ(picture::g.GraphMode, 1) << name;
         EXPECT_TRUE(Now() == before) << name;
         EXPECT_EQ(pc::MemAvail(), free) << name;
     }
@@ -388,14 +388,14 @@ TEST_F(LoadTest, SecondPictureReplacesTheFirstAndFreesItsPieces) {
     uint32_t one = start - pc::MemAvail();
     EXPECT_GE(one, 25u * PieceImageSize);
     ASSERT_TRUE(Load("TWO", 5));
-    EXPECT_EQ(GraphMode, 2);
+    EXPECT_EQ(picture::g.GraphMode, 2);
     EXPECT_EQ(PieceCount, 256);
     EXPECT_EQ(PictureName, "TWO.PCX");
     uint32_t two = start - pc::MemAvail();
     EXPECT_GE(two, 256u * PieceImageSize);
     EXPECT_LT(two, 256u * (PieceImageSize + 16u)) << "only the second puzzle's pieces are held";
     ASSERT_TRUE(Load("ONE", 1));
-    EXPECT_EQ(GraphMode, 1);
+    EXPECT_EQ(picture::g.GraphMode, 1);
     EXPECT_EQ(start - pc::MemAvail(), one) << "the tall puzzle's pieces were all given back";
 }
 
@@ -411,8 +411,8 @@ TEST_F(LoadTest, PiecesThatCannotBeHadKeepTheOldPuzzle) {
     EXPECT_FALSE(LoadPuzzle("TALL"));
     EXPECT_FALSE(host_.KeysLeft());
     EXPECT_TRUE(PuzzleLoaded);
-    EXPECT_EQ(GraphMode, 1) << "the old puzzle's screen mode is back";
-    EXPECT_EQ(MaxY, 349);
+    EXPECT_EQ(picture::g.GraphMode, 1) << "the old puzzle's screen mode is back";
+    EXPECT_EQ(picture::g.MaxY, 349);
     EXPECT_TRUE(Now() == before) << "pieces, grids, tables and screen as they were";
     EXPECT_EQ(pc::MemAvail(), free) << "nothing of the refused puzzle is held";
 }

@@ -54,7 +54,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         EnterGraphics();
-        SetColourScheme(GraphDriver);
+        SetColourScheme(picture::g.GraphDriver);
         GetPalette(DialogPalette);
         crt::CrtStart();
         StartTune();
@@ -69,7 +69,7 @@ TEST_P(SamplePictures, PiecesEitherMatchOrClearlyDiffer) {
     constexpr int kClearly = 32;
     for (int16_t level = 1; level <= 5; ++level) {
         LoadPicture(GetParam());
-        ASSERT_TRUE(PictureLoaded);
+        ASSERT_TRUE(picture::g.PictureLoaded);
         GetPicturePalette(PuzzlePalette);
         ASSERT_TRUE(BuildPuzzle(level, TiledMode, nullptr)) << "level " << level;
         int nearPairs = 0, fewest = kClearly, first = 0, second = 0;
@@ -93,7 +93,7 @@ TEST_P(SamplePictures, PiecesEitherMatchOrClearlyDiffer) {
 TEST_P(SamplePictures, NoPieceLooksLikeAnEmptySlot) {
     for (int16_t level = 1; level <= 5; ++level) {
         LoadPicture(GetParam());
-        ASSERT_TRUE(PictureLoaded);
+        ASSERT_TRUE(picture::g.PictureLoaded);
         GetPicturePalette(PuzzlePalette);
         ASSERT_TRUE(BuildPuzzle(level, TiledMode, nullptr)) << "level " << level;
         const int bytes = (PieceWidth + 7) / 8;

@@ -378,7 +378,7 @@ std::vector<uint8_t> ReadPngIndices(const std::string& path, int& width, int& he
 // screen must match it pixel for pixel.
 TEST_F(MsgBoxTest, TheToolkitPictureMatchesTheDocs) {
     SetFillStyle(SolidFill, 1);
-    Bar(0, 0, MaxX, MaxY);
+    Bar(0, 0, picture::g.MaxX, picture::g.MaxY);
     GWin main(20, 20, 319, 229, 11);
     ASSERT_TRUE(main.HasStorage());
     main.OpenTitled("Window toolkit", kOwnColour);
