@@ -74,7 +74,7 @@ void InitGraphics() {
     g.MidX = static_cast<int16_t>(g.MaxX / 2);
     g.MidY = static_cast<int16_t>(g.MaxY / 2);
     g.MaxColor = static_cast<int16_t>(GetMaxColor());
-    if (MousePresent) {
+    if (input::g.MousePresent) {
         NoteVideoMode();
         SetMouseWindow(0, 0, g.MaxX, g.MaxY);
     }
@@ -86,7 +86,7 @@ void LeaveGraphics() {
     pc::Regs r;
     r.ax = g.StartVideoMode;  // INT 10h function 00h: set video mode
     pc::Intr(0x10, r);
-    if (MousePresent) NoteVideoMode();
+    if (input::g.MousePresent) NoteVideoMode();
 }
 
 void AdapterName(std::string& text) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "picture/picture_state.h"  // picture::g: GraphDriver, GraphMode, MaxX, ...
+#include "picture/state.h"  // picture::g: GraphDriver, GraphMode, MaxX, ...
 
 // Detects the adapter, notes the start video mode and joins the exit chain.
 void StartGraphicsStartup();

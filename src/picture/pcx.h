@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "dosutil/dosutil.h"        // SetPaletteRegister
-#include "picture/graph.h"          // PaletteRecord
-#include "picture/picture_state.h"  // picture::g: PictureTarget, PictureLoaded, PictureError, ...
+#include "dosutil/dosutil.h"  // SetPaletteRegister
+#include "picture/graph.h"    // PaletteRecord
+#include "picture/state.h"    // picture::g: PictureTarget, PictureLoaded, PictureError, ...
 
 // PictureError values.
 // PictureNeedsVga: a picture taller than 350 lines on an adapter without the 480-line mode,

@@ -1,4 +1,4 @@
-// picture_state.h: what graphics start-up and the picture loader remember, under their own
+// state.h: what graphics start-up and the picture loader remember, under their own
 // names: the adapter, the mode and the screen's measures (grstart), the last picture's result,
 // page and palette (pcx). The graphics library's own state is apart (graph_internal.h).
 #pragma once
