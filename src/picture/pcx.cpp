@@ -196,8 +196,8 @@ void LoadPicture(const std::string& name) {
     int planeLines = (static_cast<int>(pc::kPlaneSize) - g.PictureTarget) / kLineBytes;
     int keptLines = std::min({lines, pageLines, planeLines});
 
-    // Every byte the copy below reads was decoded by this load: no need to clear it first.
-    const auto staging = std::make_unique_for_overwrite<Staging>();
+    // Left uncleared (new without braces): the copy below reads only bytes this load decoded.
+    const std::unique_ptr<Staging> staging(new Staging);
     bool whole = true;
     int decodedLines = 0;
     if (pc::HeapBlock buffer(kReadBufferSize); buffer) {
