@@ -302,6 +302,35 @@ TEST_F(PollTest, AfterTheCloseBoxQuestionsThePointerIsKeptWhereItWas) {
     }
 }
 
+// The handler carries what it needs (the game's captures its context), may put another in its
+// place while it runs, and goes with the machine: a fresh one has none.
+TEST_F(PollTest, TheCloseHandlerCarriesItsContextAndAFreshMachineHasNone) {
+    std::string asked;
+    const std::string question(64, '?');  // too long to live inside the std::function itself
+    toolkit::g.WindowCloseHandler = [&asked, question] {
+        toolkit::g.WindowCloseHandler = [&asked] { asked += " again"; };
+        asked += question;  // after its replacement: the running handler must still be whole
+    };
+    bool left = false, right = false, key = false;
+    host.CloseBox();
+    for (int i = 0; i < 20 && asked.empty(); ++i) PollEvent(left, right, key, false);
+    EXPECT_EQ(asked, question);
+    host.CloseBox();
+    for (int i = 0; i < 20 && !pc::CloseRequestPending(); ++i) pc::Idle();
+    EXPECT_TRUE(AnswerWindowClose());
+    EXPECT_EQ(asked, question + " again");
+
+    toolkit::g.WindowCloseHandler = [&asked] { asked = "the machine before's handler"; };
+    Boot(true);
+    StartGraphics();
+    EXPECT_FALSE(toolkit::g.WindowCloseHandler);
+    host.CloseBox();
+    for (int i = 0; i < 20; ++i) PollEvent(left, right, key, false);
+    EXPECT_EQ(asked, question + " again");
+    EXPECT_TRUE(pc::CloseRequestPending()) << "nobody took it";
+    EXPECT_FALSE(AnswerWindowClose());
+}
+
 TEST_F(PollTest, TheBlackPaletteHasSeventeenEntries) {
     EXPECT_EQ(BlackPalette.count, 17);
     for (int8_t c : BlackPalette.colors) EXPECT_EQ(c, 0);
