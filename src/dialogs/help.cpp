@@ -158,8 +158,8 @@ void KeepHelpRectOnScreen() {
 enum class HelpAction { None, Back, On, Close };
 
 HelpAction KeyAction() {
-    if (!LastKeyExtended) return HelpAction::None;
-    switch (LastKey) {
+    if (!input::g.LastKeyExtended) return HelpAction::None;
+    switch (input::g.LastKey) {
         case kEnter:
         case kEsc:
             return HelpAction::Close;
@@ -175,9 +175,9 @@ HelpAction KeyAction() {
 }
 
 HelpAction ClickedAction(const HelpView& view) {
-    if (view.up.Contains(MouseX, MouseY)) return HelpAction::Back;
-    if (view.down.Contains(MouseX, MouseY)) return HelpAction::On;
-    if (view.close.Contains(MouseX, MouseY)) return HelpAction::Close;
+    if (view.up.Contains(input::g.MouseX, input::g.MouseY)) return HelpAction::Back;
+    if (view.down.Contains(input::g.MouseX, input::g.MouseY)) return HelpAction::On;
+    if (view.close.Contains(input::g.MouseX, input::g.MouseY)) return HelpAction::Close;
     return HelpAction::None;
 }
 

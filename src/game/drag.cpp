@@ -95,7 +95,7 @@ bool PutInBox(int16_t piece) {
 // without asking to save.
 void WaitKeyOrClose() {
     while (!KeyReady()) AnswerWindowClose();
-    GetKeyEx(LastKey, LastKeyExtended);
+    GetKeyEx(input::g.LastKey, input::g.LastKeyExtended);
 }
 
 }  // namespace
@@ -179,19 +179,19 @@ struct BoxBrowse {
 
     // Nothing reported: the frame follows the pointer when it moved.
     void FollowPointer() {
-        if (!MousePresent || !seen.Moved()) return;
+        if (!input::g.MousePresent || !seen.Moved()) return;
         const Cell under = CellUnderPointer();
         if (!(under == cursor)) MoveFrame(under);
     }
 
     // An extended key: the arrows move the frame, Enter takes, Esc leaves, F10 runs the menu.
     void Key() {
-        switch (LastKey) {
+        switch (input::g.LastKey) {
             case kLeft:
             case kRight:
             case kUp:
             case kDown:
-                MoveFrame(ArrowStep(cursor, LastKey));
+                MoveFrame(ArrowStep(cursor, input::g.LastKey));
                 break;
             case kEnter:
                 Take();
@@ -228,7 +228,7 @@ bool BrowseBox() {
     InBox = true;
     DrawBoxGrid();
     BoxBrowse browse;
-    if (MousePresent) {
+    if (input::g.MousePresent) {
         int16_t x = 0, y = 0;
         GetMousePos(x, y);
         browse.cursor = CellUnderPointer();
@@ -241,7 +241,7 @@ bool BrowseBox() {
         bool left = false, right = false, key = false;
         PollEvent(left, right, key, false);
         if (key) {
-            if (LastKeyExtended) browse.Key();
+            if (input::g.LastKeyExtended) browse.Key();
         } else if (left || right) {
             browse.Click(left);
         } else {
@@ -273,9 +273,9 @@ constexpr DragKey kDragKeys[] = {
 
 // The key just read as a command of the handler; typed letters mean nothing in either.
 DragCommand KeyCommand(bool withMouse) {
-    if (!LastKeyExtended) return DragCommand::None;
+    if (!input::g.LastKeyExtended) return DragCommand::None;
     for (const DragKey& k : kDragKeys)
-        if (k.key == LastKey && (withMouse ? k.withMouse : k.withKeys)) return k.command;
+        if (k.key == input::g.LastKey && (withMouse ? k.withMouse : k.withKeys)) return k.command;
     return DragCommand::None;
 }
 

@@ -129,7 +129,7 @@ void GameMain() {
         if (PlayMode == TiledMode)
             playHandler = PlayTiled;
         else
-            playHandler = MousePresent ? PlayDragMouse : PlayDragKeys;
+            playHandler = input::g.MousePresent ? PlayDragMouse : PlayDragKeys;
         playHandler();
     }
 }

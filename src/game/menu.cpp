@@ -95,13 +95,14 @@ void PlaceMenuObjects() {
 }
 
 Command KeyCommand() {
-    if (LastKeyExtended) {
+    if (input::g.LastKeyExtended) {
         for (const MenuKey& k : kMenuKeys)
-            if (k.key == LastKey) return k.command;
+            if (k.key == input::g.LastKey) return k.command;
         return Command::None;
     }
-    const char typed = LastKey >= 'a' && LastKey <= 'z' ? static_cast<char>(LastKey - 'a' + 'A')
-                                                        : static_cast<char>(LastKey);
+    const char typed = input::g.LastKey >= 'a' && input::g.LastKey <= 'z'
+                           ? static_cast<char>(input::g.LastKey - 'a' + 'A')
+                           : static_cast<char>(input::g.LastKey);
     for (const MenuPart& part : kMenuParts)
         for (const char* c = part.letters; *c != '\0'; ++c)
             if (*c == typed) return part.command;
@@ -111,7 +112,8 @@ Command KeyCommand() {
 // The button under the pointer.
 Command ClickedCommand(PushButton*& button) {
     for (size_t i = 0; i < kPartCount; ++i) {
-        if (kMenuParts[i].caption == nullptr || !MenuButtons[i]->Contains(MouseX, MouseY)) continue;
+        if (kMenuParts[i].caption == nullptr || !MenuButtons[i]->Contains(input::g.MouseX, input::g.MouseY))
+            continue;
         button = &*MenuButtons[i];
         return kMenuParts[i].command;
     }

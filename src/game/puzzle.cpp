@@ -195,8 +195,10 @@ void RemoveFromBox(int16_t piece) {
 }
 
 Cell CellUnderPointer() {
-    if (!PuzzleLoaded || PieceWidth <= 0 || PieceHeight <= 0 || MouseX < 0 || MouseY < 0) return Cell{1, 1};
-    Cell c{static_cast<int16_t>(MouseX / PieceWidth + 1), static_cast<int16_t>(MouseY / PieceHeight + 1)};
+    if (!PuzzleLoaded || PieceWidth <= 0 || PieceHeight <= 0 || input::g.MouseX < 0 || input::g.MouseY < 0)
+        return Cell{1, 1};
+    Cell c{static_cast<int16_t>(input::g.MouseX / PieceWidth + 1),
+           static_cast<int16_t>(input::g.MouseY / PieceHeight + 1)};
     if (c.column > GridColumns) c.column = GridColumns;
     if (c.row > GridRows) c.row = GridRows;
     return c;

@@ -44,7 +44,7 @@ bool AtHome(const Cell& c) {
 
 void StartAfresh() {
     int16_t x = 0, y = 0;
-    if (MousePresent) {
+    if (input::g.MousePresent) {
         GetMousePos(x, y);
         cursor = CellUnderPointer();
         seen.Mark();
@@ -105,7 +105,7 @@ void WaitFollowingPointer(bool& left, bool& right, bool& key) {
     for (;;) {
         PollEvent(left, right, key, false);
         if (left || right || key) return;
-        if (MousePresent && seen.Moved()) FrameToPointer();
+        if (input::g.MousePresent && seen.Moved()) FrameToPointer();
     }
 }
 
@@ -136,9 +136,9 @@ constexpr TiledKey kTiledKeys[] = {
 
 // The key just read as a command; typed letters mean nothing here.
 TiledCommand KeyCommand() {
-    if (!LastKeyExtended) return TiledCommand::None;
+    if (!input::g.LastKeyExtended) return TiledCommand::None;
     for (const TiledKey& k : kTiledKeys)
-        if (k.key == LastKey) return k.command;
+        if (k.key == input::g.LastKey) return k.command;
     return TiledCommand::None;
 }
 
@@ -155,7 +155,7 @@ bool Carry(TiledCommand command) {
         case TiledCommand::None:
             break;
         case TiledCommand::Step: {
-            const Cell next = ArrowStep(cursor, LastKey);
+            const Cell next = ArrowStep(cursor, input::g.LastKey);
             if (PuzzleLoaded && next.column >= 1 && next.row >= 1) cursor = next;
             break;
         }

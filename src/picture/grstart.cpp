@@ -76,7 +76,7 @@ void InitGraphics() {
     MidX = static_cast<int16_t>(MaxX / 2);
     MidY = static_cast<int16_t>(MaxY / 2);
     MaxColor = static_cast<int16_t>(GetMaxColor());
-    if (MousePresent) {
+    if (input::g.MousePresent) {
         NoteVideoMode();
         SetMouseWindow(0, 0, MaxX, MaxY);
     }
@@ -88,7 +88,7 @@ void LeaveGraphics() {
     pc::Regs r;
     r.ax = StartVideoMode;  // INT 10h function 00h: set video mode
     pc::Intr(0x10, r);
-    if (MousePresent) NoteVideoMode();
+    if (input::g.MousePresent) NoteVideoMode();
 }
 
 void AdapterName(std::string& text) {

@@ -39,26 +39,26 @@ struct Carrying {
 
 void GWin::Move() {
     // Only a drawn window can be carried, and only a mouse can drop it again.
-    if (!storageOk || !drawn || !MousePresent) return;
+    if (!storageOk || !drawn || !input::g.MousePresent) return;
     HideMouse();
     // Given back also when the program ends while the outline is carried.
     pc::HeapBlock carried(imageSize);
     if (!carried) AllocationFailed("GWIN|MOVE");
     GetImage(x, y, Right(), Bottom(), carried.Get());
     Hide();
-    int16_t ox = MouseX, oy = MouseY;
+    int16_t ox = input::g.MouseX, oy = input::g.MouseY;
     int nx = x, ny = y;
     SetWriteMode(XORPut);
     SetColor(MaxColor);
     Rectangle(nx, ny, nx + width - 1, ny + height - 1);
     std::optional<Carrying> carrying(std::in_place);
     while (!RightButtonDown()) {
-        if (MouseX == ox && MouseY == oy) continue;
+        if (input::g.MouseX == ox && input::g.MouseY == oy) continue;
         Rectangle(nx, ny, nx + width - 1, ny + height - 1);
-        nx += MouseX - ox;
-        ny += MouseY - oy;
-        ox = MouseX;
-        oy = MouseY;
+        nx += input::g.MouseX - ox;
+        ny += input::g.MouseY - oy;
+        ox = input::g.MouseX;
+        oy = input::g.MouseY;
         ClampWindowCorner(nx, ny, width, height);
         Rectangle(nx, ny, nx + width - 1, ny + height - 1);
     }

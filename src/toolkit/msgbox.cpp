@@ -60,7 +60,7 @@ void GWin::WaitOk() {
                 KeyFeedback(ok);
                 break;
             }
-            if (ok.Contains(MouseX, MouseY)) {
+            if (ok.Contains(input::g.MouseX, input::g.MouseY)) {
                 ok.PressLook();
                 WaitMouseRelease(3);
                 ok.ReleaseLook();
@@ -112,23 +112,24 @@ bool GWin::AskYesNo(int16_t dx, int16_t dy, const std::string& message) {
             if (key) {
                 // Y and N answer only as typed letters: an extended key whose scan code equals
                 // one (Shift+F6, Alt+2, Alt+F7) is no answer. Esc arrives extended.
-                const uint8_t upper =
-                    (LastKey >= 'a' && LastKey <= 'z') ? static_cast<uint8_t>(LastKey - 32) : LastKey;
-                const bool escape = LastKeyExtended && LastKey == keys::kEsc;
-                const bool letter = !LastKeyExtended && (upper == 'N' || upper == 'Y');
+                const uint8_t upper = (input::g.LastKey >= 'a' && input::g.LastKey <= 'z')
+                                          ? static_cast<uint8_t>(input::g.LastKey - 32)
+                                          : input::g.LastKey;
+                const bool escape = input::g.LastKeyExtended && input::g.LastKey == keys::kEsc;
+                const bool letter = !input::g.LastKeyExtended && (upper == 'N' || upper == 'Y');
                 if (!escape && !letter) continue;
                 answer = letter && upper == 'Y';
                 KeyFeedback(answer ? yes : no);
                 break;
             }
-            if (yes.Contains(MouseX, MouseY)) {
+            if (yes.Contains(input::g.MouseX, input::g.MouseY)) {
                 answer = true;
                 yes.PressLook();
                 WaitMouseRelease(1);
                 yes.ReleaseLook();
                 break;
             }
-            if (no.Contains(MouseX, MouseY)) {
+            if (no.Contains(input::g.MouseX, input::g.MouseY)) {
                 answer = false;
                 no.PressLook();
                 WaitMouseRelease(1);

@@ -100,7 +100,7 @@ void PollEvent(bool& left, bool& right, bool& key, bool wait) {
         if (left || right || key || !wait) break;
     }
     if (left || right || key) RestartCountdown();
-    if (key) GetKeyEx(LastKey, LastKeyExtended);
+    if (key) GetKeyEx(input::g.LastKey, input::g.LastKeyExtended);
 }
 
 void IdleTimer(pc::Regs& regs) {

@@ -134,7 +134,7 @@ void PlayCase(bool withPuzzle, void (*arrange)()) {
         PictureName = "TEST.PCX";
         if (arrange != nullptr) arrange();
     }
-    if (MousePresent)
+    if (input::g.MousePresent)
         PlayDragMouse();  // until the script runs out
     else
         PlayDragKeys();

@@ -49,7 +49,7 @@ TEST(Startup, TheMouseSwitchInEitherFormAndCase) {
         TestMachine m(config);
         ASSERT_TRUE(m.Script("key q\nkey y\n"));
         EXPECT_EQ(m.Run(GameMain), 0);
-        EXPECT_EQ(MousePresent, c.mouse);
+        EXPECT_EQ(input::g.MousePresent, c.mouse);
     }
 }
 

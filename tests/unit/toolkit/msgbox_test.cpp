@@ -185,7 +185,7 @@ TEST_F(MsgBoxTest, ThePointerStaysInsideWhileTheBoxWaits) {
     host.Then([&] {
         insideX = pc::CurrentFrame().pointer.x;
         insideY = pc::CurrentFrame().pointer.y;
-        shapeMeanwhile = CurrentCursorShape;
+        shapeMeanwhile = input::g.CurrentCursorShape;
     });
     host.Key(kKeyN);
     Query(kQuestion);
@@ -197,8 +197,8 @@ TEST_F(MsgBoxTest, ThePointerStaysInsideWhileTheBoxWaits) {
     GetMousePos(x, y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
-    EXPECT_EQ(shapeMeanwhile, 1);      // the arrow while the box asks
-    EXPECT_EQ(CurrentCursorShape, 5);  // and the caller's shape back afterwards
+    EXPECT_EQ(shapeMeanwhile, 1);               // the arrow while the box asks
+    EXPECT_EQ(input::g.CurrentCursorShape, 5);  // and the caller's shape back afterwards
     EXPECT_EQ(MouseShapeStackDepth(), 0);
 }
 

@@ -69,8 +69,8 @@ TEST_F(PollTest, AWaitingPollReturnsWithTheKeyRead) {
         EXPECT_TRUE(key);
         EXPECT_FALSE(left);
         EXPECT_FALSE(right);
-        EXPECT_EQ(LastKey, c.lastKey);
-        EXPECT_EQ(LastKeyExtended, c.extended);
+        EXPECT_EQ(input::g.LastKey, c.lastKey);
+        EXPECT_EQ(input::g.LastKeyExtended, c.extended);
         for (int i = 0; i < 20; ++i) pc::Idle();
     }
 }
@@ -83,8 +83,8 @@ TEST_F(PollTest, ButtonsAreReportedAsLevelsAndMovesAreNoEvent) {
     bool left = false, right = false, key = false;
     PollEvent(left, right, key, true);
     EXPECT_TRUE(left);
-    EXPECT_EQ(MouseX, 300);
-    EXPECT_EQ(MouseY, 120);
+    EXPECT_EQ(input::g.MouseX, 300);
+    EXPECT_EQ(input::g.MouseY, 120);
     for (int i = 0; i < 5; ++i) {
         PollEvent(left, right, key, false);
         EXPECT_TRUE(left) << i;  // still held
@@ -105,7 +105,7 @@ TEST_F(PollTest, WithoutAMouseOnlyKeysAreEvents) {
     EXPECT_FALSE(left);
     EXPECT_FALSE(right);
     EXPECT_TRUE(key);
-    EXPECT_EQ(LastKey, 'a');
+    EXPECT_EQ(input::g.LastKey, 'a');
 }
 
 TEST_F(PollTest, TheCountdownRunsOnTheTickAndPassesTicksOn) {
@@ -263,7 +263,7 @@ TEST_F(PollTest, AWaitingPollGoesOnWaitingAfterTheWakeUp) {
     bool left, right, key = false;
     PollEvent(left, right, key, true);
     EXPECT_TRUE(key);
-    EXPECT_EQ(LastKey, 'b');
+    EXPECT_EQ(input::g.LastKey, 'b');
 }
 
 // The close box's questions free the pointer (their box keeps it inside itself and then lets
