@@ -45,6 +45,6 @@ private:
     int16_t count_ = 0;
 };
 
-// Shows the help file `fileName` (no directory: it is looked for in the program's directory) ten lines at
-// a time until the player closes the window.
+// Shows the help file `fileName` (no directory: it is looked for in the program's directory)
+// ten lines at a time until the player closes the window.
 void HelpWindow(const std::string& fileName);
