@@ -14,6 +14,7 @@
 #include "toolkit/editline.h"
 #include "toolkit/layout.h"
 #include "toolkit/poll.h"
+#include "toolkit/state.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ void FilePickList::FillRow(int16_t toX, int16_t fill, int16_t textColour) {
 }
 
 void FilePickList::Highlight() {
-    FillRow(static_cast<int16_t>(RowX + CW() - 1), ColourScheme.face, 0);
+    FillRow(static_cast<int16_t>(RowX + CW() - 1), toolkit::g.ColourScheme.face, 0);
 }
 
 void FilePickList::Unhighlight() {

@@ -5,6 +5,7 @@
 #include "dialogs/fatal.h"
 #include "dosutil/dosutil.h"
 #include "dosutil/progdir.h"
+#include "dosutil/state.h"
 #include "game/drag.h"
 #include "game/lifelong.h"
 #include "game/menu.h"
@@ -22,6 +23,7 @@
 #include "sound/tune.h"
 #include "toolkit/objects.h"
 #include "toolkit/poll.h"
+#include "toolkit/state.h"
 
 // Every module's start routine, in the order the modules depend on one another (the graphics
 // library itself needs none).
@@ -64,10 +66,10 @@ void RefuseAdapter() {
 // The first title is drawn on the hidden page and shown whole; the second is drawn behind it.
 void ShowTitleScreens() {
     SetVisualPage(1);
-    LoadPicture(ProgramDir + "QUINEL.CPX");
+    LoadPicture(dosutil::g.ProgramDir + "QUINEL.CPX");
     SetVisualPage(0);
     SelectPicturePage(1);
-    LoadPicture(ProgramDir + "QUIPUZ.CPX");
+    LoadPicture(dosutil::g.ProgramDir + "QUIPUZ.CPX");
     WaitKeyOrClick(5);
     SetVisualPage(1);
     WaitKeyOrClick(5);
@@ -133,5 +135,5 @@ void GameMain() {
 }
 
 GestureState CurrentGestureState() {
-    return GestureState{WindowCarried, TiledWaitingForClick};
+    return GestureState{toolkit::g.WindowCarried, TiledWaitingForClick};
 }

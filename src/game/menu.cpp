@@ -26,6 +26,7 @@
 #include "toolkit/objects.h"
 #include "toolkit/poll.h"
 #include "toolkit/radiobar.h"
+#include "toolkit/state.h"
 
 namespace {
 
@@ -275,7 +276,7 @@ bool Carry(Command command, MenuRun& run) {
 }  // namespace
 
 void BuildMainMenu() {
-    WindowCloseHandler = QuitOnWindowClose;
+    toolkit::g.WindowCloseHandler = QuitOnWindowClose;
     ShowingHiddenPage = false;
     MainDialog.emplace(int16_t{150}, int16_t{60}, int16_t{485}, int16_t{150}, int16_t{9});
     if (!MainDialog->HasStorage()) FatalError("Can't create dialog box");

@@ -7,10 +7,6 @@
 #include "picture/graph.h"
 #include "platform/machine.h"
 
-namespace picture {
-pc::MachineRecord<State> g;
-}  // namespace picture
-
 using picture::g;
 
 namespace {

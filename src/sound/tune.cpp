@@ -7,10 +7,6 @@
 #include "platform/machine.h"
 #include "platform/tpcrt.h"
 
-namespace sound {
-pc::MachineRecord<State> g;
-}  // namespace sound
-
 using sound::g;
 
 namespace {

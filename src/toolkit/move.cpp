@@ -6,6 +6,7 @@
 #include "picture/grstart.h"
 #include "platform/heap.h"
 #include "toolkit/objects.h"
+#include "toolkit/state.h"
 
 void ClampWindowCorner(int& nx, int& ny, int width, int height) {
     if (nx < 0) nx = 0;
@@ -24,14 +25,12 @@ void GWin::KeepOnScreen() {
     y = static_cast<int16_t>(ny);
 }
 
-bool WindowCarried = false;
-
 namespace {
 
 // Cleared on every way out, the program's end included.
 struct Carrying {
-    Carrying() { WindowCarried = true; }
-    ~Carrying() { WindowCarried = false; }
+    Carrying() { toolkit::g.WindowCarried = true; }
+    ~Carrying() { toolkit::g.WindowCarried = false; }
     Carrying(const Carrying&) = delete;
     Carrying& operator=(const Carrying&) = delete;
 };

@@ -9,8 +9,7 @@
 #include "picture/grstart.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
-
-ColourSchemeType ColourScheme;
+#include "toolkit/state.h"
 
 namespace {
 
@@ -32,10 +31,10 @@ int16_t Span(int16_t a, int16_t b) {
 void SetColourScheme(int16_t driver) {
     if (driver == 0) driver = picture::g.GraphDriver;
     if (driver == EGA || driver == VGA) {
-        ColourScheme.threeD = true;
-        ColourScheme.highlight = 15;
-        ColourScheme.shadow = 8;
-        ColourScheme.face = 7;
+        toolkit::g.ColourScheme.threeD = true;
+        toolkit::g.ColourScheme.highlight = 15;
+        toolkit::g.ColourScheme.shadow = 8;
+        toolkit::g.ColourScheme.face = 7;
     }
 }
 
@@ -44,14 +43,14 @@ void DrawBevel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool raised, int1
     HideMouse();
     if (fill != kNoFill && x1 + 1 <= x2 - 1 && y1 + 1 <= y2 - 1) {
         if (fill == kPatternFill) {
-            SetFillPattern(kCheckerboard, ColourScheme.face);
+            SetFillPattern(kCheckerboard, toolkit::g.ColourScheme.face);
         } else {
             SetFillStyle(SolidFill, fill);
         }
         Bar(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
     }
-    const uint8_t light = raised ? ColourScheme.highlight : ColourScheme.shadow;
-    const uint8_t dark = raised ? ColourScheme.shadow : ColourScheme.highlight;
+    const uint8_t light = raised ? toolkit::g.ColourScheme.highlight : toolkit::g.ColourScheme.shadow;
+    const uint8_t dark = raised ? toolkit::g.ColourScheme.shadow : toolkit::g.ColourScheme.highlight;
     SetColor(light);
     Line(x1, y2, x1, y1);
     Line(x1, y1, x2, y1);
@@ -64,9 +63,9 @@ void DrawBevel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool raised, int1
 void DrawGroove(int16_t x1, int16_t x2, int16_t y) {
     SetWriteMode(CopyPut);
     HideMouse();
-    SetColor(ColourScheme.shadow);
+    SetColor(toolkit::g.ColourScheme.shadow);
     Line(x1, y, x2, y);
-    SetColor(ColourScheme.highlight);
+    SetColor(toolkit::g.ColourScheme.highlight);
     Line(x1, y + 1, x2, y + 1);
     ShowMouse();
 }
@@ -279,7 +278,7 @@ void GWin::OpenTitled(const std::string& newTitle, int16_t barColour) {
     const int th = TextHeight("A");
     GetImage(x, y, Right(), Bottom(), storage.Get());
     if (zoom) OpeningEffect(x, y, Right(), Bottom());
-    SetFillStyle(SolidFill, ColourScheme.face);
+    SetFillStyle(SolidFill, toolkit::g.ColourScheme.face);
     Bar(x, y, Right(), Bottom());
     DrawBevel(x, y, Right(), Bottom(), true, kNoFill);
     DrawGroove(static_cast<int16_t>(x + 1), static_cast<int16_t>(Right() - 1),
@@ -324,7 +323,7 @@ void GWin::ClearLines(int16_t first, int16_t count) {
     int bottom = top + count * 10;
     if (bottom > picture::g.MaxY) bottom = picture::g.MaxY;
     if (top < 0 || top > bottom) return;
-    SetFillStyle(SolidFill, ColourScheme.face);
+    SetFillStyle(SolidFill, toolkit::g.ColourScheme.face);
     HideMouse();
     Bar(x + 1, top, Right() - 1, bottom);
     ShowMouse();
