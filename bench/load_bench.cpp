@@ -42,17 +42,17 @@ void Boot() {
     StartDosUtil();
     StartGraphicsStartup();
     RegisterDriver();
-    GraphMode = 1;
+    picture::g.GraphMode = 1;
     InitGraphics();
     StartPictureLoader();
-    SetColourScheme(GraphDriver);
+    SetColourScheme(picture::g.GraphDriver);
 }
 
 void BM_DecodePicture(benchmark::State& state) {
     Boot();
     for (auto _ : state) {
         LoadPicture(kPicture);
-        if (!PictureLoaded) state.SkipWithError("picture refused");
+        if (!picture::g.PictureLoaded) state.SkipWithError("picture refused");
     }
 }
 BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMicrosecond);

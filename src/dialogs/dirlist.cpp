@@ -37,8 +37,19 @@ bool BySize(const DirEntry& a, const DirEntry& b) {
     return a.Size() < b.Size();
 }
 
-// The comparison of the last Sort, shared by every list as a setting of the module.
-Before DirCompare = ByName;
+// The comparison for a sort kind; any kind but extension, time and size sorts by name.
+Before ComparisonFor(uint8_t kind) {
+    switch (kind) {
+        case kSortExt:
+            return ByExt;
+        case kSortTime:
+            return ByTime;
+        case kSortSize:
+            return BySize;
+        default:
+            return ByName;
+    }
+}
 
 // Mask k of a "~"-joined list: the first is the text before any "~" (all of it when there is
 // none); the others are the fields between the separators.
@@ -76,13 +87,13 @@ void Fill(DirEntry& e, const pc::SearchRec& rec) {
     e.attr = rec.attr;
 }
 
-// The quicksort of records L..R (0-based here); the pivot is a copy.
-void QuickSort(DirEntry* e, int L, int R) {
+// The quicksort of records L..R (0-based here) by `before`; the pivot is a copy.
+void QuickSort(DirEntry* e, int L, int R, Before before) {
     int i = L, j = R;
     const DirEntry pivot = e[(L + R) / 2];
     do {
-        while (DirCompare(e[i], pivot)) ++i;
-        while (DirCompare(pivot, e[j])) --j;
+        while (before(e[i], pivot)) ++i;
+        while (before(pivot, e[j])) --j;
         if (i <= j) {
             const DirEntry t = e[i];
             e[i] = e[j];
@@ -91,8 +102,8 @@ void QuickSort(DirEntry* e, int L, int R) {
             --j;
         }
     } while (i <= j);
-    if (L < j) QuickSort(e, L, j);
-    if (i < R) QuickSort(e, i, R);
+    if (L < j) QuickSort(e, L, j, before);
+    if (i < R) QuickSort(e, i, R, before);
 }
 
 }  // namespace
@@ -111,7 +122,7 @@ int32_t DirEntry::Size() const {
 }
 
 void StartDirList() {
-    DirCompare = ByName;
+    // Nothing to set up: each Sort picks its comparison.
 }
 
 void DirList::Release() {
@@ -171,23 +182,9 @@ std::string DirList::ShortMask() const {
 
 void DirList::Sort(uint8_t kind) {
     if (Count == 0 || kind == SortKind) return;
-    switch (kind) {
-        case kSortExt:
-            DirCompare = ByExt;
-            break;
-        case kSortTime:
-            DirCompare = ByTime;
-            break;
-        case kSortSize:
-            DirCompare = BySize;
-            break;
-        default:
-            DirCompare = ByName;
-            break;
-    }
     SortKind = kind;
     // A count without an array (no memory) has nothing to sort.
-    if (Valid && Entries) QuickSort(Entries.Data(), 0, Count - 1);
+    if (Valid && Entries) QuickSort(Entries.Data(), 0, Count - 1, ComparisonFor(kind));
 }
 
 std::string DirList::EntryText(int32_t index) const {

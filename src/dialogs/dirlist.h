@@ -61,5 +61,6 @@ private:
     void Release();
 };
 
-// The start routine of the directory lister: the sort comparison starts as by-name.
+// The start routine of the directory lister (nothing to set up: each Sort chooses its
+// comparison; kept so the start order reads as a list).
 void StartDirList();

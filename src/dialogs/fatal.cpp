@@ -2,25 +2,23 @@
 // timer vector back and reports a run-time error in two lines.
 #include "dialogs/fatal.h"
 
+#include "dialogs/state.h"
 #include "dosutil/dosutil.h"
 #include "picture/grstart.h"
 #include "platform/machine.h"
 #include "toolkit/poll.h"
-
-namespace {
-pc::ExitHandler previousExit = nullptr;
-}
+#include "toolkit/state.h"
 
 void ToolkitStart() {
-    previousExit = pc::ExitProc;
+    dialogs::g.previousExit = pc::ExitProc;
     pc::ExitProc = &FatalReport;
-    BlankRequest = false;
-    IdleCountdown = IdleDelay;
-    SavedTimerVector = pc::GetVector(0x1C);
+    toolkit::g.BlankRequest = false;
+    toolkit::g.IdleCountdown = IdleDelay;
+    toolkit::g.SavedTimerVector = pc::GetVector(0x1C);
 }
 
 void FatalReport() {
-    pc::SetVector(0x1C, SavedTimerVector);
+    pc::SetVector(0x1C, toolkit::g.SavedTimerVector);
     if (pc::ErrorAddr.set) {
         LeaveGraphics();
         pc::StdOut("Error " + IntToStrFill(pc::ExitCode, 3, ' ') + " occurred at address " +
@@ -29,5 +27,5 @@ void FatalReport() {
     }
     // Nobody after us (the graphics start-up's handler, the run time) reports it again.
     pc::ErrorAddr = pc::ErrorAddress{};
-    pc::ExitProc = previousExit;
+    pc::ExitProc = dialogs::g.previousExit;
 }

@@ -14,6 +14,7 @@
 #include "toolkit/editline.h"
 #include "toolkit/layout.h"
 #include "toolkit/poll.h"
+#include "toolkit/state.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ void FilePickList::FillRow(int16_t toX, int16_t fill, int16_t textColour) {
 }
 
 void FilePickList::Highlight() {
-    FillRow(static_cast<int16_t>(RowX + CW() - 1), ColourScheme.face, 0);
+    FillRow(static_cast<int16_t>(RowX + CW() - 1), toolkit::g.ColourScheme.face, 0);
 }
 
 void FilePickList::Unhighlight() {
@@ -279,10 +280,10 @@ int16_t FilePickList::Run() {
             BarToPointer();
         }
         if (key) {
-            if (LastKeyExtended)
+            if (input::g.LastKeyExtended)
                 ExtendedKey();
             else
-                TypedKey(static_cast<char>(LastKey));
+                TypedKey(static_cast<char>(input::g.LastKey));
         } else if (left) {
             Clicked();
         }
@@ -308,8 +309,8 @@ void FilePickList::DrawList() {
 
 // The highlight goes to the row under the pointer, when that row holds an entry.
 void FilePickList::BarToPointer() {
-    if (!ListPanel.Contains(MouseX, MouseY)) return;
-    int16_t r = static_cast<int16_t>((MouseY - RowY) / kRowPitch);
+    if (!ListPanel.Contains(input::g.MouseX, input::g.MouseY)) return;
+    int16_t r = static_cast<int16_t>((input::g.MouseY - RowY) / kRowPitch);
     if (r != CursorRow && r <= Rows && FirstShown + r <= Count) {
         Unhighlight();
         CursorRow = r;
@@ -343,7 +344,7 @@ void FilePickList::CursorDown() {
 }
 
 void FilePickList::ExtendedKey() {
-    switch (LastKey) {
+    switch (input::g.LastKey) {
         case kEnter:
             Result = static_cast<int16_t>(FirstShown + CursorRow);
             Done = true;
@@ -386,31 +387,31 @@ void FilePickList::TypedKey(char c) {
 
 void FilePickList::Clicked() {
     WaitMouseRelease(3);
-    if (!Contains(MouseX, MouseY)) {
+    if (!Contains(input::g.MouseX, input::g.MouseY)) {
         Result = 0;
         Done = true;
-    } else if (NameBox.Contains(MouseX, MouseY)) {
+    } else if (NameBox.Contains(input::g.MouseX, input::g.MouseY)) {
         Unhighlight();
         EditName(0, false);
-    } else if (ListPanel.Contains(MouseX, MouseY)) {
+    } else if (ListPanel.Contains(input::g.MouseX, input::g.MouseY)) {
         // The arrows may have moved the bar while the pointer lay still: the row clicked is
         // the one under the pointer.
         BarToPointer();
         Result = static_cast<int16_t>(FirstShown + CursorRow);
         Done = true;
-    } else if (CancelButton.Contains(MouseX, MouseY)) {
+    } else if (CancelButton.Contains(input::g.MouseX, input::g.MouseY)) {
         Result = 0;
         Done = true;
         CancelButton.PressLook();
         DelayMs(100);
         CancelButton.ReleaseLook();
-    } else if (UpButton.Contains(MouseX, MouseY)) {
+    } else if (UpButton.Contains(input::g.MouseX, input::g.MouseY)) {
         PageUp();
-    } else if (DownButton.Contains(MouseX, MouseY)) {
+    } else if (DownButton.Contains(input::g.MouseX, input::g.MouseY)) {
         PageDown();
     } else {
         for (size_t i = 0; i < kSortButtonCount; ++i)
-            if (SortButtons[i].Contains(MouseX, MouseY)) {
+            if (SortButtons[i].Contains(input::g.MouseX, input::g.MouseY)) {
                 SortBy(i);
                 break;
             }
@@ -437,7 +438,7 @@ int16_t FilePickList::NoFilesDialog() {
         if (!left && !key) continue;
         bool okClicked = false;
         if (left && !key) {
-            if (CancelButton.Contains(MouseX, MouseY)) {
+            if (CancelButton.Contains(input::g.MouseX, input::g.MouseY)) {
                 CancelButton.PressLook();
                 WaitMouseRelease(1);
                 CancelButton.ReleaseLook();
@@ -446,7 +447,8 @@ int16_t FilePickList::NoFilesDialog() {
                 WaitMouseRelease(1);
             }
         }
-        if (NameBox.Contains(MouseX, MouseY) || (key && LastKeyExtended && LastKey == kEnter))
+        if (NameBox.Contains(input::g.MouseX, input::g.MouseY) ||
+            (key && input::g.LastKeyExtended && input::g.LastKey == kEnter))
             EditName(0, false);
         if (key || okClicked || Result != 0) break;
     }

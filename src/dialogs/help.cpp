@@ -3,8 +3,10 @@
 
 #include <cstring>
 
+#include "dialogs/state.h"
 #include "dosutil/dosutil.h"
 #include "dosutil/progdir.h"
+#include "dosutil/state.h"
 #include "dosutil/textfile.h"
 #include "input/keyboard.h"
 #include "input/keys.h"
@@ -14,8 +16,7 @@
 #include "platform/machine.h"
 #include "toolkit/objects.h"
 #include "toolkit/poll.h"
-
-HelpRectType HelpRect = kHelpRectAtStart;
+#include "toolkit/state.h"
 
 namespace {
 
@@ -136,7 +137,8 @@ struct HelpView {
 };
 
 void ConfineToHelpRect() {
-    SetMouseWindow(HelpRect.x1, HelpRect.y1, HelpRect.x2, HelpRect.y2);
+    const HelpRectType& r = dialogs::g.HelpRect;
+    SetMouseWindow(r.x1, r.y1, r.x2, r.y2);
 }
 
 void FreePointer() {
@@ -145,18 +147,19 @@ void FreePointer() {
 
 // A place kept from the 480-line screen may lie below the 350-line one.
 void KeepHelpRectOnScreen() {
-    const int w = HelpRect.x2 - HelpRect.x1 + 1, h = HelpRect.y2 - HelpRect.y1 + 1;
-    int nx = HelpRect.x1, ny = HelpRect.y1;
+    HelpRectType& r = dialogs::g.HelpRect;
+    const int w = r.x2 - r.x1 + 1, h = r.y2 - r.y1 + 1;
+    int nx = r.x1, ny = r.y1;
     ClampWindowCorner(nx, ny, w, h);
-    HelpRect = {static_cast<int16_t>(nx), static_cast<int16_t>(ny), static_cast<int16_t>(nx + w - 1),
-                static_cast<int16_t>(ny + h - 1)};
+    r = {static_cast<int16_t>(nx), static_cast<int16_t>(ny), static_cast<int16_t>(nx + w - 1),
+         static_cast<int16_t>(ny + h - 1)};
 }
 
 enum class HelpAction { None, Back, On, Close };
 
 HelpAction KeyAction() {
-    if (!LastKeyExtended) return HelpAction::None;
-    switch (LastKey) {
+    if (!input::g.LastKeyExtended) return HelpAction::None;
+    switch (input::g.LastKey) {
         case kEnter:
         case kEsc:
             return HelpAction::Close;
@@ -172,9 +175,9 @@ HelpAction KeyAction() {
 }
 
 HelpAction ClickedAction(const HelpView& view) {
-    if (view.up.Contains(MouseX, MouseY)) return HelpAction::Back;
-    if (view.down.Contains(MouseX, MouseY)) return HelpAction::On;
-    if (view.close.Contains(MouseX, MouseY)) return HelpAction::Close;
+    if (view.up.Contains(input::g.MouseX, input::g.MouseY)) return HelpAction::Back;
+    if (view.down.Contains(input::g.MouseX, input::g.MouseY)) return HelpAction::On;
+    if (view.close.Contains(input::g.MouseX, input::g.MouseY)) return HelpAction::Close;
     return HelpAction::None;
 }
 
@@ -187,7 +190,7 @@ bool RunHelpView(HelpView& view) {
             FreePointer();
             WaitMouseRelease(2);
             view.win.Move();
-            HelpRect = {view.win.Left(), view.win.Top(), view.win.Right(), view.win.Bottom()};
+            dialogs::g.HelpRect = {view.win.Left(), view.win.Top(), view.win.Right(), view.win.Bottom()};
             view.Place();
             ConfineToHelpRect();
         }
@@ -218,7 +221,8 @@ void HelpWindow(const std::string& fileName) {
 
     HelpText text;
     {
-        GWin win(HelpRect.x1, HelpRect.y1, HelpRect.x2, HelpRect.y2, 1);
+        const HelpRectType& r = dialogs::g.HelpRect;
+        GWin win(r.x1, r.y1, r.x2, r.y2, 1);
         if (!win.HasStorage()) {
             ShowMouse();
             return;
@@ -227,7 +231,7 @@ void HelpWindow(const std::string& fileName) {
         win.EnableZoom();
         win.OpenTitled("Help", 11);
 
-        if (!text.Read(ProgramDir + fileName)) {
+        if (!text.Read(dosutil::g.ProgramDir + fileName)) {
             ShowMouse();
             win.WriteText(4, 26, "Error locating or loading help file.");
             win.WaitOk();
@@ -239,7 +243,7 @@ void HelpWindow(const std::string& fileName) {
         IconButton down(0, 0, 2);
         PushButton close(0, 0, "Close  ");
         Panel counter(0, 0, static_cast<int16_t>(TextWidth("000:000")), static_cast<int16_t>(TextHeight("A")),
-                      ColourScheme.face);
+                      toolkit::g.ColourScheme.face);
         HelpView view{win, up, down, close, counter, text};
         view.Place();
 

@@ -7,12 +7,10 @@
 
 #include "platform/heap.h"
 
-// The help window's corners; kept for the whole run, so the window opens where it was last
-// moved to.
+// The help window's corners (dialogs::g.HelpRect).
 struct HelpRectType {
     int16_t x1, y1, x2, y2;
 };
-extern HelpRectType HelpRect;
 constexpr HelpRectType kHelpRectAtStart = {140, 50, 499, 219};
 
 // Longest help line kept (what is read of each line).
@@ -47,6 +45,6 @@ private:
     int16_t count_ = 0;
 };
 
-// Shows the help file `fileName` (no directory: it is looked for in ProgramDir) ten lines at
-// a time until the player closes the window.
+// Shows the help file `fileName` (no directory: it is looked for in the program's directory)
+// ten lines at a time until the player closes the window.
 void HelpWindow(const std::string& fileName);

@@ -64,22 +64,22 @@ int16_t SelectWindow(int16_t count, int16_t initial, const std::string& title, u
                 PollEvent(left, right, key, true);
                 if (key) {
                     items[current - 1].ReleaseLook();
-                    if (LastKeyExtended) {
-                        if (LastKey == kUp && current > 1)
+                    if (input::g.LastKeyExtended) {
+                        if (input::g.LastKey == kUp && current > 1)
                             --current;
-                        else if (LastKey == kDown && current < count)
+                        else if (input::g.LastKey == kDown && current < count)
                             ++current;
-                        else if (LastKey == kEnter)
+                        else if (input::g.LastKey == kEnter)
                             done = true;
                     }
                 } else {
                     WaitMouseRelease(3);
                     items[current - 1].ReleaseLook();
-                    if (ok.Contains(MouseX, MouseY)) {
+                    if (ok.Contains(input::g.MouseX, input::g.MouseY)) {
                         done = true;
                     } else {
                         for (int16_t i = 0; i < count; ++i)
-                            if (items[i].Contains(MouseX, MouseY)) {
+                            if (items[i].Contains(input::g.MouseX, input::g.MouseY)) {
                                 current = static_cast<int16_t>(i + 1);
                                 break;
                             }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "dosutil/state.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
 #include "platform/machine.h"
@@ -69,14 +70,11 @@ std::string Cut(std::string s, size_t n) {
     return s;
 }
 
-bool dosVersionKnown = false;
-double dosVersion = 0.0;
-
 }  // namespace
 
 void StartDosUtil() {
-    dosVersionKnown = false;
-    dosVersion = 0.0;
+    dosutil::g.dosVersionKnown = false;
+    dosutil::g.dosVersion = 0.0;
 }
 
 std::string ErrorText(int code) {
@@ -239,15 +237,15 @@ uint8_t BiosVideoMode() {
 }
 
 double DosVersionNumber() {
-    if (!dosVersionKnown) {
+    if (!dosutil::g.dosVersionKnown) {
         uint16_t v = pc::DosVersion();  // AL major, AH minor
         uint8_t major = static_cast<uint8_t>(v & 0xFF);
         uint8_t minor = static_cast<uint8_t>(v >> 8);
         if (major == 0) std::swap(major, minor);
-        dosVersion = major + minor / 100.0;
-        dosVersionKnown = true;
+        dosutil::g.dosVersion = major + minor / 100.0;
+        dosutil::g.dosVersionKnown = true;
     }
-    return dosVersion;
+    return dosutil::g.dosVersion;
 }
 
 void SetPaletteRegister(uint8_t index, uint8_t colour) {

@@ -2,26 +2,22 @@
 #include "dosutil/progdir.h"
 
 #include "dosutil/dosutil.h"
+#include "dosutil/state.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 
-std::string ProgramDir;
-
 namespace {
 
-pc::ExitHandler savedExit = nullptr;
-bool streamsOpen = false;
-
 void TextStreamsExit() {
-    pc::ExitProc = savedExit;
+    pc::ExitProc = dosutil::g.savedExit;
     FlushOut();
-    streamsOpen = false;
+    dosutil::g.streamsOpen = false;
 }
 
 }  // namespace
 
 void StartProgramDir() {
-    ProgramDir.clear();
+    dosutil::g.ProgramDir.clear();
     if (DosVersionNumber() >= 3.0) {
         std::string path = pc::ProgramPath();
         if (path.size() > 79) path.resize(79);
@@ -30,15 +26,15 @@ void StartProgramDir() {
         std::string dir = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
         if (!dir.empty() && dir.back() != '\\') dir += '\\';
         if (dir.size() > 67) dir.clear();  // cannot be held: look in the current directory
-        ProgramDir = dir;
+        dosutil::g.ProgramDir = dir;
     }
     // The allocation rule: pc::GetMem answers a request it cannot meet with no block, and
     // every caller tests for it; nothing else is needed here.
 }
 
 void StartTextStreams() {
-    streamsOpen = true;
-    savedExit = pc::ExitProc;
+    dosutil::g.streamsOpen = true;
+    dosutil::g.savedExit = pc::ExitProc;
     pc::ExitProc = TextStreamsExit;
 }
 

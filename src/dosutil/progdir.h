@@ -3,11 +3,8 @@
 
 #include <string>
 
-// The directory the program was started from, with a trailing backslash, or empty (then files
-// are looked for in the current directory). At most 67 characters.
-extern std::string ProgramDir;
-
-// Works out ProgramDir and installs the allocation rule (a failed request gives no block).
+// Works out the program's directory (dosutil::g.ProgramDir) and installs the allocation rule
+// (a failed request gives no block).
 void StartProgramDir();
 
 // Standard text streams on DOS standard input and output; joins the exit chain, whose

@@ -40,7 +40,7 @@ void CutPicture(game::State& game) {
     const int width = puzzle.PieceWidth, height = puzzle.PieceHeight;
     HideMouse();
     // The hidden page keeps the intact picture for showing the completed puzzle.
-    if (GraphMode == 1) CopyPage(0, 1);
+    if (picture::g.GraphMode == 1) CopyPage(0, 1);
     int k = 1;
     for (int r = 1; r <= puzzle.GridRows; ++r)
         for (int c = 1; c <= puzzle.GridColumns; ++c, ++k) {
@@ -78,8 +78,9 @@ void BuildMatchTable(game::State& game) {
     const std::string text = "Building table of matching pieces";
     DialogColours colours(game);
     int w = TextWidth(text) / 2;
-    GWin progress(static_cast<int16_t>(MidX - w - 10), static_cast<int16_t>(MidY - 30),
-                  static_cast<int16_t>(MidX + w + 10), static_cast<int16_t>(MidY + 30), 10);
+    GWin progress(static_cast<int16_t>(picture::g.MidX - w - 10), static_cast<int16_t>(picture::g.MidY - 30),
+                  static_cast<int16_t>(picture::g.MidX + w + 10), static_cast<int16_t>(picture::g.MidY + 30),
+                  10);
     bool shown = progress.HasStorage();
     if (shown) {
         progress.OpenTitled("Info", -1);
@@ -125,8 +126,8 @@ void BuildMatchTable(game::State& game) {
 
 bool ClassesFitPicture(int16_t level, const std::array<int16_t, kMaxPieces>& classes) {
     if (level < 1 || level > 5) return false;
-    const LevelGrid& g = LevelTable[GraphMode == 2 ? 1 : 0][level - 1];
-    const int width = 640 / g.columns, height = (GraphMode == 2 ? 480 : 350) / g.rows;
+    const LevelGrid& g = LevelTable[picture::g.GraphMode == 2 ? 1 : 0][level - 1];
+    const int width = 640 / g.columns, height = (picture::g.GraphMode == 2 ? 480 : 350) / g.rows;
     const int count = g.columns * g.rows;
     const uint32_t size = ImageSize(1, 1, width, height);
     if (size < 2) return false;

@@ -30,7 +30,7 @@ int CellTop(const game::State& game, const Cell& c) {
 
 // The cell under the pointer as the mouse driver last reported it.
 Cell CellUnderLastPointer(const game::State& game) {
-    return CellUnderPointer(game, MouseX, MouseY);
+    return CellUnderPointer(game, input::g.MouseX, input::g.MouseY);
 }
 
 // Row order: the next column, after the last column the first of the next row, after the
@@ -103,7 +103,7 @@ bool PutInBox(game::State& game, int16_t piece) {
 // without asking to save.
 void WaitKeyOrClose() {
     while (!KeyReady()) AnswerWindowClose();
-    GetKeyEx(LastKey, LastKeyExtended);
+    GetKeyEx(input::g.LastKey, input::g.LastKeyExtended);
 }
 
 }  // namespace
@@ -193,19 +193,19 @@ struct BoxBrowse {
 
     // Nothing reported: the frame follows the pointer when it moved.
     void FollowPointer() {
-        if (!MousePresent || !seen.Moved()) return;
+        if (!input::g.MousePresent || !seen.Moved()) return;
         const Cell under = CellUnderLastPointer(game);
         if (!(under == cursor)) MoveFrame(under);
     }
 
     // An extended key: the arrows move the frame, Enter takes, Esc leaves, F10 runs the menu.
     void Key() {
-        switch (LastKey) {
+        switch (input::g.LastKey) {
             case kLeft:
             case kRight:
             case kUp:
             case kDown:
-                MoveFrame(ArrowStep(game, cursor, LastKey));
+                MoveFrame(ArrowStep(game, cursor, input::g.LastKey));
                 break;
             case kEnter:
                 Take();
@@ -242,7 +242,7 @@ bool BrowseBox(game::State& game) {
     game.play.InBox = true;
     DrawBoxGrid(game);
     BoxBrowse browse(game);
-    if (MousePresent) {
+    if (input::g.MousePresent) {
         int16_t x = 0, y = 0;
         GetMousePos(x, y);
         browse.cursor = CellUnderPointer(game, x, y);
@@ -255,7 +255,7 @@ bool BrowseBox(game::State& game) {
         bool left = false, right = false, key = false;
         PollEvent(left, right, key, false);
         if (key) {
-            if (LastKeyExtended) browse.Key();
+            if (input::g.LastKeyExtended) browse.Key();
         } else if (left || right) {
             browse.Click(left);
         } else {
@@ -287,9 +287,9 @@ constexpr DragKey kDragKeys[] = {
 
 // The key just read as a command of the handler; typed letters mean nothing in either.
 DragCommand KeyCommand(bool withMouse) {
-    if (!LastKeyExtended) return DragCommand::None;
+    if (!input::g.LastKeyExtended) return DragCommand::None;
     for (const DragKey& k : kDragKeys)
-        if (k.key == LastKey && (withMouse ? k.withMouse : k.withKeys)) return k.command;
+        if (k.key == input::g.LastKey && (withMouse ? k.withMouse : k.withKeys)) return k.command;
     return DragCommand::None;
 }
 

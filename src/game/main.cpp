@@ -5,6 +5,7 @@
 #include "dialogs/fatal.h"
 #include "dosutil/dosutil.h"
 #include "dosutil/progdir.h"
+#include "dosutil/state.h"
 #include "game/drag.h"
 #include "game/menu.h"
 #include "game/puzzle.h"
@@ -21,6 +22,7 @@
 #include "sound/tune.h"
 #include "toolkit/objects.h"
 #include "toolkit/poll.h"
+#include "toolkit/state.h"
 
 // Every module's start routine, in the order the modules depend on one another (the graphics
 // library itself needs none).
@@ -63,10 +65,10 @@ void RefuseAdapter() {
 // The first title is drawn on the hidden page and shown whole; the second is drawn behind it.
 void ShowTitleScreens() {
     SetVisualPage(1);
-    LoadPicture(ProgramDir + "QUINEL.CPX");
+    LoadPicture(dosutil::g.ProgramDir + "QUINEL.CPX");
     SetVisualPage(0);
     SelectPicturePage(1);
-    LoadPicture(ProgramDir + "QUIPUZ.CPX");
+    LoadPicture(dosutil::g.ProgramDir + "QUIPUZ.CPX");
     WaitKeyOrClick(5);
     SetVisualPage(1);
     WaitKeyOrClick(5);
@@ -78,13 +80,13 @@ void ShowTitleScreens() {
 
 void EnterGraphics() {
     RegisterDriver();
-    GraphMode = 1;
+    picture::g.GraphMode = 1;
     InitGraphics();
 }
 
 void SetUpGameScreen(game::State& game) {
     ClearDevice();
-    SetColourScheme(GraphDriver);
+    SetColourScheme(picture::g.GraphDriver);
     GetPalette(game.screen.DialogPalette);
     game.screen.PuzzlePalette = game.screen.DialogPalette;
     ResetGameState(game);
@@ -98,7 +100,7 @@ void GameMain(game::State& game) {
     game.screen.ShowTitles = true;
     ReadSwitches(game);
     pc::Randomize();
-    if (GraphDriver != EGA && GraphDriver != VGA) RefuseAdapter();
+    if (picture::g.GraphDriver != EGA && picture::g.GraphDriver != VGA) RefuseAdapter();
     EnterGraphics();
     if (game.screen.ShowTitles) ShowTitleScreens();
     SetUpGameScreen(game);
@@ -112,11 +114,11 @@ void GameMain(game::State& game) {
         if (game.play.PlayMode == TiledMode)
             playHandler = PlayTiled;
         else
-            playHandler = MousePresent ? PlayDragMouse : PlayDragKeys;
+            playHandler = input::g.MousePresent ? PlayDragMouse : PlayDragKeys;
         playHandler(game);
     }
 }
 
 GestureState CurrentGestureState(const game::State& game) {
-    return GestureState{WindowCarried, game.tiled.TiledWaitingForClick};
+    return GestureState{toolkit::g.WindowCarried, game.tiled.TiledWaitingForClick};
 }

@@ -25,6 +25,7 @@
 #include "toolkit/objects.h"
 #include "toolkit/poll.h"
 #include "toolkit/radiobar.h"
+#include "toolkit/state.h"
 
 namespace {
 
@@ -93,13 +94,14 @@ void PlaceMenuObjects(game::State& game) {
 }
 
 Command KeyCommand() {
-    if (LastKeyExtended) {
+    if (input::g.LastKeyExtended) {
         for (const MenuKey& k : kMenuKeys)
-            if (k.key == LastKey) return k.command;
+            if (k.key == input::g.LastKey) return k.command;
         return Command::None;
     }
-    const char typed = LastKey >= 'a' && LastKey <= 'z' ? static_cast<char>(LastKey - 'a' + 'A')
-                                                        : static_cast<char>(LastKey);
+    const char typed = input::g.LastKey >= 'a' && input::g.LastKey <= 'z'
+                           ? static_cast<char>(input::g.LastKey - 'a' + 'A')
+                           : static_cast<char>(input::g.LastKey);
     for (const MenuPart& part : kMenuParts)
         for (const char* c = part.letters; *c != '\0'; ++c)
             if (*c == typed) return part.command;
@@ -111,7 +113,7 @@ Command ClickedCommand(game::State& game, PushButton*& button) {
     for (size_t i = 0; i < kPartCount; ++i) {
         if (kMenuParts[i].caption == nullptr) continue;
         PushButton& candidate = *Menu(game).MenuButtons[i];
-        if (!candidate.Contains(MouseX, MouseY)) continue;
+        if (!candidate.Contains(input::g.MouseX, input::g.MouseY)) continue;
         button = &candidate;
         return kMenuParts[i].command;
     }
@@ -157,7 +159,7 @@ void ShowCommand(game::State& game) {
     Menu(game).MainDialog->Hide();
     ShowCompletedPuzzle(game);
     // The 480-line screen has no hidden page: the picture replaced the play view.
-    if (GraphMode == 2) {
+    if (picture::g.GraphMode == 2) {
         if (game.play.PlayMode == TiledMode || game.play.InBox)
             DrawBoxGrid(game);
         else
@@ -274,7 +276,7 @@ bool Carry(game::State& game, Command command, MenuRun& run) {
 
 void BuildMainMenu(game::State& game) {
     game::MenuObjects& menu = game.menu.emplace();
-    WindowCloseHandler = [&game] { QuitOnWindowClose(game); };
+    toolkit::g.WindowCloseHandler = [&game] { QuitOnWindowClose(game); };
     game.screen.ShowingHiddenPage = false;
     GWin& dialog = menu.MainDialog.emplace(int16_t{150}, int16_t{60}, int16_t{485}, int16_t{150}, int16_t{9});
     if (!dialog.HasStorage()) FatalError("Can't create dialog box");

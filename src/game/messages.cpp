@@ -27,7 +27,8 @@ void PlayModeHelp() {
 }
 
 std::string FitOnScreen(std::string text) {
-    while (!text.empty() && (MidX - TextWidth(text) / 2 - 10 < 0 || MidX + TextWidth(text) / 2 + 10 > MaxX))
+    while (!text.empty() && (picture::g.MidX - TextWidth(text) / 2 - 10 < 0 ||
+                             picture::g.MidX + TextWidth(text) / 2 + 10 > picture::g.MaxX))
         text.pop_back();
     return text;
 }
@@ -71,8 +72,9 @@ void ShowMessage(game::State& game, const std::string& message) {
     if (w < 24) w = 24;  // room for the title and the OK button
     {
         DialogColours colours(game);
-        GWin win(static_cast<int16_t>(MidX - w - 10), static_cast<int16_t>(MidY - 30),
-                 static_cast<int16_t>(MidX + w + 10), static_cast<int16_t>(MidY + 30), 10);
+        GWin win(static_cast<int16_t>(picture::g.MidX - w - 10), static_cast<int16_t>(picture::g.MidY - 30),
+                 static_cast<int16_t>(picture::g.MidX + w + 10), static_cast<int16_t>(picture::g.MidY + 30),
+                 10);
         if (win.HasStorage()) {
             win.OpenTitled("Info", kOwnColour);
             win.WriteBelowTitle(5, 5, text);
@@ -94,7 +96,7 @@ bool AskSave(game::State& game) {
 void ShowCompletedPuzzle(game::State& game) {
     HideMouse();
     SetAllPalette(game.screen.PuzzlePalette);
-    if (GraphMode == 1) {
+    if (picture::g.GraphMode == 1) {
         SetVisualPage(1);  // the hidden page keeps the intact picture
         game.screen.ShowingHiddenPage = true;
     } else {
@@ -103,7 +105,7 @@ void ShowCompletedPuzzle(game::State& game) {
     bool left = false, right = false, key = false;
     PollEvent(left, right, key, true);
     if (!key) WaitMouseRelease(3);
-    if (GraphMode == 1) {
+    if (picture::g.GraphMode == 1) {
         SetVisualPage(0);
         game.screen.ShowingHiddenPage = false;
     }

@@ -58,22 +58,22 @@ public:
         for (int k = 0; k < 4; ++k) std::memcpy(Plane(k), pc::Plane(k), pc::kPlaneSize);
         for (int i = 0; i < 16; ++i) registers_[i] = pc::PaletteRegister(i);
         GetPalette(libraryPalette_);
-        picturePalette_ = PicturePalette;
-        driver_ = GraphDriver;
-        mode_ = GraphMode;
+        picturePalette_ = picture::g.PicturePalette;
+        driver_ = picture::g.GraphDriver;
+        mode_ = picture::g.GraphMode;
     }
 
     void Restore() {
-        if (GraphMode != mode_) {
-            GraphDriver = driver_;
-            GraphMode = mode_;
+        if (picture::g.GraphMode != mode_) {
+            picture::g.GraphDriver = driver_;
+            picture::g.GraphMode = mode_;
             InitGraphics();
         }
         for (int k = 0; k < 4; ++k) std::memcpy(pc::Plane(k), Plane(k), pc::kPlaneSize);
         pc::DisplayChanged();
         SetAllPalette(libraryPalette_);
         for (int i = 0; i < 16; ++i) SetPaletteRegister(static_cast<uint8_t>(i), registers_[i]);
-        PicturePalette = picturePalette_;
+        picture::g.PicturePalette = picturePalette_;
     }
 
 private:
@@ -130,7 +130,7 @@ bool AskResume(game::State& game) {
 }  // namespace
 
 void SetGrid(game::State& game, int16_t level) {
-    GridShape s = ShapeFor(level, GraphMode);
+    GridShape s = ShapeFor(level, picture::g.GraphMode);
     game::Puzzle& puzzle = game.puzzle;
     puzzle.GridColumns = s.columns;
     puzzle.GridRows = s.rows;
@@ -255,7 +255,7 @@ void ReleasePieceImages(game::State& game) {
 
 bool BuildPuzzle(game::State& game, int16_t level, int16_t playMode, const SavedPuzzleRecord* resumed) {
     game::Puzzle& puzzle = game.puzzle;
-    GridShape shape = ShapeFor(level, GraphMode);
+    GridShape shape = ShapeFor(level, picture::g.GraphMode);
     uint32_t imageSize = ImageSize(1, 1, shape.width, shape.height);
     uint16_t size = imageSize <= pc::kMaxBlock ? static_cast<uint16_t>(imageSize) : 0;
 
@@ -314,10 +314,11 @@ bool LoadPuzzleFrom(game::State& game, std::string picture, const std::string& b
     ClearDevice();
     LoadPicture(picture);
     ShowMouse();
-    if (!PictureLoaded) {
+    if (!picture::g.PictureLoaded) {
         snapshot.Restore();
-        if (PictureError == PictureHeaderRefused) ShowMessage(game, "Not a 16-color EGA/VGA PCX image");
-        if (PictureError == PictureNeedsVga)
+        if (picture::g.PictureError == PictureHeaderRefused)
+            ShowMessage(game, "Not a 16-color EGA/VGA PCX image");
+        if (picture::g.PictureError == PictureNeedsVga)
             ShowMessage(game, "This picture is 480 lines high: it needs a VGA.");
         return false;
     }

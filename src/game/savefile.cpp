@@ -263,7 +263,7 @@ bool ReadSavedPuzzle(const std::string& baseName, SavedPuzzleRecord& record) {
     if (!ok) return false;
     SavedPuzzleRecord read;
     DecodeSavedPuzzle(bytes, read);
-    if (!SavedPuzzleConsistent(read, GraphMode)) return false;
+    if (!SavedPuzzleConsistent(read, picture::g.GraphMode)) return false;
     record = read;
     return true;
 }

@@ -2,6 +2,7 @@
 #include "game/state.h"
 
 #include "toolkit/poll.h"
+#include "toolkit/state.h"
 
 namespace game {
 
@@ -9,7 +10,7 @@ void State::GiveBack() {
     puzzle.PieceImages.Free();
     if (menu) {
         menu.reset();
-        WindowCloseHandler = nullptr;
+        toolkit::g.WindowCloseHandler = nullptr;
     }
 }
 

@@ -40,7 +40,7 @@ bool AtHome(const game::State& game, const Cell& c) {
 
 void StartAfresh(game::State& game) {
     game::Tiled& tiled = game.tiled;
-    if (MousePresent) {
+    if (input::g.MousePresent) {
         int16_t x = 0, y = 0;
         GetMousePos(x, y);
         tiled.cursor = CellUnderPointer(game, x, y);
@@ -86,7 +86,7 @@ namespace {
 // The frame goes to the cell under the pointer as the mouse driver last reported it.
 void FrameToPointer(game::State& game) {
     Cell& cursor = game.tiled.cursor;
-    const Cell under = CellUnderPointer(game, MouseX, MouseY);
+    const Cell under = CellUnderPointer(game, input::g.MouseX, input::g.MouseY);
     if (!(under == cursor)) {
         Frame(game, cursor);
         cursor = under;
@@ -106,7 +106,7 @@ void WaitFollowingPointer(game::State& game, bool& left, bool& right, bool& key)
     for (;;) {
         PollEvent(left, right, key, false);
         if (left || right || key) return;
-        if (MousePresent && game.tiled.seen.Moved()) FrameToPointer(game);
+        if (input::g.MousePresent && game.tiled.seen.Moved()) FrameToPointer(game);
     }
 }
 
@@ -137,9 +137,9 @@ constexpr TiledKey kTiledKeys[] = {
 
 // The key just read as a command; typed letters mean nothing here.
 TiledCommand KeyCommand() {
-    if (!LastKeyExtended) return TiledCommand::None;
+    if (!input::g.LastKeyExtended) return TiledCommand::None;
     for (const TiledKey& k : kTiledKeys)
-        if (k.key == LastKey) return k.command;
+        if (k.key == input::g.LastKey) return k.command;
     return TiledCommand::None;
 }
 
@@ -156,7 +156,7 @@ bool Carry(game::State& game, TiledCommand command) {
         case TiledCommand::None:
             break;
         case TiledCommand::Step: {
-            const Cell next = ArrowStep(game, game.tiled.cursor, LastKey);
+            const Cell next = ArrowStep(game, game.tiled.cursor, input::g.LastKey);
             if (game.puzzle.PuzzleLoaded && next.column >= 1 && next.row >= 1) game.tiled.cursor = next;
             break;
         }

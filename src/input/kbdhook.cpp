@@ -6,12 +6,9 @@
 
 #include "platform/interrupts.h"
 
-bool EnhancedKeyboard = false;
-pc::Vector SavedInt09, SavedInt16;
+using input::g;
 
 namespace {
-
-pc::ExitHandler previousExit = nullptr;
 
 constexpr uint8_t kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04, kAlt = 0x08;
 constexpr uint8_t kNumLock = 0x20;
@@ -77,7 +74,7 @@ uint16_t HookCode() {
 }
 
 void Int16(pc::Regs& r) {
-    pc::CallVector(SavedInt16, r);
+    pc::CallVector(g.SavedInt16, r);
 }
 
 // Grey cursor keys (E0h with a scan code) read like their keypad twins.
@@ -86,9 +83,9 @@ void GreyToPlain(pc::Regs& r) {
 }
 
 void RestoreHooks() {
-    pc::ExitProc = previousExit;
-    pc::SetVector(pc::kIntKeyboard, SavedInt09);
-    pc::SetVector(pc::kIntKeyboardService, SavedInt16);
+    pc::ExitProc = g.previousExit;
+    pc::SetVector(pc::kIntKeyboard, g.SavedInt09);
+    pc::SetVector(pc::kIntKeyboardService, g.SavedInt16);
 }
 
 }  // namespace
@@ -96,14 +93,14 @@ void RestoreHooks() {
 void KeyboardInterruptHook(pc::Regs& regs) {
     const uint16_t code = HookCode();
     if (code == 0) {
-        pc::CallVector(SavedInt09, regs);
+        pc::CallVector(g.SavedInt09, regs);
         return;
     }
     Deliver(code);
 }
 
 void KeyboardServiceHook(pc::Regs& regs) {
-    if (!EnhancedKeyboard) {
+    if (!g.EnhancedKeyboard) {
         Int16(regs);
         return;
     }
@@ -127,7 +124,7 @@ void KeyboardServiceHook(pc::Regs& regs) {
 void StartKeyboardHooks() {
     // Function 05h stores FFFFh; an enhanced BIOS shows it to function 11h and gives it
     // back through 10h.
-    EnhancedKeyboard = false;
+    g.EnhancedKeyboard = false;
     pc::Regs r;
     r.ax = pc::AhAl(pc::keyboard::kStore);
     r.cx = 0xFFFF;
@@ -139,12 +136,12 @@ void StartKeyboardHooks() {
         r = pc::Regs{};
         r.ax = pc::AhAl(pc::keyboard::kReadExtended);
         pc::Intr(pc::kIntKeyboardService, r);
-        EnhancedKeyboard = true;
+        g.EnhancedKeyboard = true;
     }
-    SavedInt09 = pc::GetVector(pc::kIntKeyboard);
-    SavedInt16 = pc::GetVector(pc::kIntKeyboardService);
+    g.SavedInt09 = pc::GetVector(pc::kIntKeyboard);
+    g.SavedInt16 = pc::GetVector(pc::kIntKeyboardService);
     pc::SetVector(pc::kIntKeyboard, pc::Vector{&KeyboardInterruptHook});
     pc::SetVector(pc::kIntKeyboardService, pc::Vector{&KeyboardServiceHook});
-    previousExit = pc::ExitProc;
+    g.previousExit = pc::ExitProc;
     pc::ExitProc = &RestoreHooks;
 }

@@ -5,10 +5,7 @@
 #include "platform/interrupts.h"
 #include "platform/machine.h"
 
-uint8_t PendingScanCode = 0;
-uint8_t LastKey = 0;
-bool LastKeyExtended = false;
-uint16_t LoopsPerMs = 55;
+using input::g;
 
 namespace {
 
@@ -33,23 +30,23 @@ uint16_t BiosReadKey() {
 }  // namespace
 
 void StartKeyboard() {
-    PendingScanCode = 0;
-    LastKey = 0;
-    LastKeyExtended = false;
+    g.PendingScanCode = 0;
+    g.LastKey = 0;
+    g.LastKeyExtended = false;
     // How many one-millisecond runs fit in one tick. A run is a wait on the machine's clock,
     // not a counted CPU loop, so there is nothing to measure: a tick is 54.9 ms on every
     // machine. Timing two tick changes only held the start up by 55 to 110 ms.
-    LoopsPerMs = static_cast<uint16_t>(kMsPerTick + 0.5);
+    g.LoopsPerMs = static_cast<uint16_t>(kMsPerTick + 0.5);
 }
 
 bool KeyReady() {
-    return PendingScanCode != 0 || BiosKeyWaiting();
+    return g.PendingScanCode != 0 || BiosKeyWaiting();
 }
 
 uint8_t GetKey() {
-    if (PendingScanCode != 0) {
-        const uint8_t scan = PendingScanCode;
-        PendingScanCode = 0;
+    if (g.PendingScanCode != 0) {
+        const uint8_t scan = g.PendingScanCode;
+        g.PendingScanCode = 0;
         return scan;
     }
     while (!BiosKeyWaiting()) {
@@ -57,7 +54,7 @@ uint8_t GetKey() {
     const uint16_t code = BiosReadKey();
     if (code == 0x0000) return 3;  // the BIOS's mark for Ctrl+Break
     const uint8_t ch = static_cast<uint8_t>(code & 0xFF);
-    if (ch == 0) PendingScanCode = static_cast<uint8_t>(code >> 8);
+    if (ch == 0) g.PendingScanCode = static_cast<uint8_t>(code >> 8);
     return ch;
 }
 
@@ -75,23 +72,23 @@ void GetKeyEx(uint8_t& key, bool& extended) {
 }
 
 void GetKeyToLast() {
-    LastKey = GetKey();
-    if (LastKey == 0) {
-        LastKey = GetKey();
-        LastKeyExtended = true;
+    g.LastKey = GetKey();
+    if (g.LastKey == 0) {
+        g.LastKey = GetKey();
+        g.LastKeyExtended = true;
     }
 }
 
 void WaitKeyOrClick(uint16_t seconds) {
-    LastKey = 0;
-    LastKeyExtended = false;
+    g.LastKey = 0;
+    g.LastKeyExtended = false;
     // The integer part of seconds x 18.2, in whole numbers.
     const int32_t wait = static_cast<int32_t>(seconds) * 182 / 10;
     const int32_t start = BiosTicks();
     bool keyEnded = false;
     for (;;) {
         bool left = false, right = false;
-        if (MousePresent) GetMouseButtons(left, right);
+        if (g.MousePresent) GetMouseButtons(left, right);
         if (KeyReady()) {
             keyEnded = true;
             break;

@@ -3,10 +3,7 @@
 
 #include <cstdint>
 
-extern uint8_t PendingScanCode;  // scan code of an extended key whose leading 0 was given
-extern uint8_t LastKey;          // a character, or a scan code when LastKeyExtended
-extern bool LastKeyExtended;
-extern uint16_t LoopsPerMs;  // the delay calibration's figure (waits go to the clock)
+#include "input/state.h"  // LastKey, LastKeyExtended, ... are fields of input::g
 
 // Calibrates the delay figure against the tick count.
 void StartKeyboard();

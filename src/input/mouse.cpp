@@ -8,25 +8,9 @@
 #include "platform/interrupts.h"
 #include "platform/machine.h"
 
-bool MousePresent = false;
-int16_t MouseX = -1, MouseY = -1;
-uint8_t MouseVideoMode = 3;
-uint16_t CurrentCursorShape = 1;
+using input::g;
 
 namespace {
-
-// Stacks, index 1..10 as the callers pair them; the guards keep a push beyond 10 or a pop
-// of an empty stack from touching anything.
-std::array<uint16_t, kMouseStackDepth> shapeStack{};
-int shapeDepth = 0;
-struct SavedPos {
-    int16_t x, y;
-};
-std::array<SavedPos, kMouseStackDepth> posStack{};
-int posDepth = 0;
-
-MouseWindowRect mouseWindow{};
-bool mouseWindowSet = false;
 
 // Shapes drawn as 16 rows of 16 characters: '.' leaves the screen, 'X' black, 'o' white,
 // '~' inverts what is beneath. Short rows and missing rows are transparent.
@@ -65,16 +49,16 @@ bool TextMode(uint8_t mode) {
 
 // Driver coordinates to the program's: text cells from 1, half x in mode 13h, else pixels.
 void Convert(int16_t& x, int16_t& y) {
-    if (TextMode(MouseVideoMode)) {
+    if (TextMode(g.MouseVideoMode)) {
         x = static_cast<int16_t>(x / 8 + 1);
         y = static_cast<int16_t>(y / 8 + 1);
-    } else if (MouseVideoMode == 0x13) {
+    } else if (g.MouseVideoMode == 0x13) {
         x = static_cast<int16_t>(x / 2);
     }
 }
 
 int16_t ScaleX(int16_t x) {
-    return MouseVideoMode == 0x13 ? static_cast<int16_t>(x * 2) : x;
+    return g.MouseVideoMode == 0x13 ? static_cast<int16_t>(x * 2) : x;
 }
 
 // INT 33h function 03h: position and buttons; the position is kept in MouseX, MouseY only
@@ -86,15 +70,15 @@ uint16_t ReadState(bool store = true) {
     if (store) {
         int16_t x = static_cast<int16_t>(r.cx), y = static_cast<int16_t>(r.dx);
         Convert(x, y);
-        MouseX = x;
-        MouseY = y;
+        g.MouseX = x;
+        g.MouseY = y;
     }
     return r.bx;
 }
 
 void NoMousePosition() {
-    MouseX = -1;
-    MouseY = -1;
+    g.MouseX = -1;
+    g.MouseY = -1;
 }
 
 }  // namespace
@@ -222,42 +206,42 @@ bool DetectMouse() {
 }
 
 void StartMouse() {
-    MousePresent = DetectMouse();
-    shapeDepth = 0;
-    posDepth = 0;
-    mouseWindowSet = false;  // the reset gave the driver its own limits
-    CurrentCursorShape = 1;
-    MouseX = -1;
-    MouseY = -1;
+    g.MousePresent = DetectMouse();
+    g.shapeDepth = 0;
+    g.posDepth = 0;
+    g.mouseWindowSet = false;  // the reset gave the driver its own limits
+    g.CurrentCursorShape = 1;
+    g.MouseX = -1;
+    g.MouseY = -1;
     NoteVideoMode();
 }
 
 void ShowMouse() {
-    if (!MousePresent) return;
+    if (!g.MousePresent) return;
     pc::Regs r;
     r.ax = pc::mouse::kShow;
     pc::Intr(pc::kIntMouse, r);
 }
 
 void HideMouse() {
-    if (!MousePresent) return;
+    if (!g.MousePresent) return;
     pc::Regs r;
     r.ax = pc::mouse::kHide;
     pc::Intr(pc::kIntMouse, r);
 }
 
 void GetMousePos(int16_t& x, int16_t& y) {
-    if (MousePresent) {
+    if (g.MousePresent) {
         ReadState();
     } else {
         NoMousePosition();
     }
-    x = MouseX;
-    y = MouseY;
+    x = g.MouseX;
+    y = g.MouseY;
 }
 
 void GetMouseButtons(bool& left, bool& right) {
-    if (!MousePresent) {
+    if (!g.MousePresent) {
         left = right = false;
         NoMousePosition();
         return;
@@ -268,19 +252,19 @@ void GetMouseButtons(bool& left, bool& right) {
 }
 
 bool RightButtonDown() {
-    if (!MousePresent) return false;
+    if (!g.MousePresent) return false;
     return (ReadState() & 2) != 0;
 }
 
 void WaitMouseRelease(uint16_t mask) {
-    if (!MousePresent) return;
+    if (!g.MousePresent) return;
     // MouseX, MouseY keep the place where the button went down: the click is judged there.
     while ((ReadState(false) & mask) != 0) {
     }
 }
 
 void SetMousePos(int16_t x, int16_t y) {
-    if (!MousePresent) return;
+    if (!g.MousePresent) return;
     pc::Regs r;
     r.ax = pc::mouse::kSetPosition;
     r.cx = static_cast<uint16_t>(ScaleX(x));
@@ -289,9 +273,9 @@ void SetMousePos(int16_t x, int16_t y) {
 }
 
 void SetMouseWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    if (!MousePresent) return;
-    mouseWindow = {x1, y1, x2, y2};
-    mouseWindowSet = true;
+    if (!g.MousePresent) return;
+    g.mouseWindow = {x1, y1, x2, y2};
+    g.mouseWindowSet = true;
     pc::Regs r;
     r.ax = pc::mouse::kHorizontalLimits;
     r.cx = static_cast<uint16_t>(ScaleX(x1));
@@ -305,63 +289,62 @@ void SetMouseWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 bool CurrentMouseWindow(MouseWindowRect& limits) {
-    if (!mouseWindowSet) return false;
-    limits = mouseWindow;
+    if (!g.mouseWindowSet) return false;
+    limits = g.mouseWindow;
     return true;
 }
 
 void SetCursorShape(uint16_t n) {
-    if (!MousePresent || n < 1 || n > kCursorShapeCount) return;
+    if (!g.MousePresent || n < 1 || n > kCursorShapeCount) return;
     // The driver gets a copy: it may keep the pointer while the table stays constant.
-    static uint16_t block[32];
     const CursorShapeType& s = CursorShapes[n - 1];
     for (int i = 0; i < 16; ++i) {
-        block[i] = s.screenMask[i];
-        block[16 + i] = s.cursorMask[i];
+        g.shapeBlock[i] = s.screenMask[i];
+        g.shapeBlock[16 + i] = s.cursorMask[i];
     }
     pc::Regs r;
     r.ax = pc::mouse::kGraphicsPointer;
     r.bx = static_cast<uint16_t>(ScaleX(s.hotX));
     r.cx = static_cast<uint16_t>(s.hotY);
-    r.ptr = block;
+    r.ptr = g.shapeBlock;
     pc::Intr(pc::kIntMouse, r);
-    CurrentCursorShape = n;
+    g.CurrentCursorShape = n;
 }
 
 void PushCursorShape() {
-    if (!MousePresent || shapeDepth >= kMouseStackDepth) return;
-    shapeStack[static_cast<size_t>(shapeDepth++)] = CurrentCursorShape;
+    if (!g.MousePresent || g.shapeDepth >= kMouseStackDepth) return;
+    g.shapeStack[static_cast<size_t>(g.shapeDepth++)] = g.CurrentCursorShape;
 }
 
 void PopCursorShape() {
-    if (!MousePresent || shapeDepth <= 0) return;
-    SetCursorShape(shapeStack[static_cast<size_t>(--shapeDepth)]);
+    if (!g.MousePresent || g.shapeDepth <= 0) return;
+    SetCursorShape(g.shapeStack[static_cast<size_t>(--g.shapeDepth)]);
 }
 
 void PushMousePos() {
-    if (!MousePresent || posDepth >= kMouseStackDepth) return;
-    posStack[static_cast<size_t>(posDepth++)] = SavedPos{MouseX, MouseY};
+    if (!g.MousePresent || g.posDepth >= kMouseStackDepth) return;
+    g.posStack[static_cast<size_t>(g.posDepth++)] = input::SavedPos{g.MouseX, g.MouseY};
 }
 
 void PopMousePos() {
-    if (!MousePresent || posDepth <= 0) return;
-    const SavedPos p = posStack[static_cast<size_t>(--posDepth)];
-    MouseX = p.x;
-    MouseY = p.y;
+    if (!g.MousePresent || g.posDepth <= 0) return;
+    const input::SavedPos p = g.posStack[static_cast<size_t>(--g.posDepth)];
+    g.MouseX = p.x;
+    g.MouseY = p.y;
     SetMousePos(p.x, p.y);
 }
 
 int MouseShapeStackDepth() {
-    return shapeDepth;
+    return g.shapeDepth;
 }
 int MousePosStackDepth() {
-    return posDepth;
+    return g.posDepth;
 }
 
 void DisableMouse() {
-    MousePresent = false;
+    g.MousePresent = false;
 }
 
 void NoteVideoMode() {
-    MouseVideoMode = BiosVideoMode();
+    g.MouseVideoMode = BiosVideoMode();
 }

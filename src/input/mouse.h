@@ -3,23 +3,19 @@
 
 #include <cstdint>
 
-// Module state, read directly by the toolkit and the game.
-extern bool MousePresent;            // false without a driver and after DisableMouse
-extern int16_t MouseX, MouseY;       // the position read last; -1, -1 when a read finds no mouse
-extern uint8_t MouseVideoMode;       // BIOS video mode that decides the coordinate conversion
-extern uint16_t CurrentCursorShape;  // the shape number set last
+#include "input/state.h"  // MousePresent, MouseX, MouseY, ... are fields of input::g
 
 // Where the pointer stood at the last look. A bar or frame that follows the pointer follows it
 // only when it has moved, so that a pointer lying still does not undo the arrow keys.
 struct PointerWatch {
     int16_t x = -1, y = -1;
     void Mark() {
-        x = MouseX;
-        y = MouseY;
+        x = input::g.MouseX;
+        y = input::g.MouseY;
     }
     // Whether the pointer stands elsewhere than at the last look; looks again.
     bool Moved() {
-        const bool moved = MouseX != x || MouseY != y;
+        const bool moved = input::g.MouseX != x || input::g.MouseY != y;
         Mark();
         return moved;
     }
@@ -35,9 +31,6 @@ struct CursorShapeType {
 constexpr int kCursorShapeCount = 26;
 // Shapes 1..26 at index 0..25; shape 1 is the arrow.
 extern const CursorShapeType CursorShapes[kCursorShapeCount];
-
-// Depth of the shape and position stacks.
-constexpr int kMouseStackDepth = 10;
 
 // Detects the driver, empties both stacks, shape 1 noted (not set), notes the video mode.
 void StartMouse();
@@ -56,9 +49,6 @@ void SetMousePos(int16_t x, int16_t y);
 void SetMouseWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // The limits SetMouseWindow set last (the driver cannot be asked), for whoever must put them
 // back after a window of its own; false before any were set.
-struct MouseWindowRect {
-    int16_t x1, y1, x2, y2;
-};
 bool CurrentMouseWindow(MouseWindowRect& limits);
 // n from 1 to 26; any other number is ignored.
 void SetCursorShape(uint16_t n);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "picture/font8x8.h"
 #include "picture/graph.h"
@@ -237,119 +238,141 @@ void Bar(int x1, int y1, int x2, int y2) {
 namespace {
 
 using LineBits = uint8_t[kBytesPerLine];
-LineBits fillable[kMaxLines];  // not the border colour
-LineBits visited[kMaxLines];   // in the region found so far
-bool rowReady[kMaxLines];      // the two lines above are set up for this fill
-Target fillTarget;
-int fillBorder = 0;
 
 struct SeedSpan {
     int16_t y, xl, xr;
 };
 constexpr int kStackSize = 4096;
-SeedSpan stack[kStackSize];
-int stackTop = 0;
-bool overflowed = false;
 
-inline bool Test(const LineBits& bits, int x) {
-    return (bits[x >> 3] & (0x80 >> (x & 7))) != 0;
-}
-inline void Set(LineBits& bits, int x) {
-    bits[x >> 3] = static_cast<uint8_t>(bits[x >> 3] | (0x80 >> (x & 7)));
-}
-// Lines are looked at only when the search reaches them, so a small fill costs little.
-void PrepareRow(int y) {
-    for (int i = 0; i < kBytesPerLine; ++i) {
-        uint8_t same = 0xFF;
+// One fill's search: what it has found, its stack of spans still to look around, and which
+// lines it has looked at. About 100 KB, so a fill keeps it on the heap, not the call stack.
+class FillSearch {
+public:
+    FillSearch(const Target& t, int border) : target_(t), border_(border & 15) {}
+
+    // Finds the region through (x, y); false when (x, y) is the border colour: nothing to fill.
+    bool Search(int x, int y) {
+        if (!Free(x, y)) return false;
+        TakeSpan(x, y);
+        Drain();
+        while (overflowed_) {
+            overflowed_ = false;
+            if (!Sweep()) break;
+        }
+        return true;
+    }
+
+    // The region's pixels of line `row`, byte by byte; null for a line the search never reached.
+    const uint8_t* Marked(int row) const { return rowReady_[row] ? visited_[row] : nullptr; }
+
+private:
+    static bool Test(const LineBits& bits, int x) { return (bits[x >> 3] & (0x80 >> (x & 7))) != 0; }
+    static void Set(LineBits& bits, int x) {
+        bits[x >> 3] = static_cast<uint8_t>(bits[x >> 3] | (0x80 >> (x & 7)));
+    }
+
+    // Lines are looked at only when the search reaches them, so a small fill costs little.
+    void PrepareRow(int y) {
+        // Read into locals once: the byte stores below could otherwise alias the members.
+        const uint8_t* planeRow[kPlanes];
+        uint8_t flip[kPlanes];  // turns the plane's bits into "same as the border's bit"
         for (int k = 0; k < kPlanes; ++k) {
-            const uint8_t b = fillTarget.Row(k, y)[i];
-            same = static_cast<uint8_t>(same & (ColourBit(fillBorder, k) ? b : ~b));
+            planeRow[k] = target_.Row(k, y);
+            flip[k] = ColourBit(border_, k) ? 0x00 : 0xFF;
         }
-        fillable[y][i] = static_cast<uint8_t>(~same);
-        visited[y][i] = 0;
-    }
-    rowReady[y] = true;
-}
-inline bool Free(int x, int y) {
-    if (!rowReady[y]) PrepareRow(y);
-    return Test(fillable[y], x) && !Test(visited[y], x);
-}
-
-// Takes in the whole run of free pixels through (x, y), marks it and stacks it for its
-// neighbours. A full stack drops the span; a later sweep finds its neighbours instead.
-void TakeSpan(int x, int y) {
-    int xl = x, xr = x;
-    while (xl > 0 && Free(xl - 1, y)) --xl;
-    while (xr < kScreenWidth - 1 && Free(xr + 1, y)) ++xr;
-    for (int i = xl; i <= xr; ++i) Set(visited[y], i);
-    if (stackTop == kStackSize) {
-        overflowed = true;
-        return;
-    }
-    stack[stackTop++] = SeedSpan{static_cast<int16_t>(y), static_cast<int16_t>(xl), static_cast<int16_t>(xr)};
-}
-
-void Drain() {
-    while (stackTop > 0) {
-        const SeedSpan s = stack[--stackTop];
-        for (int ny : {s.y - 1, s.y + 1}) {
-            if (ny < 0 || ny >= g.height) continue;
-            for (int x = s.xl; x <= s.xr; ++x)
-                if (Free(x, ny)) TakeSpan(x, ny);
-        }
-    }
-}
-
-// After a stack overflow: any free pixel above or below a marked one starts a new span.
-bool Sweep() {
-    for (int y = 0; y < g.height; ++y)
-        if (!rowReady[y]) PrepareRow(y);
-    bool found = false;
-    for (int y = 0; y < g.height; ++y) {
+        uint8_t* fillable = fillable_[y];
         for (int i = 0; i < kBytesPerLine; ++i) {
-            uint8_t near = 0;
-            if (y > 0) near = static_cast<uint8_t>(near | visited[y - 1][i]);
-            if (y + 1 < g.height) near = static_cast<uint8_t>(near | visited[y + 1][i]);
-            uint8_t cand = static_cast<uint8_t>(near & fillable[y][i] & ~visited[y][i]);
-            while (cand != 0) {
-                const int bit = __builtin_clz(static_cast<unsigned>(cand)) - 24;
-                const int x = i * 8 + bit;
-                if (Free(x, y)) {
-                    TakeSpan(x, y);
-                    Drain();
-                    found = true;
-                }
-                cand = static_cast<uint8_t>(cand & ~(0x80 >> bit) & fillable[y][i] & ~visited[y][i]);
+            uint8_t same = 0xFF;
+            for (int k = 0; k < kPlanes; ++k) same = static_cast<uint8_t>(same & (planeRow[k][i] ^ flip[k]));
+            fillable[i] = static_cast<uint8_t>(~same);
+        }
+        std::memset(visited_[y], 0, kBytesPerLine);
+        rowReady_[y] = true;
+    }
+    bool Free(int x, int y) {
+        if (!rowReady_[y]) PrepareRow(y);
+        return Test(fillable_[y], x) && !Test(visited_[y], x);
+    }
+
+    // Takes in the whole run of free pixels through (x, y), marks it and stacks it for its
+    // neighbours. A full stack drops the span; a later sweep finds its neighbours instead.
+    void TakeSpan(int x, int y) {
+        int xl = x, xr = x;
+        while (xl > 0 && Free(xl - 1, y)) --xl;
+        while (xr < kScreenWidth - 1 && Free(xr + 1, y)) ++xr;
+        for (int i = xl; i <= xr; ++i) Set(visited_[y], i);
+        if (stackTop_ == kStackSize) {
+            overflowed_ = true;
+            return;
+        }
+        stack_[stackTop_++] =
+            SeedSpan{static_cast<int16_t>(y), static_cast<int16_t>(xl), static_cast<int16_t>(xr)};
+    }
+
+    void Drain() {
+        while (stackTop_ > 0) {
+            const SeedSpan s = stack_[--stackTop_];
+            for (int ny : {s.y - 1, s.y + 1}) {
+                if (ny < 0 || ny >= g.height) continue;
+                for (int x = s.xl; x <= s.xr; ++x)
+                    if (Free(x, ny)) TakeSpan(x, ny);
             }
         }
     }
-    return found;
-}
+
+    // After a stack overflow: any free pixel above or below a marked one starts a new span.
+    bool Sweep() {
+        for (int y = 0; y < g.height; ++y)
+            if (!rowReady_[y]) PrepareRow(y);
+        bool found = false;
+        for (int y = 0; y < g.height; ++y) {
+            for (int i = 0; i < kBytesPerLine; ++i) {
+                uint8_t near = 0;
+                if (y > 0) near = static_cast<uint8_t>(near | visited_[y - 1][i]);
+                if (y + 1 < g.height) near = static_cast<uint8_t>(near | visited_[y + 1][i]);
+                uint8_t cand = static_cast<uint8_t>(near & fillable_[y][i] & ~visited_[y][i]);
+                while (cand != 0) {
+                    const int bit = __builtin_clz(static_cast<unsigned>(cand)) - 24;
+                    const int x = i * 8 + bit;
+                    if (Free(x, y)) {
+                        TakeSpan(x, y);
+                        Drain();
+                        found = true;
+                    }
+                    cand = static_cast<uint8_t>(cand & ~(0x80 >> bit) & fillable_[y][i] & ~visited_[y][i]);
+                }
+            }
+        }
+        return found;
+    }
+
+    const Target target_;
+    const int border_;
+    // A line's bits are set up (and read) only once rowReady_ says so: no need to clear them.
+    LineBits fillable_[kMaxLines];  // not the border colour
+    LineBits visited_[kMaxLines];   // in the region found so far
+    bool rowReady_[kMaxLines] = {};
+    SeedSpan stack_[kStackSize];
+    int stackTop_ = 0;
+    bool overflowed_ = false;
+};
 
 }  // namespace
 
 void FloodFill(int x, int y, int border) {
     if (!graphlib::Ready() || !graphlib::OnScreen(x, y)) return;
     const Target t = graphlib::ActiveTarget();
-    fillTarget = t;
-    fillBorder = border & 15;
-    std::memset(rowReady, 0, sizeof rowReady);
-    if (!Free(x, y)) return;
-    stackTop = 0;
-    overflowed = false;
-    TakeSpan(x, y);
-    Drain();
-    while (overflowed) {
-        overflowed = false;
-        if (!Sweep()) break;
-    }
+    // The constructor clears only what it must: each line's bits are set up as it is reached.
+    const auto search = std::make_unique<FillSearch>(t, border);
+    if (!search->Search(x, y)) return;
     // The region is known before anything is painted, so no fill pattern can confuse the search.
     uint8_t rows[8];
     FillRows(rows);
     for (int row = 0; row < g.height; ++row) {
-        if (!rowReady[row]) continue;
+        const uint8_t* marked = search->Marked(row);
+        if (marked == nullptr) continue;
         for (int i = 0; i < kBytesPerLine; ++i) {
-            const uint8_t m = visited[row][i];
+            const uint8_t m = marked[i];
             if (m == 0) continue;
             uint8_t fill[kPlanes];
             PatternBits(rows[row & 7], g.fillColour, fill);

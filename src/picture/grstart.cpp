@@ -7,15 +7,9 @@
 #include "picture/graph.h"
 #include "platform/machine.h"
 
-int16_t GraphDriver = 0;
-int16_t GraphMode = 0;
-int16_t DetectedDriver = 0;
-uint8_t StartVideoMode = 3;
-int16_t MaxX = 0, MaxY = 0, MidX = 0, MidY = 0, MaxColor = 0;
+using picture::g;
 
 namespace {
-
-pc::ExitHandler savedExit = nullptr;
 
 // Stands for the EGA/VGA driver linked into the program: nothing is read from a file.
 constexpr char kEgaVgaDriver[] = "EGAVGA";
@@ -34,7 +28,7 @@ bool IsTextMode(uint8_t mode) {
 }
 
 void GraphicsExit() {
-    pc::ExitProc = savedExit;
+    pc::ExitProc = g.savedExit;
     LeaveGraphics();
     // A run-time error nobody reported yet: say so, then clear it so that it is said once.
     if (pc::ErrorAddr.set) {
@@ -48,10 +42,10 @@ void GraphicsExit() {
 }  // namespace
 
 void StartGraphicsStartup() {
-    DetectGraph(GraphDriver, GraphMode);
-    DetectedDriver = GraphDriver;
-    StartVideoMode = BiosVideoMode();
-    savedExit = pc::ExitProc;
+    DetectGraph(g.GraphDriver, g.GraphMode);
+    g.DetectedDriver = g.GraphDriver;
+    g.StartVideoMode = BiosVideoMode();
+    g.savedExit = pc::ExitProc;
     pc::ExitProc = GraphicsExit;
 }
 
@@ -60,7 +54,7 @@ int16_t RegisterDriver() {
 }
 
 void InitGraphics() {
-    InitGraph(GraphDriver, GraphMode, "");
+    InitGraph(g.GraphDriver, g.GraphMode, "");
     int16_t result = GraphResult();
     if (result != grOk) {
         // Back to text first: a mode set at exit would clear the report from the screen.
@@ -71,14 +65,14 @@ void InitGraphics() {
     }
     SetVisualPage(0);
     SetActivePage(0);
-    MaxX = static_cast<int16_t>(GetMaxX());
-    MaxY = static_cast<int16_t>(GetMaxY());
-    MidX = static_cast<int16_t>(MaxX / 2);
-    MidY = static_cast<int16_t>(MaxY / 2);
-    MaxColor = static_cast<int16_t>(GetMaxColor());
-    if (MousePresent) {
+    g.MaxX = static_cast<int16_t>(GetMaxX());
+    g.MaxY = static_cast<int16_t>(GetMaxY());
+    g.MidX = static_cast<int16_t>(g.MaxX / 2);
+    g.MidY = static_cast<int16_t>(g.MaxY / 2);
+    g.MaxColor = static_cast<int16_t>(GetMaxColor());
+    if (input::g.MousePresent) {
         NoteVideoMode();
-        SetMouseWindow(0, 0, MaxX, MaxY);
+        SetMouseWindow(0, 0, g.MaxX, g.MaxY);
     }
 }
 
@@ -86,15 +80,15 @@ void LeaveGraphics() {
     if (IsTextMode(BiosVideoMode())) return;
     CloseGraph();
     pc::Regs r;
-    r.ax = StartVideoMode;  // INT 10h function 00h: set video mode
+    r.ax = g.StartVideoMode;  // INT 10h function 00h: set video mode
     pc::Intr(0x10, r);
-    if (MousePresent) NoteVideoMode();
+    if (input::g.MousePresent) NoteVideoMode();
 }
 
 void AdapterName(std::string& text) {
     text = "unknown";
     for (const AdapterEntry& e : kAdapterNames)
-        if (e.driver == GraphDriver) text = e.name;
+        if (e.driver == g.GraphDriver) text = e.name;
 }
 
 std::string AdapterName() {

@@ -4,11 +4,7 @@
 #include <cstdint>
 #include <string>
 
-extern int16_t GraphDriver;     // driver for the next InitGraphics (3 EGA, 9 VGA)
-extern int16_t GraphMode;       // 1: 640 x 350, two pages; 2: 640 x 480, one page
-extern int16_t DetectedDriver;  // what detection found at start
-extern uint8_t StartVideoMode;  // the BIOS video mode at start
-extern int16_t MaxX, MaxY, MidX, MidY, MaxColor;
+#include "picture/state.h"  // picture::g: GraphDriver, GraphMode, MaxX, ...
 
 // Detects the adapter, notes the start video mode and joins the exit chain.
 void StartGraphicsStartup();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "dosutil/dosutil.h"
 #include "picture/graph.h"
@@ -12,10 +13,7 @@
 #include "platform/heap.h"
 #include "platform/machine.h"
 
-uint16_t PictureTarget = 0;
-bool PictureLoaded = false;
-int16_t PictureError = 0;
-PaletteRecord PicturePalette;
+using picture::g;
 
 namespace {
 
@@ -42,12 +40,11 @@ int16_t Word(const uint8_t* header, int offset) {
 }
 
 // The whole picture as decoded, before it goes to the display: the picture in play stays
-// on the screen until the new one has proved whole.
+// on the screen until the new one has proved whole. A load's own, on the heap (150 KB).
 struct Staging {
     std::array<std::array<uint8_t, kLineBytes * kMaxLines>, 4> planes;
     std::array<std::array<uint8_t, kMaxLines>, 4> width;  // bytes decoded into each line
 };
-Staging staging;
 
 // The file's encoded data, read in chunks through the heap buffer.
 class ChunkReader {
@@ -109,7 +106,7 @@ bool HeaderAccepted(const uint8_t* header) {
 
 // Decodes `lines` lines of `bytesPerLine` bytes a plane; false when the data ends first.
 // Lines past the staging area and bytes past 80 in a line are read but dropped.
-bool DecodeLines(ChunkReader& in, int lines, int bytesPerLine, int keptLines) {
+bool DecodeLines(ChunkReader& in, int lines, int bytesPerLine, int keptLines, Staging& staging) {
     for (int y = 0; y < lines; ++y) {
         for (int k = 0; k < 4; ++k) {
             bool kept = y < keptLines;
@@ -147,8 +144,8 @@ bool DecodeLines(ChunkReader& in, int lines, int bytesPerLine, int keptLines) {
 void EnterModeFor(int16_t yMax) {
     int16_t wantedDriver = yMax <= 349 ? EGA : VGA;
     int16_t wantedMode = yMax <= 349 ? 1 : 2;
-    GraphDriver = wantedDriver;
-    GraphMode = wantedMode;
+    g.GraphDriver = wantedDriver;
+    g.GraphMode = wantedMode;
     uint8_t bios = BiosVideoMode();
     bool textMode = bios == 1 || bios == 2 || bios == 3 || bios == 7;
     if (textMode || GetGraphMode() != wantedMode) InitGraphics();
@@ -159,11 +156,11 @@ void EnterModeFor(int16_t yMax) {
 void StartDisplayPlanes() {}
 
 void StartPictureLoader() {
-    PictureTarget = 0;
-    PictureLoaded = false;
-    PictureError = 0;
-    PicturePalette = PaletteRecord{};
-    PicturePalette.count = 16;
+    g.PictureTarget = 0;
+    g.PictureLoaded = false;
+    g.PictureError = 0;
+    g.PicturePalette = PaletteRecord{};
+    g.PicturePalette.count = 16;
 }
 
 uint8_t PcxColourToEga(uint8_t red, uint8_t green, uint8_t blue) {
@@ -174,19 +171,19 @@ uint8_t PcxColourToEga(uint8_t red, uint8_t green, uint8_t blue) {
 }
 
 void LoadPicture(const std::string& name) {
-    PictureLoaded = false;
-    uint8_t mask = ProbePlaneMask(PictureTarget);
+    g.PictureLoaded = false;
+    uint8_t mask = ProbePlaneMask(g.PictureTarget);
 
     pc::FileHandle h = -1;
     uint32_t size = 0;
     if (!OpenPicture(name, h, size)) {
-        PictureError = PictureNotOpened;
+        g.PictureError = PictureNotOpened;
         return;
     }
     uint8_t header[kHeaderSize];
     if (!ReadHeader(h, header) || !HeaderAccepted(header)) {
         pc::DosClose(h);
-        PictureError = PictureHeaderRefused;
+        g.PictureError = PictureHeaderRefused;
         return;
     }
 
@@ -196,45 +193,47 @@ void LoadPicture(const std::string& name) {
     int lines = std::abs(static_cast<int>(yMax) - static_cast<int>(yMin)) + 1;
     // Lines that fit both the page of the mode this picture asks for and the 64 KiB plane.
     int pageLines = yMax <= 349 ? 350 : 480;
-    int planeLines = (static_cast<int>(pc::kPlaneSize) - PictureTarget) / kLineBytes;
+    int planeLines = (static_cast<int>(pc::kPlaneSize) - g.PictureTarget) / kLineBytes;
     int keptLines = std::min({lines, pageLines, planeLines});
 
+    // Left uncleared (new without braces): the copy below reads only bytes this load decoded.
+    const std::unique_ptr<Staging> staging(new Staging);
     bool whole = true;
     int decodedLines = 0;
     if (pc::HeapBlock buffer(kReadBufferSize); buffer) {
         ChunkReader reader(h, size - kHeaderSize, buffer.As<uint8_t>());
-        whole = DecodeLines(reader, lines, bytesPerLine, keptLines);
+        whole = DecodeLines(reader, lines, bytesPerLine, keptLines, *staging);
         decodedLines = keptLines;
     }
     pc::DosClose(h);
     if (!whole) {
         // The data ended early: refused like a bad header, with nothing drawn.
-        PictureError = PictureHeaderRefused;
+        g.PictureError = PictureHeaderRefused;
         return;
     }
 
-    if (yMax > 349 && DetectedDriver != VGA) {
+    if (yMax > 349 && g.DetectedDriver != VGA) {
         // Only a VGA has the 480-line mode; asking for it anyway would end the program.
-        PictureError = PictureNeedsVga;
+        g.PictureError = PictureNeedsVga;
         return;
     }
-    PictureLoaded = true;
+    g.PictureLoaded = true;
     EnterModeFor(yMax);
 
-    PicturePalette.count = 16;
+    g.PicturePalette.count = 16;
     for (int i = 0; i < 16; ++i) {
         const uint8_t* rgb = header + 16 + 3 * i;
         uint8_t colour = PcxColourToEga(rgb[0], rgb[1], rgb[2]);
-        PicturePalette.colors[i] = static_cast<int8_t>(colour);
+        g.PicturePalette.colors[i] = static_cast<int8_t>(colour);
         SetPaletteRegister(static_cast<uint8_t>(i), colour);
     }
 
     for (int k = 0; k < 4; ++k) {
         uint8_t* plane = pc::Plane(k);
         for (int y = 0; y < decodedLines; ++y) {
-            size_t n = staging.width[static_cast<size_t>(k)][static_cast<size_t>(y)];
-            std::memcpy(plane + PictureTarget + y * kLineBytes,
-                        &staging.planes[static_cast<size_t>(k)][static_cast<size_t>(y) * kLineBytes], n);
+            size_t n = staging->width[static_cast<size_t>(k)][static_cast<size_t>(y)];
+            std::memcpy(plane + g.PictureTarget + y * kLineBytes,
+                        &staging->planes[static_cast<size_t>(k)][static_cast<size_t>(y) * kLineBytes], n);
         }
     }
     pc::DisplayChanged();
@@ -261,11 +260,11 @@ void GetPictureSize(const std::string& name, int16_t& xMax, int16_t& yMax) {
 }
 
 void SelectPicturePage(int page) {
-    PictureTarget = page == 1 ? kPage1Offset : 0;
+    g.PictureTarget = page == 1 ? kPage1Offset : 0;
 }
 
 void GetPicturePalette(PaletteRecord& palette) {
-    palette = PicturePalette;
+    palette = g.PicturePalette;
 }
 
 uint8_t ProbePlaneMask(uint16_t pageStart) {

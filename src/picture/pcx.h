@@ -6,6 +6,7 @@
 
 #include "dosutil/dosutil.h"  // SetPaletteRegister
 #include "picture/graph.h"    // PaletteRecord
+#include "picture/state.h"    // picture::g: PictureTarget, PictureLoaded, PictureError, ...
 
 // PictureError values.
 // PictureNeedsVga: a picture taller than 350 lines on an adapter without the 480-line mode,
@@ -14,11 +15,6 @@ enum : int16_t { PictureHeaderRefused = 1, PictureNotOpened = 2, PictureNeedsVga
 
 constexpr uint16_t kPage1Offset = 0x8000;  // page 1 of the 350-line mode, in each plane
 constexpr uint16_t kPageBytes350 = 28000;  // one 350-line page, in each plane
-
-extern uint16_t PictureTarget;  // offset into the display segment of the page pictures go to
-extern bool PictureLoaded;      // false while a load runs; true once the header was accepted
-extern int16_t PictureError;    // 1 header refused, 2 not opened, 3 needs a VGA; unchanged by a good load
-extern PaletteRecord PicturePalette;
 
 // The display-plane routines' start (nothing to set up; kept for the start order).
 void StartDisplayPlanes();

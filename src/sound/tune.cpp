@@ -7,11 +7,7 @@
 #include "platform/machine.h"
 #include "platform/tpcrt.h"
 
-int16_t TuneOctave = 3;
-int16_t TuneLength = 4;
-int16_t TuneTempo = 120;
-int16_t TuneArticulation = 7;
-std::array<uint16_t, kMaxNoteNumber + 1> NoteFrequency{};
+using sound::g;
 
 namespace {
 
@@ -90,12 +86,12 @@ int16_t InRangeOr(int32_t value, int32_t low, int32_t high, int16_t fallback) {
 bool PlayNote(int noteNumber, int32_t length, int32_t timeBase) {
     // timeBase / tempo / length x 240, as one fraction; 64 bits hold every product here.
     uint64_t noteTime = RoundedQuotient(static_cast<uint64_t>(timeBase) * 240,
-                                        static_cast<uint64_t>(TuneTempo) * static_cast<uint64_t>(length));
+                                        static_cast<uint64_t>(g.TuneTempo) * static_cast<uint64_t>(length));
     if (noteTime > 1000000000) noteTime = 1000000000;
-    uint64_t soundTime = RoundedQuotient(noteTime * static_cast<uint64_t>(TuneArticulation), 8);
+    uint64_t soundTime = RoundedQuotient(noteTime * static_cast<uint64_t>(g.TuneArticulation), 8);
     uint64_t silence = noteTime - soundTime;
 
-    crt::Sound(NoteFrequency[static_cast<std::size_t>(noteNumber)]);
+    crt::Sound(g.NoteFrequency[static_cast<std::size_t>(noteNumber)]);
     crt::Delay(ClampMs(soundTime));
     if (silence != 0) {
         crt::NoSound();
@@ -113,7 +109,7 @@ bool PlayNote(int noteNumber, int32_t length, int32_t timeBase) {
 }  // namespace
 
 void StartTune() {
-    NoteFrequency.fill(0);
+    g.NoteFrequency.fill(0);
     for (int octave = 0; octave <= 8; ++octave) {
         double a = 27.5 * std::pow(2.0, octave);
         for (int j = 1; j <= 7; ++j) {
@@ -122,21 +118,21 @@ void StartTune() {
             // Table octave 8 is needed only for A and B of octave 7 (and their sharps).
             if (octave == 8 && j > 2) break;
             int s = kLetterSemitones[j - 1];
-            NoteFrequency[static_cast<std::size_t>(natural)] = RoundHz(a * std::pow(2.0, s / 12.0));
-            NoteFrequency[static_cast<std::size_t>(sharp)] = RoundHz(a * std::pow(2.0, (s + 1) / 12.0));
+            g.NoteFrequency[static_cast<std::size_t>(natural)] = RoundHz(a * std::pow(2.0, s / 12.0));
+            g.NoteFrequency[static_cast<std::size_t>(sharp)] = RoundHz(a * std::pow(2.0, (s + 1) / 12.0));
         }
     }
-    TuneOctave = 3;
-    TuneLength = 4;
-    TuneTempo = 120;
-    TuneArticulation = 7;
+    g.TuneOctave = 3;
+    g.TuneLength = 4;
+    g.TuneTempo = 120;
+    g.TuneArticulation = 7;
 }
 
 void PlayTune(const std::string& text) {
     crt::CheckBreak = false;
     Scanner s(text);
     while (!s.AtEnd()) {
-        int32_t length = TuneLength;
+        int32_t length = g.TuneLength;
         int32_t timeBase = 1000;
         char command = static_cast<char>(std::toupper(static_cast<unsigned char>(s.Take())));
         switch (command) {
@@ -147,7 +143,7 @@ void PlayTune(const std::string& text) {
             case 'E':
             case 'F':
             case 'G': {
-                int note = 7 * TuneOctave + (command - 'A' + 1);
+                int note = 7 * g.TuneOctave + (command - 'A' + 1);
                 if (command == 'A' || command == 'B') note += 7;  // an octave runs from C up to B
                 if (s.Peek() == '#' || s.Peek() == '+') {
                     s.Take();
@@ -168,28 +164,28 @@ void PlayTune(const std::string& text) {
                 break;
             }
             case 'L':
-                TuneLength = InRangeOr(s.Number(), 1, 64, 4);
+                g.TuneLength = InRangeOr(s.Number(), 1, 64, 4);
                 break;
             case 'O': {
                 int32_t n = s.Number();
-                TuneOctave = n > 7 ? int16_t{3} : static_cast<int16_t>(n);
+                g.TuneOctave = n > 7 ? int16_t{3} : static_cast<int16_t>(n);
                 break;
             }
             case '<':
-                if (TuneOctave > 0) --TuneOctave;
+                if (g.TuneOctave > 0) --g.TuneOctave;
                 break;
             case '>':
-                if (++TuneOctave > 7) TuneOctave = 3;
+                if (++g.TuneOctave > 7) g.TuneOctave = 3;
                 break;
             case 'T':
-                TuneTempo = InRangeOr(s.Number(), 32, 255, 120);
+                g.TuneTempo = InRangeOr(s.Number(), 32, 255, 120);
                 break;
             case 'P': {
                 int32_t n = s.Number();
-                if (n < 1 || n > 64) n = TuneLength;
+                if (n < 1 || n > 64) n = g.TuneLength;
                 s.Dots(timeBase);
                 crt::NoSound();
-                crt::Delay(ClampMs(static_cast<uint64_t>((240 / n) * (timeBase / TuneTempo))));
+                crt::Delay(ClampMs(static_cast<uint64_t>((240 / n) * (timeBase / g.TuneTempo))));
                 break;
             }
             case 'M': {
@@ -199,11 +195,11 @@ void PlayTune(const std::string& text) {
                 }
                 char style = static_cast<char>(std::toupper(static_cast<unsigned char>(s.Take())));
                 if (style == 'S')
-                    TuneArticulation = 6;
+                    g.TuneArticulation = 6;
                 else if (style == 'N')
-                    TuneArticulation = 7;
+                    g.TuneArticulation = 7;
                 else if (style == 'L')
-                    TuneArticulation = 8;
+                    g.TuneArticulation = 8;
                 break;
             }
             default:

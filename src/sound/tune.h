@@ -1,21 +1,9 @@
 // tune.h: the tune player: music-macro strings played note by note on the speaker.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 
-// Highest note number a string can reach: B of octave 7 with a sharp.
-constexpr int kMaxNoteNumber = 118;
-
-// Module state, kept from one tune to the next.
-extern int16_t TuneOctave;        // 0..7
-extern int16_t TuneLength;        // 1..64, 4 = quarter note
-extern int16_t TuneTempo;         // 32..255 quarter notes a minute
-extern int16_t TuneArticulation;  // 6, 7 or 8 eighths of a note's time that it sounds
-// Hz by note number: 7i + j for the letters A..G (j = 1..7) of table octave i, each
-// starting at A; 60 + 7i + j one semitone higher. Index 0 and the gaps hold 0.
-extern std::array<uint16_t, kMaxNoteNumber + 1> NoteFrequency;
+#include "sound/state.h"  // sound::g: TuneOctave, TuneLength, TuneTempo, TuneArticulation, NoteFrequency
 
 // The tune player's start: the frequency table and the default octave, length, tempo and
 // articulation.

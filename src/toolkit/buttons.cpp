@@ -5,6 +5,7 @@
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "toolkit/objects.h"
+#include "toolkit/state.h"
 
 namespace {
 
@@ -39,12 +40,13 @@ int16_t TextSize(int v) {
 
 void DrawGlyphBox(int16_t x, int16_t y, uint8_t glyph) {
     SetWriteMode(CopyPut);
-    SetFillStyle(SolidFill, ColourScheme.face);
+    SetFillStyle(SolidFill, toolkit::g.ColourScheme.face);
     HideMouse();
     Bar(x, y, x + 15, y + 15);
-    DrawBevel(x, y, static_cast<int16_t>(x + 15), static_cast<int16_t>(y + 15), true, ColourScheme.face);
+    DrawBevel(x, y, static_cast<int16_t>(x + 15), static_cast<int16_t>(y + 15), true,
+              toolkit::g.ColourScheme.face);
     MoveTo(x + 4, y + 4);
-    SetFillStyle(SolidFill, ColourScheme.shadow);
+    SetFillStyle(SolidFill, toolkit::g.ColourScheme.shadow);
     if (glyph >= 1 && glyph <= kGlyphs.size()) {
         // Edges with relative moves in the current (shadow) colour, then a fill from inside.
         const Glyph& g = kGlyphs[glyph - 1u];
@@ -53,7 +55,7 @@ void DrawGlyphBox(int16_t x, int16_t y, uint8_t glyph) {
         LineRel(g.corners[2].x - g.corners[1].x, g.corners[2].y - g.corners[1].y);
         LineRel(g.corners[0].x - g.corners[2].x, g.corners[0].y - g.corners[2].y);
         MoveRel(g.fillFrom.x - g.corners[0].x, g.fillFrom.y - g.corners[0].y);
-        FloodFill(GetX(), GetY(), ColourScheme.shadow);
+        FloodFill(GetX(), GetY(), toolkit::g.ColourScheme.shadow);
     } else if (glyph == kSquareGlyph) {
         Bar(x + 4, y + 4, x + 12, y + 12);
     }
@@ -77,7 +79,7 @@ void PushButton::Draw() {
     GetTextSettings(saved);
     SetWriteMode(CopyPut);
     HideMouse();
-    SetFillStyle(SolidFill, ColourScheme.face);
+    SetFillStyle(SolidFill, toolkit::g.ColourScheme.face);
     Bar(x, y, Right(), Bottom());
     DrawBevel(x, y, Right(), Bottom(), true, kNoFill);
     SetTextStyle(font, HorizDir, charSize);

@@ -52,7 +52,7 @@ struct Editing {
 
     // An extended key; the run's result, or 0 while it goes on.
     uint8_t ExtendedKey() {
-        switch (LastKey) {
+        switch (input::g.LastKey) {
             case kLeft:
                 if (caret > 0) {
                     --caret;
@@ -120,9 +120,9 @@ struct Editing {
     uint8_t Clicked(bool right, GraphicalObject* other) {
         WaitMouseRelease(3);
         if (right) return kEditMoveRequest;
-        if (other != nullptr) return other->Contains(MouseX, MouseY) ? kEditAccepted : 0;
-        if (field.cw > 0 && field.InClickArea(MouseX, MouseY)) {
-            caret = static_cast<size_t>((MouseX - field.x) / field.cw);
+        if (other != nullptr) return other->Contains(input::g.MouseX, input::g.MouseY) ? kEditAccepted : 0;
+        if (field.cw > 0 && field.InClickArea(input::g.MouseX, input::g.MouseY)) {
+            caret = static_cast<size_t>((input::g.MouseX - field.x) / field.cw);
             if (caret > text.size()) caret = text.size();
             field.Draw(text);
         }
@@ -147,10 +147,10 @@ uint8_t EditLine(std::string& text, int16_t x, int16_t y, uint8_t maxLen, uint8_
         bool left = false, right = false, key = false;
         PollEvent(left, right, key, true);
         if (key) {
-            if (LastKeyExtended)
+            if (input::g.LastKeyExtended)
                 result = editing.ExtendedKey();
             else
-                editing.TypedKey(static_cast<char>(LastKey));
+                editing.TypedKey(static_cast<char>(input::g.LastKey));
         } else if (left || right) {
             result = editing.Clicked(right, other);
         }

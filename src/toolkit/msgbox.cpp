@@ -11,7 +11,7 @@
 namespace {
 
 void FreePointer() {
-    SetMouseWindow(0, 0, MaxX, MaxY);
+    SetMouseWindow(0, 0, picture::g.MaxX, picture::g.MaxY);
 }
 
 // A right press carries the window elsewhere; the pointer is then confined to its new place.
@@ -60,7 +60,7 @@ void GWin::WaitOk() {
                 KeyFeedback(ok);
                 break;
             }
-            if (ok.Contains(MouseX, MouseY)) {
+            if (ok.Contains(input::g.MouseX, input::g.MouseY)) {
                 ok.PressLook();
                 WaitMouseRelease(3);
                 ok.ReleaseLook();
@@ -112,23 +112,24 @@ bool GWin::AskYesNo(int16_t dx, int16_t dy, const std::string& message) {
             if (key) {
                 // Y and N answer only as typed letters: an extended key whose scan code equals
                 // one (Shift+F6, Alt+2, Alt+F7) is no answer. Esc arrives extended.
-                const uint8_t upper =
-                    (LastKey >= 'a' && LastKey <= 'z') ? static_cast<uint8_t>(LastKey - 32) : LastKey;
-                const bool escape = LastKeyExtended && LastKey == keys::kEsc;
-                const bool letter = !LastKeyExtended && (upper == 'N' || upper == 'Y');
+                const uint8_t upper = (input::g.LastKey >= 'a' && input::g.LastKey <= 'z')
+                                          ? static_cast<uint8_t>(input::g.LastKey - 32)
+                                          : input::g.LastKey;
+                const bool escape = input::g.LastKeyExtended && input::g.LastKey == keys::kEsc;
+                const bool letter = !input::g.LastKeyExtended && (upper == 'N' || upper == 'Y');
                 if (!escape && !letter) continue;
                 answer = letter && upper == 'Y';
                 KeyFeedback(answer ? yes : no);
                 break;
             }
-            if (yes.Contains(MouseX, MouseY)) {
+            if (yes.Contains(input::g.MouseX, input::g.MouseY)) {
                 answer = true;
                 yes.PressLook();
                 WaitMouseRelease(1);
                 yes.ReleaseLook();
                 break;
             }
-            if (no.Contains(MouseX, MouseY)) {
+            if (no.Contains(input::g.MouseX, input::g.MouseY)) {
                 answer = false;
                 no.PressLook();
                 WaitMouseRelease(1);
@@ -145,8 +146,8 @@ bool GWin::AskYesNo(int16_t dx, int16_t dy, const std::string& message) {
 bool Query(const std::string& message) {
     SetTextStyle(DefaultFont, HorizDir, 1);
     const int half = TextWidth(message) / 2 + 5;
-    GWin win(static_cast<int16_t>(MidX - half), static_cast<int16_t>(MidY - 27),
-             static_cast<int16_t>(MidX + half), static_cast<int16_t>(MidY + 27), 13);
+    GWin win(static_cast<int16_t>(picture::g.MidX - half), static_cast<int16_t>(picture::g.MidY - 27),
+             static_cast<int16_t>(picture::g.MidX + half), static_cast<int16_t>(picture::g.MidY + 27), 13);
     if (!win.HasStorage()) return false;
     win.OpenTitled("Query", kOwnColour);
     return win.AskYesNo(5, 20, message);

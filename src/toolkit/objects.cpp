@@ -9,8 +9,7 @@
 #include "picture/grstart.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
-
-ColourSchemeType ColourScheme;
+#include "toolkit/state.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ constexpr int32_t kMaxSaveUnder = 65520;
 constexpr FillPatternType kCheckerboard = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
 
 bool OnScreen(int x1, int y1, int x2, int y2) {
-    return x1 >= 0 && y1 >= 0 && x2 <= MaxX && y2 <= MaxY && x1 <= x2 && y1 <= y2;
+    return x1 >= 0 && y1 >= 0 && x2 <= picture::g.MaxX && y2 <= picture::g.MaxY && x1 <= x2 && y1 <= y2;
 }
 
 int16_t Span(int16_t a, int16_t b) {
@@ -30,12 +29,12 @@ int16_t Span(int16_t a, int16_t b) {
 }  // namespace
 
 void SetColourScheme(int16_t driver) {
-    if (driver == 0) driver = GraphDriver;
+    if (driver == 0) driver = picture::g.GraphDriver;
     if (driver == EGA || driver == VGA) {
-        ColourScheme.threeD = true;
-        ColourScheme.highlight = 15;
-        ColourScheme.shadow = 8;
-        ColourScheme.face = 7;
+        toolkit::g.ColourScheme.threeD = true;
+        toolkit::g.ColourScheme.highlight = 15;
+        toolkit::g.ColourScheme.shadow = 8;
+        toolkit::g.ColourScheme.face = 7;
     }
 }
 
@@ -44,14 +43,14 @@ void DrawBevel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool raised, int1
     HideMouse();
     if (fill != kNoFill && x1 + 1 <= x2 - 1 && y1 + 1 <= y2 - 1) {
         if (fill == kPatternFill) {
-            SetFillPattern(kCheckerboard, ColourScheme.face);
+            SetFillPattern(kCheckerboard, toolkit::g.ColourScheme.face);
         } else {
             SetFillStyle(SolidFill, fill);
         }
         Bar(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
     }
-    const uint8_t light = raised ? ColourScheme.highlight : ColourScheme.shadow;
-    const uint8_t dark = raised ? ColourScheme.shadow : ColourScheme.highlight;
+    const uint8_t light = raised ? toolkit::g.ColourScheme.highlight : toolkit::g.ColourScheme.shadow;
+    const uint8_t dark = raised ? toolkit::g.ColourScheme.shadow : toolkit::g.ColourScheme.highlight;
     SetColor(light);
     Line(x1, y2, x1, y1);
     Line(x1, y1, x2, y1);
@@ -64,9 +63,9 @@ void DrawBevel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool raised, int1
 void DrawGroove(int16_t x1, int16_t x2, int16_t y) {
     SetWriteMode(CopyPut);
     HideMouse();
-    SetColor(ColourScheme.shadow);
+    SetColor(toolkit::g.ColourScheme.shadow);
     Line(x1, y, x2, y);
-    SetColor(ColourScheme.highlight);
+    SetColor(toolkit::g.ColourScheme.highlight);
     Line(x1, y + 1, x2, y + 1);
     ShowMouse();
 }
@@ -81,8 +80,8 @@ void AllocationFailed(const std::string& objectName) {
 
 GraphicalObject::GraphicalObject(int16_t x0, int16_t y0, int16_t w, int16_t h)
     : x(x0), y(y0), width(w), height(h) {
-    if (x + width > MaxX) x = static_cast<int16_t>(MaxX - width - 1);
-    if (y + height > MaxY) y = static_cast<int16_t>(MaxY - height - 1);
+    if (x + width > picture::g.MaxX) x = static_cast<int16_t>(picture::g.MaxX - width - 1);
+    if (y + height > picture::g.MaxY) y = static_cast<int16_t>(picture::g.MaxY - height - 1);
 }
 
 void GraphicalObject::GetTag(int16_t& /*tag*/) {}
@@ -178,7 +177,7 @@ void Panel::DrawSunkenFrame() {
 GWin::GWin(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t c)
     : Panel(x1, y1, Span(x1, x2), Span(y1, y2), c) {
     storageOk = false;
-    if (x1 < 0 || y1 < 0 || x2 > MaxX || y2 > MaxY) return;
+    if (x1 < 0 || y1 < 0 || x2 > picture::g.MaxX || y2 > picture::g.MaxY) return;
     // The clamp may push a window as wide (high) as the screen off its left (top) edge.
     if (x < 0 || y < 0) return;
     if (static_cast<int32_t>(width) * height + 4 > kMaxSaveUnder) return;
@@ -236,7 +235,7 @@ namespace {
 void OpeningEffect(int16_t x, int16_t y, int16_t right, int16_t bottom) {
     const int saved = GetColor();
     SetWriteMode(XORPut);
-    SetColor(MaxColor);
+    SetColor(picture::g.MaxColor);
     int l = (x + right) / 2, r = l, t = (y + bottom) / 2, b = t;
     do {
         Rectangle(l, t, r, b);
@@ -260,7 +259,7 @@ void GWin::Draw() {
     if (zoom) OpeningEffect(x, y, Right(), Bottom());
     SetFillStyle(SolidFill, colour);
     Bar(x, y, Right(), Bottom());
-    SetColor(colour == 0 ? MaxColor : 0);
+    SetColor(colour == 0 ? picture::g.MaxColor : 0);
     Rectangle(x, y, Right(), Bottom());
     drawn = true;
     titled = false;
@@ -279,7 +278,7 @@ void GWin::OpenTitled(const std::string& newTitle, int16_t barColour) {
     const int th = TextHeight("A");
     GetImage(x, y, Right(), Bottom(), storage.Get());
     if (zoom) OpeningEffect(x, y, Right(), Bottom());
-    SetFillStyle(SolidFill, ColourScheme.face);
+    SetFillStyle(SolidFill, toolkit::g.ColourScheme.face);
     Bar(x, y, Right(), Bottom());
     DrawBevel(x, y, Right(), Bottom(), true, kNoFill);
     DrawGroove(static_cast<int16_t>(x + 1), static_cast<int16_t>(Right() - 1),
@@ -312,7 +311,7 @@ void GWin::Hide() {
 void GWin::ClearInterior() {
     if (!storageOk || !drawn) return;
     const int top = titled ? y + TextHeight("A") + 5 : y;
-    SetFillStyle(SolidFill, MaxColor);
+    SetFillStyle(SolidFill, picture::g.MaxColor);
     HideMouse();
     Bar(x + 1, top, Right() - 1, Bottom() - 1);
     ShowMouse();
@@ -322,9 +321,9 @@ void GWin::ClearLines(int16_t first, int16_t count) {
     if (!storageOk || !drawn) return;
     const int top = (titled ? y + TextHeight("A") + 5 : y) + (first - 1) * 10;
     int bottom = top + count * 10;
-    if (bottom > MaxY) bottom = MaxY;
+    if (bottom > picture::g.MaxY) bottom = picture::g.MaxY;
     if (top < 0 || top > bottom) return;
-    SetFillStyle(SolidFill, ColourScheme.face);
+    SetFillStyle(SolidFill, toolkit::g.ColourScheme.face);
     HideMouse();
     Bar(x + 1, top, Right() - 1, bottom);
     ShowMouse();

@@ -14,8 +14,7 @@ struct ColourSchemeType {
     uint8_t shadow = 8;      // dark edge of a bevel, upper line of a groove, glyphs
     uint8_t face = 7;        // body of buttons, titled windows and glyph boxes
 };
-extern ColourSchemeType ColourScheme;
-// Fills the scheme for `driver` (0: the driver in use).
+// Fills the scheme (toolkit::g.ColourScheme) for `driver` (0: the driver in use).
 void SetColourScheme(int16_t driver);
 
 // DrawBevel's fill argument: no fill, or the 50 % checkerboard in the face colour.
@@ -173,7 +172,3 @@ public:
 
     uint8_t glyph;
 };
-
-// True while Move carries a window's outline, for a host that must know whether a lifted
-// finger ends a move (a touch screen has no second press to put the window down).
-extern bool WindowCarried;

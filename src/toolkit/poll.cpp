@@ -5,11 +5,10 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/interrupts.h"
+#include "toolkit/state.h"
 
-volatile uint16_t IdleCountdown = IdleDelay;
-volatile bool BlankRequest = false;
-pc::Vector SavedTimerVector;
-PaletteRecord BlankSavedPalette;
+using toolkit::g;
+
 const PaletteRecord BlackPalette = {17, {}};
 
 namespace {
@@ -31,7 +30,7 @@ struct ShownColours {
 
 void RestartCountdown() {
     pc::Cli();
-    IdleCountdown = IdleDelay;
+    g.IdleCountdown = IdleDelay;
     pc::Sti();
 }
 
@@ -55,13 +54,17 @@ void WaitForWakeUp() {
     RestartCountdown();
 }
 
+// A copy runs, so a handler that replaces itself is not destroyed while it runs.
+void RunWindowCloseHandler() {
+    const std::function<void()> handler = g.WindowCloseHandler;
+    handler();
+}
+
 }  // namespace
 
-std::function<void()> WindowCloseHandler;
-
 bool AnswerWindowClose() {
-    if (WindowCloseHandler == nullptr || !pc::TakeCloseRequest()) return false;
-    WindowCloseHandler();
+    if (!g.WindowCloseHandler || !pc::TakeCloseRequest()) return false;
+    RunWindowCloseHandler();
     return true;
 }
 
@@ -69,49 +72,49 @@ void PollEvent(bool& left, bool& right, bool& key, bool wait) {
     for (;;) {
         GetMouseButtons(left, right);
         key = KeyReady();
-        if (WindowCloseHandler != nullptr && pc::TakeCloseRequest()) {
+        if (g.WindowCloseHandler && pc::TakeCloseRequest()) {
             // Asked before anything else; a key already typed stays for the questions. The
             // questions free the pointer: a window that kept it inside gets it kept again.
             const ShownColours shown;
             MouseWindowRect limits{};
             const bool confined = CurrentMouseWindow(limits);
-            WindowCloseHandler();
+            RunWindowCloseHandler();
             shown.GiveBack();
             if (confined) SetMouseWindow(limits.x1, limits.y1, limits.x2, limits.y2);
             left = right = key = false;
             if (!wait) break;
             continue;
         }
-        if (BlankRequest) {
+        if (g.BlankRequest) {
             HideMouse();
-            GetPalette(BlankSavedPalette);
+            GetPalette(g.BlankSavedPalette);
             const ShownColours shown;
             SetAllPalette(BlackPalette);
             WaitForWakeUp();
-            SetAllPalette(BlankSavedPalette);
+            SetAllPalette(g.BlankSavedPalette);
             shown.GiveBack();
             left = right = key = false;
-            BlankRequest = false;
+            g.BlankRequest = false;
             ShowMouse();
         }
         if (left || right || key || !wait) break;
     }
     if (left || right || key) RestartCountdown();
-    if (key) GetKeyEx(LastKey, LastKeyExtended);
+    if (key) GetKeyEx(input::g.LastKey, input::g.LastKeyExtended);
 }
 
 void IdleTimer(pc::Regs& regs) {
     pc::Cli();
-    if (IdleCountdown > 0) {
-        IdleCountdown = static_cast<uint16_t>(IdleCountdown - 1);
-        if (IdleCountdown == 0) BlankRequest = true;
+    if (g.IdleCountdown > 0) {
+        g.IdleCountdown = static_cast<uint16_t>(g.IdleCountdown - 1);
+        if (g.IdleCountdown == 0) g.BlankRequest = true;
     }
     pc::Sti();
-    if (SavedTimerVector.handler != nullptr) pc::CallVector(SavedTimerVector, regs);
+    if (g.SavedTimerVector.handler != nullptr) pc::CallVector(g.SavedTimerVector, regs);
 }
 
 void InstallIdleTimer() {
     RestartCountdown();
-    BlankRequest = false;
+    g.BlankRequest = false;
     pc::SetVector(pc::kIntUserTick, pc::Vector{&IdleTimer});
 }

@@ -91,8 +91,8 @@ void RadioBar::Choose(int16_t option) {
 }
 
 bool RadioBar::KeyPressed(PushButton& ok, int16_t saved) {
-    if (!LastKeyExtended) return false;
-    switch (LastKey) {
+    if (!input::g.LastKeyExtended) return false;
+    switch (input::g.LastKey) {
         case kF1:
             if (helpSet && helpHandler != nullptr) helpHandler();
             return false;
@@ -119,7 +119,7 @@ bool RadioBar::KeyPressed(PushButton& ok, int16_t saved) {
 
 // A click outside gives back the choice the run began with, shown for a moment.
 bool RadioBar::Clicked(PushButton& ok, int16_t saved) {
-    const int16_t px = MouseX, py = MouseY;
+    const int16_t px = input::g.MouseX, py = input::g.MouseY;
     if (!Contains(px, py)) {
         WaitMouseRelease(1);
         Choose(saved);

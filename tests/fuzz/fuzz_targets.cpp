@@ -168,8 +168,8 @@ void PcxProgram() {
     const bool tall = gChoice == 2;
     const uint8_t bios = tall ? 0x12 : 0x10;
     if (BiosVideoMode() != bios) {
-        GraphDriver = tall ? VGA : EGA;
-        GraphMode = tall ? 2 : 1;
+        picture::g.GraphDriver = tall ? VGA : EGA;
+        picture::g.GraphMode = tall ? 2 : 1;
         InitGraphics();
     }
     StartPictureLoader();
@@ -177,25 +177,26 @@ void PcxProgram() {
     for (int k = 0; k < 4; ++k) std::memcpy(pc::Plane(k), Pattern(k), kPlane);
     pc::DisplayChanged();
     for (int i = 0; i < 16; ++i) SetPaletteRegister(static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3));
-    const int16_t modeBefore = GraphMode;
+    const int16_t modeBefore = picture::g.GraphMode;
 
     WriteHostFile("PIC.PCX", gData, gSize);
     LoadPicture("PIC");
 
-    if (!PictureLoaded) {
+    if (!picture::g.PictureLoaded) {
         // A refused picture changes nothing at all.
-        Check(PictureError == PictureHeaderRefused || PictureError == PictureNotOpened, "error code");
-        Check(GraphMode == modeBefore, "mode kept after a refusal");
+        Check(picture::g.PictureError == PictureHeaderRefused || picture::g.PictureError == PictureNotOpened,
+              "error code");
+        Check(picture::g.GraphMode == modeBefore, "mode kept after a refusal");
         for (int i = 0; i < 16; ++i) Check(pc::PaletteRegister(i) == i * 3, "palette kept after a refusal");
         for (int k = 0; k < 4; ++k) Check(PlaneKept(k, 0, kPlane), "display kept after a refusal");
         return;
     }
     Check(gSize >= 128, "accepted without a header");
     const int16_t yMax = static_cast<int16_t>(gData[10] | (gData[11] << 8));
-    Check(GraphMode == (yMax <= 349 ? 1 : 2), "mode follows Ymax");
-    if (GraphMode != modeBefore) return;  // a mode change clears the display: nothing to compare
+    Check(picture::g.GraphMode == (yMax <= 349 ? 1 : 2), "mode follows Ymax");
+    if (picture::g.GraphMode != modeBefore) return;  // a mode change clears the display: nothing to compare
     const uint32_t page = yMax <= 349 ? 28000 : 38400;
-    const uint32_t from = PictureTarget, to = std::min<uint32_t>(kPlane, from + page);
+    const uint32_t from = picture::g.PictureTarget, to = std::min<uint32_t>(kPlane, from + page);
     for (int k = 0; k < 4; ++k)
         Check(PlaneKept(k, 0, from) && PlaneKept(k, to, kPlane), "write outside the picture's page");
 }
@@ -223,7 +224,7 @@ void PictureSizeProgram() {
 // ---------------------------------------------------------------- .PZF
 
 void SavedPuzzleProgram() {
-    GraphMode = static_cast<int16_t>(gChoice + 1);
+    picture::g.GraphMode = static_cast<int16_t>(gChoice + 1);
     WriteHostFile("PIC.PZF", gData, gSize);
     SavedPuzzleRecord record;
     record.level = 77;
@@ -299,10 +300,10 @@ void TuneProgram() {
         const size_t end = nl ? static_cast<size_t>(nl - gData) : gSize;
         PlayTune(std::string(reinterpret_cast<const char*>(gData + start), end - start));
         Check(pc::SpeakerHz() == 0, "the speaker is silent after a tune");
-        Check(TuneOctave >= 0 && TuneOctave <= 7, "octave");
-        Check(TuneLength >= 1 && TuneLength <= 64, "length");
-        Check(TuneTempo >= 32 && TuneTempo <= 255, "tempo");
-        Check(TuneArticulation >= 6 && TuneArticulation <= 8, "articulation");
+        Check(sound::g.TuneOctave >= 0 && sound::g.TuneOctave <= 7, "octave");
+        Check(sound::g.TuneLength >= 1 && sound::g.TuneLength <= 64, "length");
+        Check(sound::g.TuneTempo >= 32 && sound::g.TuneTempo <= 255, "tempo");
+        Check(sound::g.TuneArticulation >= 6 && sound::g.TuneArticulation <= 8, "articulation");
         if (!nl) break;
         start = end + 1;
     }

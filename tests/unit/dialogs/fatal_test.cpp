@@ -11,6 +11,7 @@
 #include "support/toolkit_fixture.h"
 #include "toolkit/objects.h"
 #include "toolkit/poll.h"
+#include "toolkit/state.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ void Program(const std::function<void()>& ending) {
     StartInputModules();
     StartGraphicsStartup();
     RegisterDriver();
-    GraphDriver = VGA;
-    GraphMode = 1;
+    picture::g.GraphDriver = VGA;
+    picture::g.GraphMode = 1;
     InitGraphics();
     ToolkitStart();
     InstallIdleTimer();
@@ -110,14 +111,14 @@ TEST_F(FatalTest, NormalEndsPrintNothingAndGiveTheTimerBack) {
 TEST_F(FatalTest, ToolkitStartGivesTheBlankerItsFirstValues) {
     pc::Config config;
     pc::Boot(config, host);
-    BlankRequest = true;
-    IdleCountdown = 3;
+    toolkit::g.BlankRequest = true;
+    toolkit::g.IdleCountdown = 3;
     const pc::ExitHandler before = pc::ExitProc;
     ToolkitStart();
-    EXPECT_FALSE(BlankRequest);
-    EXPECT_EQ(IdleCountdown, IdleDelay);
+    EXPECT_FALSE(toolkit::g.BlankRequest);
+    EXPECT_EQ(toolkit::g.IdleCountdown, IdleDelay);
     EXPECT_EQ(pc::ExitProc, &FatalReport);
-    EXPECT_EQ(SavedTimerVector, pc::GetVector(0x1C));
+    EXPECT_EQ(toolkit::g.SavedTimerVector, pc::GetVector(0x1C));
     pc::ExitProc = nullptr;
     FatalReport();  // puts the previous head back
     EXPECT_EQ(pc::ExitProc, before);

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "backends/headless/keynames.h"
+#include "dialogs/state.h"
 #include "dosutil/progdir.h"
+#include "dosutil/state.h"
 #include "input/mouse.h"
 #include "picture/graph.h"
 #include "platform/heap.h"
@@ -190,8 +192,8 @@ class HelpWindowTest : public GraphicsTest {
 protected:
     void SetUp() override {
         GraphicsTest::SetUp();
-        ProgramDir.clear();  // help files from the current directory
-        HelpRect = kHelpRectAtStart;
+        dosutil::g.ProgramDir.clear();  // help files from the current directory
+        dialogs::g.HelpRect = kHelpRectAtStart;
         ShowMouse();  // as in the game, the pointer is on the screen when help is asked for
     }
 
@@ -362,10 +364,10 @@ TEST_F(HelpWindowTest, AMovedWindowOpensAtItsNewPlace) {
     NoteCounter(kCounterX - 50, kCounterY + 50);
     host.ClickAt(kCloseX - 50 + 5, kCloseY + 50 + 5);
     HelpWindow("T.HLP");
-    EXPECT_EQ(HelpRect.x1, 90);
-    EXPECT_EQ(HelpRect.y1, 100);
-    EXPECT_EQ(HelpRect.x2, 449);
-    EXPECT_EQ(HelpRect.y2, 269);
+    EXPECT_EQ(dialogs::g.HelpRect.x1, 90);
+    EXPECT_EQ(dialogs::g.HelpRect.y1, 100);
+    EXPECT_EQ(dialogs::g.HelpRect.x2, 449);
+    EXPECT_EQ(dialogs::g.HelpRect.y2, 269);
     EXPECT_EQ(Screen(), std::vector<uint8_t>(Screen().size(), 0));  // nothing left behind
     ExpectCounters({"001:025", "010:025"});
 
@@ -397,8 +399,8 @@ TEST_F(HelpWindowTest, AFileThatCannotBeReadShowsTheErrorOfAMissingOneAndTheProg
         SCOPED_TRACE(c.what);
         Boot(true);
         StartGraphics();
-        ProgramDir.clear();
-        HelpRect = kHelpRectAtStart;
+        dosutil::g.ProgramDir.clear();
+        dialogs::g.HelpRect = kHelpRectAtStart;
         ShowMouse();
         fs::remove(dir_ / "HELP.HLP");
         if (c.count != nullptr) WriteHelp("HELP.HLP", c.count, Numbered(100));
@@ -424,7 +426,7 @@ TEST_F(HelpWindowTest, AFileThatCannotBeReadShowsTheErrorOfAMissingOneAndTheProg
         EXPECT_EQ(pc::MemAvail(), free);
         EXPECT_TRUE(pc::CurrentFrame().pointer.visible);
         // The pointer is free of the window again.
-        SetMousePos(MaxX, MaxY);
+        SetMousePos(picture::g.MaxX, picture::g.MaxY);
         int16_t x = 0, y = 0;
         GetMousePos(x, y);
         EXPECT_EQ(x, 639);

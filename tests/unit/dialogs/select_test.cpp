@@ -49,14 +49,14 @@ Outcome RunSelect(const std::string& script, int16_t items, int16_t start) {
         StartInputModules();
         StartToolkitScreen();
         SetFillStyle(SolidFill, 3);
-        Bar(0, 0, MaxX, MaxY);
+        Bar(0, 0, picture::g.MaxX, picture::g.MaxY);
         out.result = SelectWindow(items, start, "Level : Pieces", 18, LevelText);
         GetMousePos(out.pointerX, out.pointerY);
-        SetMousePos(MaxX, MaxY);
+        SetMousePos(picture::g.MaxX, picture::g.MaxY);
         GetMousePos(out.freeX, out.freeY);
         out.screenUntouched = true;
-        for (int x = 0; x <= MaxX; x += 5)
-            for (int y = 0; y <= MaxY; y += 5)
+        for (int x = 0; x <= picture::g.MaxX; x += 5)
+            for (int y = 0; y <= picture::g.MaxY; y += 5)
                 if (VisiblePixel(x, y) != 3) out.screenUntouched = false;
     }),
               0)

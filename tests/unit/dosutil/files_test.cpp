@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "dosutil/state.h"
 #include "dosutil/textfile.h"
 #include "support/model_fixture.h"
 
@@ -126,12 +127,12 @@ TEST_P(DosVersionTest, VersionNumberAndProgramDirectory) {
     StartProgramDir();
     if (GetParam().programDir) {
         std::string path = pc::ProgramPath();
-        ASSERT_FALSE(ProgramDir.empty());
-        EXPECT_EQ(ProgramDir.back(), '\\');
-        EXPECT_EQ(ProgramDir, path.substr(0, path.rfind('\\') + 1));
-        EXPECT_LE(ProgramDir.size(), 67u);
+        ASSERT_FALSE(dosutil::g.ProgramDir.empty());
+        EXPECT_EQ(dosutil::g.ProgramDir.back(), '\\');
+        EXPECT_EQ(dosutil::g.ProgramDir, path.substr(0, path.rfind('\\') + 1));
+        EXPECT_LE(dosutil::g.ProgramDir.size(), 67u);
     } else {
-        EXPECT_EQ(ProgramDir, "");
+        EXPECT_EQ(dosutil::g.ProgramDir, "");
     }
 }
 
@@ -144,7 +145,7 @@ TEST_F(FilesTest, TitleScreensAreLookedForInTheProgramDirectory) {
     StartDosUtil();
     StartProgramDir();
     Write("QUINEL.CPX", testpcx::Encode(testpcx::Picture(640, 350, 1)));
-    EXPECT_TRUE(FileExists(ProgramDir + "QUINEL.CPX")) << ProgramDir;
+    EXPECT_TRUE(FileExists(dosutil::g.ProgramDir + "QUINEL.CPX")) << dosutil::g.ProgramDir;
 }
 
 TEST_F(FilesTest, PaletteRegistersTakeTheirColours) {

@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         EnterGraphics();
-        SetColourScheme(GraphDriver);
+        SetColourScheme(picture::g.GraphDriver);
         GetPalette(game.screen.DialogPalette);
         crt::CrtStart();
         StartTune();
@@ -61,7 +61,7 @@ protected:
     void MakePuzzle(int16_t level, int16_t mode, const Picture& picture, void (*afterDecode)() = nullptr) {
         Write("PIC.PCX", testpcx::Encode(picture));
         LoadPicture("PIC.PCX");
-        ASSERT_TRUE(PictureLoaded);
+        ASSERT_TRUE(picture::g.PictureLoaded);
         if (afterDecode != nullptr) afterDecode();
         GetPicturePalette(game.screen.PuzzlePalette);
         ASSERT_TRUE(BuildPuzzle(game, level, mode, nullptr));
@@ -264,7 +264,7 @@ TEST_F(CutTest, TheProgressWindowShowsItsThreeLinesBeforeItCloses) {
     pc::Boot(config, watch);
     StartMouse();  // its hide and show around each line are the moments the watch looks
     EnterGraphics();
-    SetColourScheme(GraphDriver);
+    SetColourScheme(picture::g.GraphDriver);
     GetPalette(game.screen.DialogPalette);
     ResetGameState(game);
     MakePuzzle(1, TiledMode, Distinct(350));

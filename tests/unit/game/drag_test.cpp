@@ -39,7 +39,7 @@ namespace {
 
 // A 5 x 5 board drawn as rows of '#' (a piece) and '.' (empty).
 void Board(game::State& game, const std::array<const char*, 5>& rows) {
-    GraphMode = 1;
+    picture::g.GraphMode = 1;
     SetGrid(game, 1);
     game.puzzle.BoardGrid.Clear();
     for (int r = 1; r <= 5; ++r)
@@ -137,7 +137,7 @@ void PlayCase(game::State& game, bool withPuzzle, void (*arrange)(game::State&))
         game.puzzle.PictureName = "TEST.PCX";
         if (arrange != nullptr) arrange(game);
     }
-    if (MousePresent)
+    if (input::g.MousePresent)
         PlayDragMouse(game);  // until the script runs out
     else
         PlayDragKeys(game);

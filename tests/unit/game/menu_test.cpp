@@ -147,9 +147,9 @@ bool ShowOnly(const std::string& message) {
     StartInputModules();
     StartGraphicsStartup();
     RegisterDriver();
-    GraphMode = 1;
+    picture::g.GraphMode = 1;
     InitGraphics();
-    SetColourScheme(GraphDriver);
+    SetColourScheme(picture::g.GraphDriver);
     ToolkitStart();
     GetPalette(game.screen.DialogPalette);
     ShowMessage(game, message);

@@ -36,7 +36,7 @@ TEST(Levels, GridOfEveryLevelInBothModes) {
     };
     game::State game;
     for (const Case& c : cases) {
-        GraphMode = c.mode;
+        picture::g.GraphMode = c.mode;
         SetGrid(game, c.level);
         EXPECT_EQ(game.puzzle.GridColumns, c.columns) << c.mode << "/" << c.level;
         EXPECT_EQ(game.puzzle.GridRows, c.rows) << c.mode << "/" << c.level;
@@ -53,7 +53,7 @@ TEST(Levels, GridOfEveryLevelInBothModes) {
 
 TEST(Levels, CellIndexInReadingOrder) {
     game::State game;
-    GraphMode = 1;
+    picture::g.GraphMode = 1;
     SetGrid(game, 2);
     EXPECT_EQ(CellIndex(game, 1, 1), 1);
     EXPECT_EQ(CellIndex(game, 8, 1), 8);
@@ -92,7 +92,7 @@ TEST_F(ShuffleTest, ExactlyPieceCountSwapsOfTwoDifferentCells) {
     for (int16_t mode : std::initializer_list<int16_t>{1, 2})
         for (int16_t level = 1; level <= 5; ++level)
             for (uint32_t seed = 1; seed <= 40; ++seed) {
-                GraphMode = mode;
+                picture::g.GraphMode = mode;
                 SetGrid(game, level);
                 game.puzzle.BoxGrid.Clear();
                 for (int r = 1; r <= game.puzzle.GridRows; ++r)
@@ -118,7 +118,7 @@ TEST_F(ShuffleTest, ExactlyPieceCountSwapsOfTwoDifferentCells) {
 }
 
 TEST_F(ShuffleTest, SeedsGiveDifferentShuffles) {
-    GraphMode = 1;
+    picture::g.GraphMode = 1;
     SetGrid(game, 3);
     std::set<std::vector<int16_t>> seen;
     for (uint32_t seed = 1; seed <= 20; ++seed) {
@@ -138,7 +138,7 @@ TEST_F(ShuffleTest, SeedsGiveDifferentShuffles) {
 
 TEST(RemoveFromBox, FirstCellInColumnOrder) {
     game::State game;
-    GraphMode = 1;
+    picture::g.GraphMode = 1;
     SetGrid(game, 1);
     game.puzzle.BoxGrid.Clear();
     game.puzzle.BoxGrid(2, 1) = 5;
@@ -160,7 +160,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         EnterGraphics();
-        SetColourScheme(GraphDriver);
+        SetColourScheme(picture::g.GraphDriver);
         GetPalette(game.screen.DialogPalette);
         ResetGameState(game);
     }
@@ -168,7 +168,7 @@ protected:
     void MakePuzzle(int16_t level, int16_t mode, const Picture& picture) {
         Write("PIC.PCX", testpcx::Encode(picture));
         LoadPicture("PIC.PCX");
-        ASSERT_TRUE(PictureLoaded);
+        ASSERT_TRUE(picture::g.PictureLoaded);
         GetPicturePalette(game.screen.PuzzlePalette);
         ASSERT_TRUE(BuildPuzzle(game, level, mode, nullptr));
     }
@@ -267,7 +267,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         EnterGraphics();
-        SetColourScheme(GraphDriver);
+        SetColourScheme(picture::g.GraphDriver);
         GetPalette(game.screen.DialogPalette);
         game.screen.PuzzlePalette = game.screen.DialogPalette;
         ResetGameState(game);
@@ -355,7 +355,8 @@ TEST_F(LoadTest, NewPuzzleIsShuffledCutAndClassed) {
     for (int k = 1; k <= 56; ++k) EXPECT_NE(game.puzzle.PieceImages[static_cast<size_t>(k)], nullptr);
     EXPECT_EQ(game.puzzle.PieceImages[57], nullptr);
     EXPECT_EQ(game.puzzle.ClassTable[56], 56);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(game.screen.PuzzlePalette.colors[i], PicturePalette.colors[i]);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(game.screen.PuzzlePalette.colors[i], picture::g.PicturePalette.colors[i]);
 }
 
 TEST_F(LoadTest, RefusedPicturesLeaveThePuzzleInPlay) {
@@ -375,7 +376,7 @@ TEST_F(LoadTest, RefusedPicturesLeaveThePuzzleInPlay) {
         EXPECT_FALSE(LoadPuzzle(game, name)) << name;
         EXPECT_FALSE(host_.KeysLeft()) << name << ": the refusal was shown";
         EXPECT_TRUE(game.puzzle.PuzzleLoaded);
-        EXPECT_EQ(GraphMode, 1) << name;
+        EXPECT_EQ(picture::g.GraphMode, 1) << name;
         EXPECT_TRUE(Now() == before) << name;
         EXPECT_EQ(pc::MemAvail(), free) << name;
     }
@@ -405,14 +406,14 @@ TEST_F(LoadTest, SecondPictureReplacesTheFirstAndFreesItsPieces) {
     uint32_t one = start - pc::MemAvail();
     EXPECT_GE(one, 25u * game.puzzle.PieceImageSize);
     ASSERT_TRUE(Load("TWO", 5));
-    EXPECT_EQ(GraphMode, 2);
+    EXPECT_EQ(picture::g.GraphMode, 2);
     EXPECT_EQ(game.puzzle.PieceCount, 256);
     EXPECT_EQ(game.puzzle.PictureName, "TWO.PCX");
     uint32_t two = start - pc::MemAvail();
     EXPECT_GE(two, 256u * game.puzzle.PieceImageSize);
     EXPECT_LT(two, 256u * (game.puzzle.PieceImageSize + 16u)) << "only the second puzzle's pieces are held";
     ASSERT_TRUE(Load("ONE", 1));
-    EXPECT_EQ(GraphMode, 1);
+    EXPECT_EQ(picture::g.GraphMode, 1);
     EXPECT_EQ(start - pc::MemAvail(), one) << "the tall puzzle's pieces were all given back";
 }
 
@@ -428,8 +429,8 @@ TEST_F(LoadTest, PiecesThatCannotBeHadKeepTheOldPuzzle) {
     EXPECT_FALSE(LoadPuzzle(game, "TALL"));
     EXPECT_FALSE(host_.KeysLeft());
     EXPECT_TRUE(game.puzzle.PuzzleLoaded);
-    EXPECT_EQ(GraphMode, 1) << "the old puzzle's screen mode is back";
-    EXPECT_EQ(MaxY, 349);
+    EXPECT_EQ(picture::g.GraphMode, 1) << "the old puzzle's screen mode is back";
+    EXPECT_EQ(picture::g.MaxY, 349);
     EXPECT_TRUE(Now() == before) << "pieces, grids, tables and screen as they were";
     EXPECT_EQ(pc::MemAvail(), free) << "nothing of the refused puzzle is held";
 }

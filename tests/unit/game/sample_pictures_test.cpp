@@ -54,7 +54,7 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         EnterGraphics();
-        SetColourScheme(GraphDriver);
+        SetColourScheme(picture::g.GraphDriver);
         GetPalette(game.screen.DialogPalette);
         crt::CrtStart();
         StartTune();
@@ -70,7 +70,7 @@ TEST_P(SamplePictures, PiecesEitherMatchOrClearlyDiffer) {
     constexpr int kClearly = 32;
     for (int16_t level = 1; level <= 5; ++level) {
         LoadPicture(GetParam());
-        ASSERT_TRUE(PictureLoaded);
+        ASSERT_TRUE(picture::g.PictureLoaded);
         GetPicturePalette(game.screen.PuzzlePalette);
         ASSERT_TRUE(BuildPuzzle(game, level, TiledMode, nullptr)) << "level " << level;
         int nearPairs = 0, fewest = kClearly, first = 0, second = 0;
@@ -97,7 +97,7 @@ TEST_P(SamplePictures, PiecesEitherMatchOrClearlyDiffer) {
 TEST_P(SamplePictures, NoPieceLooksLikeAnEmptySlot) {
     for (int16_t level = 1; level <= 5; ++level) {
         LoadPicture(GetParam());
-        ASSERT_TRUE(PictureLoaded);
+        ASSERT_TRUE(picture::g.PictureLoaded);
         GetPicturePalette(game.screen.PuzzlePalette);
         ASSERT_TRUE(BuildPuzzle(game, level, TiledMode, nullptr)) << "level " << level;
         const int bytes = (game.puzzle.PieceWidth + 7) / 8;

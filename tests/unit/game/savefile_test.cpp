@@ -61,7 +61,7 @@ protected:
 
     void SetUp() override {
         MachineFixture::SetUp();
-        GraphMode = 1;
+        picture::g.GraphMode = 1;
     }
     void TearDown() override { pc::SetDiskSpaceForTests(-1); }
     std::vector<uint8_t> HostFile(const std::string& name) {
@@ -233,7 +233,7 @@ TEST_F(SaveFileTest, ReadingOffersOnlyAWholeConsistentRecord) {
     PutHostFile("PIC.PZF", badLevel);
     EXPECT_FALSE(ReadSavedPuzzle("PIC", r)) << "level 9";
 
-    GraphMode = 2;  // the same picture name, now a 480-line picture: level 1 is still 5 x 5
+    picture::g.GraphMode = 2;  // the same picture name, now a 480-line picture: level 1 is still 5 x 5
     PutHostFile("PIC.PZF", good);
     EXPECT_TRUE(ReadSavedPuzzle("PIC", r));
 }
@@ -250,7 +250,7 @@ TEST_F(SaveFileTest, ASaveIsReadForTheHeightOfThePictureBesideIt) {
         SCOPED_TRACE(std::to_string(c.savedRows) + " rows saved, screen mode " +
                      std::to_string(c.screenMode));
         PutHostFile("PIC.PZF", Encoded(Level5Tiled(c.savedRows)));
-        GraphMode = c.screenMode;
+        picture::g.GraphMode = c.screenMode;
         SavedPuzzleRecord r;
         EXPECT_EQ(ReadSavedPuzzle("PIC", r), c.offered);
     }

@@ -51,7 +51,7 @@ TEST(Startup, TheMouseSwitchInEitherFormAndCase) {
         ASSERT_TRUE(m.Script("key q\nkey y\n"));
         game::State game;
         EXPECT_EQ(m.Run([&] { GameMain(game); }), 0);
-        EXPECT_EQ(MousePresent, c.mouse);
+        EXPECT_EQ(input::g.MousePresent, c.mouse);
     }
 }
 

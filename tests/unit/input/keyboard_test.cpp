@@ -38,7 +38,7 @@ protected:
     // The same keys with the interrupt hook taken away: what the BIOS handler would give.
     std::vector<int> TypeWithoutHooks(std::vector<uint8_t> modifiers, uint8_t scan) {
         const pc::Vector hook09 = pc::GetVector(0x09);
-        pc::SetVector(0x09, SavedInt09);
+        pc::SetVector(0x09, input::g.SavedInt09);
         std::vector<int> got = Type(modifiers, scan);
         pc::SetVector(0x09, hook09);
         return got;
@@ -64,7 +64,7 @@ const HookRow kTable[] = {
 };
 
 TEST_F(KeyboardTest, EnhancedKeyboardIsDetectedAndTheProbeLeavesNoKey) {
-    EXPECT_TRUE(EnhancedKeyboard);
+    EXPECT_TRUE(input::g.EnhancedKeyboard);
     EXPECT_FALSE(KeyReady());
 }
 
@@ -220,22 +220,22 @@ TEST_F(KeyboardTest, CtrlBreakMarkReadsAsThree) {
 TEST_F(KeyboardTest, GetKeyToLastSetsButNeverClearsTheFlag) {
     host.Key(kUp);
     GetKeyToLast();
-    EXPECT_EQ(LastKey, 72);
-    EXPECT_TRUE(LastKeyExtended);
+    EXPECT_EQ(input::g.LastKey, 72);
+    EXPECT_TRUE(input::g.LastKeyExtended);
     host.Key(kKeyA);
     GetKeyToLast();
-    EXPECT_EQ(LastKey, 'a');
-    EXPECT_TRUE(LastKeyExtended);
+    EXPECT_EQ(input::g.LastKey, 'a');
+    EXPECT_TRUE(input::g.LastKeyExtended);
 }
 
 TEST_F(KeyboardTest, WaitKeyOrClickTimesOutAfterNinetyTwoTicks) {
-    LastKey = 99;
-    LastKeyExtended = true;
+    input::g.LastKey = 99;
+    input::g.LastKeyExtended = true;
     const int32_t start = BiosTicks();
     WaitKeyOrClick(5);
     EXPECT_EQ(BiosTicks() - start, 92);
-    EXPECT_EQ(LastKey, 0);
-    EXPECT_FALSE(LastKeyExtended);
+    EXPECT_EQ(input::g.LastKey, 0);
+    EXPECT_FALSE(input::g.LastKeyExtended);
 }
 
 TEST_F(KeyboardTest, WaitKeyOrClickEndsOnAKeyOrAButton) {
@@ -244,8 +244,8 @@ TEST_F(KeyboardTest, WaitKeyOrClickEndsOnAKeyOrAButton) {
     int32_t start = BiosTicks();
     WaitKeyOrClick(5);
     EXPECT_LT(BiosTicks() - start, 30);
-    EXPECT_EQ(LastKey, 72);
-    EXPECT_TRUE(LastKeyExtended);
+    EXPECT_EQ(input::g.LastKey, 72);
+    EXPECT_TRUE(input::g.LastKeyExtended);
     EXPECT_FALSE(KeyReady());
 
     host.SleepMs(500);
@@ -254,7 +254,7 @@ TEST_F(KeyboardTest, WaitKeyOrClickEndsOnAKeyOrAButton) {
     host.Release(0);
     start = BiosTicks();
     WaitKeyOrClick(5);
-    EXPECT_EQ(LastKey, 0);
+    EXPECT_EQ(input::g.LastKey, 0);
     EXPECT_FALSE(RightButtonDown());
     bool left = true, right = true;
     GetMouseButtons(left, right);
@@ -296,14 +296,14 @@ TEST_F(KeyboardTest, DelaysWaitOnTheClock) {
         DelayMs(ms);
         EXPECT_EQ(pc::Millis() - start, ms);
     }
-    EXPECT_GE(LoopsPerMs, 50);
-    EXPECT_LE(LoopsPerMs, 60);
+    EXPECT_GE(input::g.LoopsPerMs, 50);
+    EXPECT_LE(input::g.LoopsPerMs, 60);
 }
 
 TEST_F(KeyboardTest, TheExitChainGivesBothVectorsBack) {
     EXPECT_EQ(pc::GetVector(0x09).handler, &KeyboardInterruptHook);
     EXPECT_EQ(pc::GetVector(0x16).handler, &KeyboardServiceHook);
-    const pc::Vector old09 = SavedInt09, old16 = SavedInt16;
+    const pc::Vector old09 = input::g.SavedInt09, old16 = input::g.SavedInt16;
     while (pc::ExitProc != nullptr) {
         pc::ExitHandler h = pc::ExitProc;
         h();

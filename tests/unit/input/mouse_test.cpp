@@ -27,7 +27,7 @@ TEST_F(MouseTest, WithoutADriverEveryOperationIsSilent) {
         SCOPED_TRACE(disabled ? "driver loaded, M switch" : "no driver");
         Boot(disabled);
         if (disabled) DisableMouse();
-        EXPECT_FALSE(MousePresent);
+        EXPECT_FALSE(input::g.MousePresent);
         host.MoveTo(100, 50);
         host.Press(0);
         pc::Idle();
@@ -48,8 +48,8 @@ TEST_F(MouseTest, WithoutADriverEveryOperationIsSilent) {
         EXPECT_EQ(MousePosStackDepth(), 0);
         EXPECT_EQ(MouseShapeStackDepth(), 0);
         SetCursorShape(5);
-        EXPECT_EQ(CurrentCursorShape, 1);
-        EXPECT_EQ(MouseX, -1);
+        EXPECT_EQ(input::g.CurrentCursorShape, 1);
+        EXPECT_EQ(input::g.MouseX, -1);
     }
 }
 
@@ -78,15 +78,15 @@ TEST_F(MouseTest, PositionsAreConvertedByVideoMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " at " << c.setX << "," << c.setY);
         SetVideoMode(c.biosMode);
-        MouseVideoMode = c.mode;
+        input::g.MouseVideoMode = c.mode;
         SetMouseWindow(0, 0, 639, c.biosMode == 0x12 ? 479 : c.biosMode == 0x10 ? 349 : 199);
         SetMousePos(c.setX, c.setY);
         int16_t x = 0, y = 0;
         GetMousePos(x, y);
         EXPECT_EQ(x, c.wantX);
         EXPECT_EQ(y, c.wantY);
-        EXPECT_EQ(MouseX, c.wantX);
-        EXPECT_EQ(MouseY, c.wantY);
+        EXPECT_EQ(input::g.MouseX, c.wantX);
+        EXPECT_EQ(input::g.MouseY, c.wantY);
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(MouseTest, ShapeOneIsTheArrowAndReachesTheDriver) {
         EXPECT_EQ(p.screenMask[i], screen[i]) << i;
         EXPECT_EQ(p.cursorMask[i], cursor[i]) << i;
     }
-    EXPECT_EQ(CurrentCursorShape, 1);
+    EXPECT_EQ(input::g.CurrentCursorShape, 1);
 }
 
 TEST_F(MouseTest, EveryShapeHasAHotSpotInsideAndSomethingToShow) {
@@ -166,7 +166,7 @@ TEST_F(MouseTest, ShapeNumbersOutsideTheCatalogueAreIgnored) {
     SetCursorShape(4);
     for (uint16_t n : std::initializer_list<uint16_t>{0, 27, 300}) {
         SetCursorShape(n);
-        EXPECT_EQ(CurrentCursorShape, 4) << n;
+        EXPECT_EQ(input::g.CurrentCursorShape, 4) << n;
     }
 }
 
@@ -179,11 +179,11 @@ TEST_F(MouseTest, ShapeStackKeepsTenAndIgnoresTheRest) {
     SetCursorShape(20);
     for (uint16_t want = 10; want >= 1; --want) {
         PopCursorShape();
-        EXPECT_EQ(CurrentCursorShape, want);
+        EXPECT_EQ(input::g.CurrentCursorShape, want);
     }
     PopCursorShape();  // empty: nothing changes
     PopCursorShape();
-    EXPECT_EQ(CurrentCursorShape, 1);
+    EXPECT_EQ(input::g.CurrentCursorShape, 1);
     EXPECT_EQ(MouseShapeStackDepth(), 0);
 }
 
@@ -200,15 +200,15 @@ TEST_F(MouseTest, PositionStackGivesPositionsBackInReverse) {
     SetMousePos(0, 0);
     for (int16_t i = 10; i >= 1; --i) {
         PopMousePos();
-        EXPECT_EQ(MouseX, i * 10);
-        EXPECT_EQ(MouseY, i * 5);
+        EXPECT_EQ(input::g.MouseX, i * 10);
+        EXPECT_EQ(input::g.MouseY, i * 5);
         int16_t x, y;
         GetMousePos(x, y);  // the pointer itself went there
         EXPECT_EQ(x, i * 10);
         EXPECT_EQ(y, i * 5);
     }
     PopMousePos();
-    EXPECT_EQ(MouseX, 10);
+    EXPECT_EQ(input::g.MouseX, 10);
     EXPECT_EQ(MousePosStackDepth(), 0);
 }
 

@@ -17,7 +17,7 @@ TEST(AdapterName, EveryDriverNumber) {
         {8, "unknown"},  {11, "unknown"}, {-2, "unknown"},
     };
     for (const Case& c : cases) {
-        GraphDriver = c.driver;
+        picture::g.GraphDriver = c.driver;
         std::string text = "left over";
         AdapterName(text);
         EXPECT_EQ(text, c.name) << c.driver;
@@ -39,9 +39,9 @@ protected:
 TEST_P(DetectionTest, FindsTheAdapterAndKeepsIt) {
     StartDosUtil();
     StartGraphicsStartup();
-    EXPECT_EQ(GraphDriver, GetParam().driver);
-    EXPECT_EQ(DetectedDriver, GetParam().driver);
-    EXPECT_EQ(StartVideoMode, GetParam().textMode);
+    EXPECT_EQ(picture::g.GraphDriver, GetParam().driver);
+    EXPECT_EQ(picture::g.DetectedDriver, GetParam().driver);
+    EXPECT_EQ(picture::g.StartVideoMode, GetParam().textMode);
     EXPECT_EQ(pc::VideoMode(), GetParam().textMode) << "detection sets no mode";
 }
 
@@ -56,18 +56,18 @@ class GraphicsTest : public MachineTest {};
 
 TEST_F(GraphicsTest, ScreenMeasuresOfBothModes) {
     EnterGraphics();
-    EXPECT_EQ(GraphDriver, 9);
+    EXPECT_EQ(picture::g.GraphDriver, 9);
     EXPECT_EQ(pc::VideoMode(), 0x10) << "a VGA starts in the 350-line mode";
-    EXPECT_EQ(MaxX, 639);
-    EXPECT_EQ(MaxY, 349);
-    EXPECT_EQ(MidX, 319);
-    EXPECT_EQ(MidY, 174);
-    EXPECT_EQ(MaxColor, 15);
-    GraphMode = 2;
+    EXPECT_EQ(picture::g.MaxX, 639);
+    EXPECT_EQ(picture::g.MaxY, 349);
+    EXPECT_EQ(picture::g.MidX, 319);
+    EXPECT_EQ(picture::g.MidY, 174);
+    EXPECT_EQ(picture::g.MaxColor, 15);
+    picture::g.GraphMode = 2;
     InitGraphics();
     EXPECT_EQ(pc::VideoMode(), 0x12);
-    EXPECT_EQ(MaxY, 479);
-    EXPECT_EQ(MidY, 239);
+    EXPECT_EQ(picture::g.MaxY, 479);
+    EXPECT_EQ(picture::g.MidY, 239);
 }
 
 TEST_F(GraphicsTest, LeavingTwiceSetsTheTextModeOnce) {
@@ -89,8 +89,8 @@ void EnterVgaModeOnEga() {
     StartDosUtil();
     StartGraphicsStartup();
     RegisterDriver();
-    GraphDriver = 9;
-    GraphMode = 2;
+    picture::g.GraphDriver = 9;
+    picture::g.GraphMode = 2;
     InitGraphics();
 }
 
@@ -98,11 +98,11 @@ void EnterVgaModeOnEgaFromGraphics() {
     StartDosUtil();
     StartGraphicsStartup();
     RegisterDriver();
-    GraphDriver = 3;
-    GraphMode = 1;
+    picture::g.GraphDriver = 3;
+    picture::g.GraphMode = 1;
     InitGraphics();
-    GraphDriver = 9;
-    GraphMode = 2;
+    picture::g.GraphDriver = 9;
+    picture::g.GraphMode = 2;
     InitGraphics();
 }
 
@@ -110,7 +110,7 @@ void RangeErrorInGraphics() {
     StartDosUtil();
     StartGraphicsStartup();
     RegisterDriver();
-    GraphMode = 1;
+    picture::g.GraphMode = 1;
     InitGraphics();
     pc::RunError(201, 0x0ABC);
 }

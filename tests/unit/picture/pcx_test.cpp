@@ -58,11 +58,11 @@ TEST_F(PcxTest, DecodesAFullPictureIntoPageZero) {
     Picture p = Stripes(640, 350);
     Write("PIC.PCX", testpcx::Encode(p));
     LoadPicture("PIC.PCX");
-    ASSERT_TRUE(PictureLoaded);
-    EXPECT_EQ(PictureError, 0);
+    ASSERT_TRUE(picture::g.PictureLoaded);
+    EXPECT_EQ(picture::g.PictureError, 0);
     for (int y : {0, 1, 175, 349})
         for (int x : {0, 7, 8, 320, 639}) EXPECT_EQ(PixelAt(0, x, y), p.at(x, y)) << x << "," << y;
-    EXPECT_EQ(GraphMode, 1);
+    EXPECT_EQ(picture::g.GraphMode, 1);
 }
 
 TEST_F(PcxTest, HeaderFieldsAcceptedAndRefused) {
@@ -93,13 +93,13 @@ TEST_F(PcxTest, HeaderFieldsAcceptedAndRefused) {
     Picture p(640, 350, 9);
     for (const Case& c : cases) {
         FillPlanes(0x5A);
-        PictureError = 0;
+        picture::g.PictureError = 0;
         Header h = testpcx::HeaderFor(p);
         c.change(h);
         Write("PIC.PCX", testpcx::Encode(p, h));
         LoadPicture("PIC.PCX");
-        EXPECT_EQ(PictureLoaded, c.accepted) << c.what;
-        EXPECT_EQ(PictureError, c.accepted ? 0 : PictureHeaderRefused) << c.what;
+        EXPECT_EQ(picture::g.PictureLoaded, c.accepted) << c.what;
+        EXPECT_EQ(picture::g.PictureError, c.accepted ? 0 : PictureHeaderRefused) << c.what;
         if (c.accepted)
             EXPECT_EQ(PixelAt(0, 100, 100), 9) << c.what;
         else
@@ -125,11 +125,11 @@ TEST_F(PcxTest, PaletteConvertsEveryTwoBitCombination) {
         }
         Write("PAL.PCX", testpcx::Encode(p, h));
         LoadPicture("PAL.PCX");
-        ASSERT_TRUE(PictureLoaded);
-        EXPECT_EQ(PicturePalette.count, 16);
+        ASSERT_TRUE(picture::g.PictureLoaded);
+        EXPECT_EQ(picture::g.PicturePalette.count, 16);
         for (int i = 0; i < 16; ++i) {
             int combo = batch * 16 + i;
-            uint8_t ega = static_cast<uint8_t>(PicturePalette.colors[i]);
+            uint8_t ega = static_cast<uint8_t>(picture::g.PicturePalette.colors[i]);
             EXPECT_EQ(ega, pc::PaletteRegister(i)) << combo;
             EXPECT_EQ(level(ega, 2, 5), combo >> 4) << "red of " << combo;
             EXPECT_EQ(level(ega, 1, 4), (combo >> 2) & 3) << "green of " << combo;
@@ -141,7 +141,7 @@ TEST_F(PcxTest, PaletteConvertsEveryTwoBitCombination) {
     GetPicturePalette(copy);
     EXPECT_EQ(copy.count, 16);
     EXPECT_EQ(std::vector<int8_t>(copy.colors, copy.colors + 16),
-              std::vector<int8_t>(PicturePalette.colors, PicturePalette.colors + 16));
+              std::vector<int8_t>(picture::g.PicturePalette.colors, picture::g.PicturePalette.colors + 16));
 }
 
 // Hand-made data for the run-length corner cases: a one-line picture, 2 bytes a plane.
@@ -188,7 +188,7 @@ TEST_F(PcxTest, RunLengthCornerCases) {
         FillPlanes(0xEE);
         Write("RLE.PCX", OneLine(c.bytesPerLine, c.data));
         LoadPicture("RLE.PCX");
-        ASSERT_TRUE(PictureLoaded) << c.what;
+        ASSERT_TRUE(picture::g.PictureLoaded) << c.what;
         for (int k = 0; k < 4; ++k)
             for (int i = 0; i < 4; ++i)
                 EXPECT_EQ(pc::Plane(k)[i], c.planes[static_cast<size_t>(k)][static_cast<size_t>(i)])
@@ -205,7 +205,7 @@ TEST_F(PcxTest, RunPastThePageWidthIsCutThere) {
     FillPlanes(0xEE);
     Write("WIDE.PCX", OneLine(79, data));
     LoadPicture("WIDE.PCX");
-    ASSERT_TRUE(PictureLoaded);
+    ASSERT_TRUE(picture::g.PictureLoaded);
     EXPECT_EQ(pc::Plane(0)[77], 0x99);
     EXPECT_EQ(pc::Plane(0)[78], 0x77);
     EXPECT_EQ(pc::Plane(0)[79], 0x77);
@@ -221,7 +221,7 @@ TEST_F(PcxTest, HalfWidthPictureLeavesTheRightHalf) {
     Write("HALF.PCX", testpcx::Encode(p));
     FillPlanes(0xFF);  // colour 15 everywhere
     LoadPicture("HALF.PCX");
-    ASSERT_TRUE(PictureLoaded);
+    ASSERT_TRUE(picture::g.PictureLoaded);
     for (int y : {0, 200, 349}) {
         for (int x : {0, 100, 319}) EXPECT_EQ(PixelAt(0, x, y), p.at(x, y));
         for (int x : {320, 500, 639}) EXPECT_EQ(PixelAt(0, x, y), 15);
@@ -238,9 +238,9 @@ TEST_F(PcxTest, HeightChoosesTheScreenMode) {
         Picture p(640, c.yMax + 1, 3);
         Write("TALL.PCX", testpcx::Encode(p));
         LoadPicture("TALL.PCX");
-        ASSERT_TRUE(PictureLoaded) << c.yMax;
-        EXPECT_EQ(GraphMode, c.mode) << c.yMax;
-        EXPECT_EQ(MaxY, c.maxY) << c.yMax;
+        ASSERT_TRUE(picture::g.PictureLoaded) << c.yMax;
+        EXPECT_EQ(picture::g.GraphMode, c.mode) << c.yMax;
+        EXPECT_EQ(picture::g.MaxY, c.maxY) << c.yMax;
         EXPECT_EQ(PixelAt(0, 10, c.yMax), 3) << c.yMax;
     }
 }
@@ -249,7 +249,7 @@ TEST_F(PcxTest, DataEndingEarlyIsRefusedAndNothingChanges) {
     Picture good = Stripes(640, 350);
     Write("GOOD.PCX", testpcx::Encode(good));
     LoadPicture("GOOD.PCX");
-    ASSERT_TRUE(PictureLoaded);
+    ASSERT_TRUE(picture::g.PictureLoaded);
     auto before = PlanesNow();
     const std::array<uint8_t, 16> registers = RegistersNow();
 
@@ -261,11 +261,11 @@ TEST_F(PcxTest, DataEndingEarlyIsRefusedAndNothingChanges) {
          {size_t{0}, size_t{60}, size_t{128}, size_t{129}, whole.size() / 2, whole.size() - 1}) {
         std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(keep));
         Write("CUT.PCX", cut);
-        PictureError = 0;
+        picture::g.PictureError = 0;
         LoadPicture("CUT.PCX");
-        EXPECT_FALSE(PictureLoaded) << keep;
-        EXPECT_EQ(PictureError, PictureHeaderRefused) << keep;
-        EXPECT_EQ(GraphMode, 1) << keep << ": the mode stays";
+        EXPECT_FALSE(picture::g.PictureLoaded) << keep;
+        EXPECT_EQ(picture::g.PictureError, PictureHeaderRefused) << keep;
+        EXPECT_EQ(picture::g.GraphMode, 1) << keep << ": the mode stays";
         EXPECT_TRUE(PlanesNow() == before) << keep << ": nothing half drawn";
         for (int i = 0; i < 16; ++i)
             EXPECT_EQ(pc::PaletteRegister(i), registers[static_cast<size_t>(i)]) << keep;
@@ -283,7 +283,7 @@ TEST_F(EgaPcxTest, ATallPictureIsRefusedBeforeAnyModeChange) {
     Picture good = Stripes(640, 350);
     Write("GOOD.PCX", testpcx::Encode(good));
     LoadPicture("GOOD.PCX");
-    ASSERT_TRUE(PictureLoaded);
+    ASSERT_TRUE(picture::g.PictureLoaded);
     auto before = PlanesNow();
     const std::array<uint8_t, 16> registers = RegistersNow();
     for (int rows : {351, 480}) {
@@ -293,22 +293,22 @@ TEST_F(EgaPcxTest, ATallPictureIsRefusedBeforeAnyModeChange) {
         h.palette.fill(0xFF);
         Write("TALL.PCX", testpcx::Encode(tall, h));
         LoadPicture("TALL.PCX");
-        EXPECT_FALSE(PictureLoaded);
-        EXPECT_EQ(PictureError, PictureNeedsVga);
-        EXPECT_EQ(GraphMode, 1);
+        EXPECT_FALSE(picture::g.PictureLoaded);
+        EXPECT_EQ(picture::g.PictureError, PictureNeedsVga);
+        EXPECT_EQ(picture::g.GraphMode, 1);
         EXPECT_EQ(pc::VideoMode(), 0x10);
         EXPECT_TRUE(PlanesNow() == before) << "nothing drawn";
         for (int i = 0; i < 16; ++i) EXPECT_EQ(pc::PaletteRegister(i), registers[static_cast<size_t>(i)]);
     }
     LoadPicture("GOOD.PCX");
-    EXPECT_TRUE(PictureLoaded);
+    EXPECT_TRUE(picture::g.PictureLoaded);
 }
 
 TEST_F(PcxTest, ReadOnlyPictureLoads) {
     Write("RO.PCX", testpcx::Encode(Picture(640, 350, 6)));
     ::chmod(Path("RO.PCX").c_str(), 0444);
     LoadPicture("RO.PCX");
-    EXPECT_TRUE(PictureLoaded);
+    EXPECT_TRUE(picture::g.PictureLoaded);
     EXPECT_EQ(PixelAt(0, 5, 5), 6);
     EXPECT_TRUE(FileExists("RO.PCX"));
 }
@@ -333,10 +333,10 @@ TEST_F(PcxTest, NamesAsTheLoaderOpensThem) {
         {"PIC.PCX.PCX", false},
     };
     for (const Case& c : cases) {
-        PictureError = 0;
+        picture::g.PictureError = 0;
         LoadPicture(c.name);
-        EXPECT_EQ(PictureLoaded, c.opened) << "'" << c.name << "'";
-        EXPECT_EQ(PictureError, c.opened ? 0 : PictureNotOpened) << "'" << c.name << "'";
+        EXPECT_EQ(picture::g.PictureLoaded, c.opened) << "'" << c.name << "'";
+        EXPECT_EQ(picture::g.PictureError, c.opened ? 0 : PictureNotOpened) << "'" << c.name << "'";
     }
 }
 
@@ -347,10 +347,10 @@ TEST_F(PcxTest, GoodLoadAfterRefusedOneKeepsTheError) {
     Write("BAD.PCX", testpcx::Encode(p, h));
     Write("GOOD.PCX", testpcx::Encode(p));
     LoadPicture("BAD.PCX");
-    EXPECT_EQ(PictureError, PictureHeaderRefused);
+    EXPECT_EQ(picture::g.PictureError, PictureHeaderRefused);
     LoadPicture("GOOD.PCX");
-    EXPECT_TRUE(PictureLoaded);
-    EXPECT_EQ(PictureError, PictureHeaderRefused);
+    EXPECT_TRUE(picture::g.PictureLoaded);
+    EXPECT_EQ(picture::g.PictureError, PictureHeaderRefused);
 }
 
 TEST_F(PcxTest, OversizedLinesAndPagesStayInsideTheirPlace) {
@@ -365,7 +365,7 @@ TEST_F(PcxTest, OversizedLinesAndPagesStayInsideTheirPlace) {
     SelectPicturePage(1);
     LoadPicture("BIG.PCX");
     SelectPicturePage(0);
-    ASSERT_TRUE(PictureLoaded);
+    ASSERT_TRUE(picture::g.PictureLoaded);
     for (int y : {0, 1, 349})
         for (int x : {0, 639}) EXPECT_EQ(PixelAt(kPage1Offset, x, y), p.at(x, y)) << x << "," << y;
     for (int k = 0; k < 4; ++k) {
@@ -382,8 +382,8 @@ TEST_F(PcxTest, TallPictureIntoPageOneStaysInsideThePlane) {
     SelectPicturePage(1);
     LoadPicture("TALL.PCX");
     SelectPicturePage(0);
-    ASSERT_TRUE(PictureLoaded);
-    EXPECT_EQ(GraphMode, 2);
+    ASSERT_TRUE(picture::g.PictureLoaded);
+    EXPECT_EQ(picture::g.GraphMode, 2);
     int lastLine = (65536 - kPage1Offset) / 80 - 1;
     EXPECT_EQ(PixelAt(kPage1Offset, 9, lastLine), p.at(9, lastLine));
 }
@@ -472,12 +472,12 @@ TEST_F(PcxTest, GarbledFilesNeverReachPastTheirPage) {
             }
         if (next() % 4 == 0) file.resize(next() % file.size());
         Write("G.PCX", file);
-        GraphMode = 1;
+        picture::g.GraphMode = 1;
         InitGraphics();
         for (int k = 0; k < 4; ++k)
             std::fill(pc::Plane(k) + kPageBytes350, pc::Plane(k) + pc::kPlaneSize, 0xA5);
         LoadPicture("G.PCX");
-        if (GraphMode != 1) continue;  // a tall picture owns the whole plane
+        if (picture::g.GraphMode != 1) continue;  // a tall picture owns the whole plane
         for (int k = 0; k < 4; ++k)
             ASSERT_TRUE(std::all_of(pc::Plane(k) + kPageBytes350, pc::Plane(k) + pc::kPlaneSize,
                                     [](uint8_t b) { return b == 0xA5; }))

@@ -28,10 +28,11 @@ protected:
     bool RefusedLeavingTheScreen(const std::string& name, int16_t expectedError) {
         for (int k = 0; k < 4; ++k)
             std::fill(pc::Plane(k), pc::Plane(k) + pc::kPlaneSize, static_cast<uint8_t>(0x30 + k));
-        const int16_t mode = GraphMode;
-        PictureError = 0;
+        const int16_t mode = picture::g.GraphMode;
+        picture::g.PictureError = 0;
         LoadPicture(name);
-        bool same = !PictureLoaded && PictureError == expectedError && GraphMode == mode;
+        bool same = !picture::g.PictureLoaded && picture::g.PictureError == expectedError &&
+                    picture::g.GraphMode == mode;
         for (int k = 0; k < 4; ++k)
             same = same && std::all_of(pc::Plane(k), pc::Plane(k) + pc::kPlaneSize,
                                        [k](uint8_t b) { return b == 0x30 + k; });

@@ -67,7 +67,7 @@ TEST_F(TuneTest, NoteFrequencyTable) {
         {52, 4186}, {56, 6272}, {61, 29},  {84, 277}, {96, 932}, {116, 6645},
     };
     for (auto [index, hz] : cases)
-        EXPECT_EQ(NoteFrequency[static_cast<size_t>(index)], hz) << "entry " << index;
+        EXPECT_EQ(sound::g.NoteFrequency[static_cast<size_t>(index)], hz) << "entry " << index;
 }
 
 struct TimingCase {
@@ -142,10 +142,10 @@ TEST_F(TuneTest, NoteAndPauseTimes) {
 
 TEST_F(TuneTest, SettingsLastFromOneTuneToTheNext) {
     Play("O5L8T240ML");
-    EXPECT_EQ(TuneOctave, 5);
-    EXPECT_EQ(TuneLength, 8);
-    EXPECT_EQ(TuneTempo, 240);
-    EXPECT_EQ(TuneArticulation, 8);
+    EXPECT_EQ(sound::g.TuneOctave, 5);
+    EXPECT_EQ(sound::g.TuneLength, 8);
+    EXPECT_EQ(sound::g.TuneTempo, 240);
+    EXPECT_EQ(sound::g.TuneArticulation, 8);
     auto [changes, took] = Play("C");
     EXPECT_EQ(took, 125u);
     EXPECT_EQ(changes.front(), (Change{0, 1047}));
@@ -178,10 +178,10 @@ TEST_F(TuneTest, CompletionTuneFromAnyState) {
     const auto n = c.size();
     EXPECT_EQ(c[n - 2], (Change{start + 6200 - 632, 523}));
     EXPECT_EQ(c[n - 1], (Change{start + 6200 - 158, 0}));
-    EXPECT_EQ(TuneOctave, 4);
-    EXPECT_EQ(TuneLength, 4);
-    EXPECT_EQ(TuneTempo, 190);
-    EXPECT_EQ(TuneArticulation, 6);
+    EXPECT_EQ(sound::g.TuneOctave, 4);
+    EXPECT_EQ(sound::g.TuneLength, 4);
+    EXPECT_EQ(sound::g.TuneTempo, 190);
+    EXPECT_EQ(sound::g.TuneArticulation, 6);
 }
 
 TEST_F(TuneTest, CtrlCStopsAfterTheSoundingNote) {

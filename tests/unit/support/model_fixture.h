@@ -38,7 +38,7 @@ protected:
         StartDosUtil();
         StartGraphicsStartup();
         RegisterDriver();
-        GraphMode = 1;
+        picture::g.GraphMode = 1;
         InitGraphics();
         StartPictureLoader();
     }

@@ -49,14 +49,14 @@ inline void StartInputModules() {
 inline void StartToolkitScreen() {
     StartGraphicsStartup();
     RegisterDriver();
-    GraphDriver = VGA;
-    GraphMode = 1;
+    picture::g.GraphDriver = VGA;
+    picture::g.GraphMode = 1;
     InitGraphics();
     NoteVideoMode();
     SetColourScheme(0);
     ToolkitStart();
     ClearDevice();
-    SetMouseWindow(0, 0, MaxX, MaxY);
+    SetMouseWindow(0, 0, picture::g.MaxX, picture::g.MaxY);
 }
 
 // Palette index of the visible screen at (x, y).
@@ -102,10 +102,10 @@ protected:
     static void Scenery() {
         for (int i = 0; i < 16; ++i) {
             SetFillStyle(SolidFill, i);
-            Bar(i * 40, 0, i * 40 + 39, MaxY);
+            Bar(i * 40, 0, i * 40 + 39, picture::g.MaxY);
         }
         SetColor(15);
-        for (int y = 0; y <= MaxY; y += 7) Line(0, y, MaxX, MaxY - y);
+        for (int y = 0; y <= picture::g.MaxY; y += 7) Line(0, y, picture::g.MaxX, picture::g.MaxY - y);
     }
 };
 

@@ -119,8 +119,8 @@ TEST(KeepOnScreen, ACornerFromATallerScreenComesBackAsAMoveWouldLeaveIt) {
         {500, 300, 639 - 200 - 1, 349 - 100 - 1},
         {-5, -7, 0, 0},
     };
-    MaxX = 639;
-    MaxY = 349;
+    picture::g.MaxX = 639;
+    picture::g.MaxY = 349;
     for (const Case& c : cases) {
         int nx = c.x, ny = c.y;
         ClampWindowCorner(nx, ny, 200, 100);

@@ -185,7 +185,7 @@ TEST_F(MsgBoxTest, ThePointerStaysInsideWhileTheBoxWaits) {
     host.Then([&] {
         insideX = pc::CurrentFrame().pointer.x;
         insideY = pc::CurrentFrame().pointer.y;
-        shapeMeanwhile = CurrentCursorShape;
+        shapeMeanwhile = input::g.CurrentCursorShape;
     });
     host.Key(kKeyN);
     Query(kQuestion);
@@ -197,8 +197,8 @@ TEST_F(MsgBoxTest, ThePointerStaysInsideWhileTheBoxWaits) {
     GetMousePos(x, y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
-    EXPECT_EQ(shapeMeanwhile, 1);      // the arrow while the box asks
-    EXPECT_EQ(CurrentCursorShape, 5);  // and the caller's shape back afterwards
+    EXPECT_EQ(shapeMeanwhile, 1);               // the arrow while the box asks
+    EXPECT_EQ(input::g.CurrentCursorShape, 5);  // and the caller's shape back afterwards
     EXPECT_EQ(MouseShapeStackDepth(), 0);
 }
 
@@ -378,7 +378,7 @@ std::vector<uint8_t> ReadPngIndices(const std::string& path, int& width, int& he
 // screen must match it pixel for pixel.
 TEST_F(MsgBoxTest, TheToolkitPictureMatchesTheDocs) {
     SetFillStyle(SolidFill, 1);
-    Bar(0, 0, MaxX, MaxY);
+    Bar(0, 0, picture::g.MaxX, picture::g.MaxY);
     GWin main(20, 20, 319, 229, 11);
     ASSERT_TRUE(main.HasStorage());
     main.OpenTitled("Window toolkit", kOwnColour);

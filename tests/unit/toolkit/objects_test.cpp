@@ -529,6 +529,7 @@ TEST_F(ObjectsTest, TagsAndGeometry) {
 #include "input/mouse.h"
 #include "toolkit/msgbox.h"
 #include "toolkit/poll.h"
+#include "toolkit/state.h"
 
 namespace {
 
@@ -601,7 +602,7 @@ TEST_F(ObjectsTest, EveryOperationGivesThePointerBack) {
          }},
         {"black screen woken",
          [](TestHost& h) {
-             BlankRequest = true;
+             toolkit::g.BlankRequest = true;
              h.Key(kKeyA);
              bool left, right, key;
              PollEvent(left, right, key, false);

@@ -11,6 +11,7 @@
 #include "input/mouse.h"
 #include "platform/machine.h"
 #include "support/toolkit_fixture.h"
+#include "toolkit/state.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ TEST_F(PollTest, AWaitingPollReturnsWithTheKeyRead) {
         EXPECT_TRUE(key);
         EXPECT_FALSE(left);
         EXPECT_FALSE(right);
-        EXPECT_EQ(LastKey, c.lastKey);
-        EXPECT_EQ(LastKeyExtended, c.extended);
+        EXPECT_EQ(input::g.LastKey, c.lastKey);
+        EXPECT_EQ(input::g.LastKeyExtended, c.extended);
         for (int i = 0; i < 20; ++i) pc::Idle();
     }
 }
@@ -82,8 +83,8 @@ TEST_F(PollTest, ButtonsAreReportedAsLevelsAndMovesAreNoEvent) {
     bool left = false, right = false, key = false;
     PollEvent(left, right, key, true);
     EXPECT_TRUE(left);
-    EXPECT_EQ(MouseX, 300);
-    EXPECT_EQ(MouseY, 120);
+    EXPECT_EQ(input::g.MouseX, 300);
+    EXPECT_EQ(input::g.MouseY, 120);
     for (int i = 0; i < 5; ++i) {
         PollEvent(left, right, key, false);
         EXPECT_TRUE(left) << i;  // still held
@@ -104,7 +105,7 @@ TEST_F(PollTest, WithoutAMouseOnlyKeysAreEvents) {
     EXPECT_FALSE(left);
     EXPECT_FALSE(right);
     EXPECT_TRUE(key);
-    EXPECT_EQ(LastKey, 'a');
+    EXPECT_EQ(input::g.LastKey, 'a');
 }
 
 TEST_F(PollTest, TheCountdownRunsOnTheTickAndPassesTicksOn) {
@@ -113,33 +114,33 @@ TEST_F(PollTest, TheCountdownRunsOnTheTickAndPassesTicksOn) {
     pc::SetVector(0x1C, pc::Vector{[](pc::Regs&) { ++chained; }});
     ToolkitStart();  // saves the counting vector
     InstallIdleTimer();
-    EXPECT_EQ(IdleCountdown, IdleDelay);
+    EXPECT_EQ(toolkit::g.IdleCountdown, IdleDelay);
     const int32_t start = BiosTicks();
     DelayMs(1000);
     const int32_t ticks = BiosTicks() - start;
     EXPECT_EQ(chained, ticks);
-    EXPECT_EQ(IdleCountdown, IdleDelay - ticks);
-    EXPECT_FALSE(BlankRequest);
+    EXPECT_EQ(toolkit::g.IdleCountdown, IdleDelay - ticks);
+    EXPECT_FALSE(toolkit::g.BlankRequest);
 
     // The request comes with the 5460th tick and not before; the countdown then stays 0.
-    IdleCountdown = 2;
+    toolkit::g.IdleCountdown = 2;
     pc::Regs r;
     IdleTimer(r);
-    EXPECT_FALSE(BlankRequest);
+    EXPECT_FALSE(toolkit::g.BlankRequest);
     IdleTimer(r);
-    EXPECT_TRUE(BlankRequest);
-    EXPECT_EQ(IdleCountdown, 0);
-    BlankRequest = false;
+    EXPECT_TRUE(toolkit::g.BlankRequest);
+    EXPECT_EQ(toolkit::g.IdleCountdown, 0);
+    toolkit::g.BlankRequest = false;
     IdleTimer(r);
-    EXPECT_EQ(IdleCountdown, 0);
-    EXPECT_FALSE(BlankRequest);
+    EXPECT_EQ(toolkit::g.IdleCountdown, 0);
+    EXPECT_FALSE(toolkit::g.BlankRequest);
 }
 
 TEST_F(PollTest, ABlankRequestFallsDueAfter5460TicksWithoutInput) {
     InstallIdleTimer();
     const int32_t start = BiosTicks();
-    while (!BlankRequest && BiosTicks() - start < 6000) DelayMs(50);
-    EXPECT_TRUE(BlankRequest);
+    while (!toolkit::g.BlankRequest && BiosTicks() - start < 6000) DelayMs(50);
+    EXPECT_TRUE(toolkit::g.BlankRequest);
     EXPECT_GE(BiosTicks() - start, IdleDelay);
     EXPECT_LE(BiosTicks() - start, IdleDelay + 1);
 }
@@ -147,21 +148,21 @@ TEST_F(PollTest, ABlankRequestFallsDueAfter5460TicksWithoutInput) {
 TEST_F(PollTest, KeysAndButtonsRestartTheCountdownButMovesDoNot) {
     InstallIdleTimer();
     DelayMs(60000);
-    const uint16_t after = IdleCountdown;
+    const uint16_t after = toolkit::g.IdleCountdown;
     EXPECT_LT(after, IdleDelay - 1000);
     host.MoveTo(50, 60);
     host.MoveTo(70, 80);
     bool left, right, key;
     for (int i = 0; i < 10; ++i) PollEvent(left, right, key, false);
-    EXPECT_LE(IdleCountdown, after);
+    EXPECT_LE(toolkit::g.IdleCountdown, after);
     host.Key(kKeyA);
     PollEvent(left, right, key, true);
-    EXPECT_GE(IdleCountdown, IdleDelay - 1);
+    EXPECT_GE(toolkit::g.IdleCountdown, IdleDelay - 1);
     DelayMs(60000);
     host.Click(0);
     PollEvent(left, right, key, true);
     EXPECT_TRUE(left);
-    EXPECT_GE(IdleCountdown, IdleDelay - 1);
+    EXPECT_GE(toolkit::g.IdleCountdown, IdleDelay - 1);
 }
 
 TEST_F(PollTest, TheBlackScreenWakesOnKeysButtonsAndShiftsAndSwallowsThem) {
@@ -192,7 +193,7 @@ TEST_F(PollTest, TheBlackScreenWakesOnKeysButtonsAndShiftsAndSwallowsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<int> before = Registers();
-        BlankRequest = true;
+        toolkit::g.BlankRequest = true;
         host.blackFrames = 0;
         // Moving the mouse does not wake the screen: it is still black a second later.
         bool blackMeanwhile = false;
@@ -221,9 +222,9 @@ TEST_F(PollTest, TheBlackScreenWakesOnKeysButtonsAndShiftsAndSwallowsThem) {
         EXPECT_FALSE(left);
         EXPECT_FALSE(right);
         EXPECT_FALSE(key);
-        EXPECT_FALSE(BlankRequest);
+        EXPECT_FALSE(toolkit::g.BlankRequest);
         EXPECT_EQ(Registers(), before);
-        EXPECT_GE(IdleCountdown, IdleDelay - 1);
+        EXPECT_GE(toolkit::g.IdleCountdown, IdleDelay - 1);
         while (host.StepsLeft()) pc::Idle();  // a held Shift is let go
         EXPECT_FALSE(KeyReady());             // the waking key was consumed
         bool l2, r2;
@@ -241,7 +242,7 @@ TEST_F(PollTest, ColoursSetStraightToTheRegistersComeBackAfterTheBlackScreen) {
     const std::vector<int> shown = Registers();
     ASSERT_EQ(shown[1], 9);
     InstallIdleTimer();
-    BlankRequest = true;
+    toolkit::g.BlankRequest = true;
     host.Key(kKeyA);
     bool left, right, key;
     PollEvent(left, right, key, false);
@@ -255,14 +256,14 @@ TEST_F(PollTest, ColoursSetStraightToTheRegistersComeBackAfterTheBlackScreen) {
 
 TEST_F(PollTest, AWaitingPollGoesOnWaitingAfterTheWakeUp) {
     InstallIdleTimer();
-    BlankRequest = true;
+    toolkit::g.BlankRequest = true;
     host.Key(kKeyA);  // wakes, swallowed
     host.SleepMs(200);
     host.Key(testkeys::Make("b"));  // the one reported
     bool left, right, key = false;
     PollEvent(left, right, key, true);
     EXPECT_TRUE(key);
-    EXPECT_EQ(LastKey, 'b');
+    EXPECT_EQ(input::g.LastKey, 'b');
 }
 
 // The close box's questions free the pointer (their box keeps it inside itself and then lets
@@ -283,14 +284,14 @@ TEST_F(PollTest, AfterTheCloseBoxQuestionsThePointerIsKeptWhereItWas) {
         if (c.confined) SetMouseWindow(100, 100, 200, 150);
         SetMousePos(150, 120);
         int questions = 0;
-        WindowCloseHandler = [] {
+        toolkit::g.WindowCloseHandler = [] {
             SetMouseWindow(0, 0, static_cast<int16_t>(GetMaxX()), static_cast<int16_t>(GetMaxY()));
         };
         host.CloseBox();
         host.Then([&] { ++questions; });
         bool left = false, right = false, key = false;
         for (int i = 0; i < 20 && questions == 0; ++i) PollEvent(left, right, key, false);
-        WindowCloseHandler = nullptr;
+        toolkit::g.WindowCloseHandler = nullptr;
         ASSERT_EQ(questions, 1);
         host.MoveTo(600, 300);
         for (int i = 0; i < 20; ++i) pc::Idle();
@@ -299,6 +300,35 @@ TEST_F(PollTest, AfterTheCloseBoxQuestionsThePointerIsKeptWhereItWas) {
         EXPECT_EQ(x, c.wantX);
         EXPECT_EQ(y, c.wantY);
     }
+}
+
+// The handler carries what it needs (the game's captures its context), may put another in its
+// place while it runs, and goes with the machine: a fresh one has none.
+TEST_F(PollTest, TheCloseHandlerCarriesItsContextAndAFreshMachineHasNone) {
+    std::string asked;
+    const std::string question(64, '?');  // too long to live inside the std::function itself
+    toolkit::g.WindowCloseHandler = [&asked, question] {
+        toolkit::g.WindowCloseHandler = [&asked] { asked += " again"; };
+        asked += question;  // after its replacement: the running handler must still be whole
+    };
+    bool left = false, right = false, key = false;
+    host.CloseBox();
+    for (int i = 0; i < 20 && asked.empty(); ++i) PollEvent(left, right, key, false);
+    EXPECT_EQ(asked, question);
+    host.CloseBox();
+    for (int i = 0; i < 20 && !pc::CloseRequestPending(); ++i) pc::Idle();
+    EXPECT_TRUE(AnswerWindowClose());
+    EXPECT_EQ(asked, question + " again");
+
+    toolkit::g.WindowCloseHandler = [&asked] { asked = "the machine before's handler"; };
+    Boot(true);
+    StartGraphics();
+    EXPECT_FALSE(toolkit::g.WindowCloseHandler);
+    host.CloseBox();
+    for (int i = 0; i < 20; ++i) PollEvent(left, right, key, false);
+    EXPECT_EQ(asked, question + " again");
+    EXPECT_TRUE(pc::CloseRequestPending()) << "nobody took it";
+    EXPECT_FALSE(AnswerWindowClose());
 }
 
 TEST_F(PollTest, TheBlackPaletteHasSeventeenEntries) {

@@ -52,7 +52,7 @@ void RunBar(int16_t startSelected, bool withHelp, Outcome& seen) {
     // A patterned screen, to see the bar put back what it covered.
     for (int i = 0; i < 16; ++i) {
         SetFillStyle(SolidFill, i);
-        Bar(i * 40, 0, i * 40 + 39, MaxY);
+        Bar(i * 40, 0, i * 40 + 39, picture::g.MaxY);
     }
     RadioBar bar(320, 100, 2, "Play Mode", PlayModeText);
     if (withHelp) bar.SetHelpHandler(CountHelp);

@@ -1,0 +1,6 @@
+// state.cpp: the input library's record.
+#include "input/state.h"
+
+namespace input {
+pc::MachineRecord<State> g;
+}  // namespace input
