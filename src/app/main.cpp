@@ -141,15 +141,8 @@ int main(int argc, char** argv) {
 
     pc::Boot(config, *host);
     if (opt.diskSpace >= 0) pc::SetDiskSpaceForTests(opt.diskSpace);
-    // The game's state is made here and given to the game; the game hands back what it holds of
-    // the machine before the run's exit chain.
-    game::State game;
-    int code = pc::RunProgram([&] {
-        if (opt.demo)
-            DemoMain();
-        else
-            GameMain(game);
-    });
+    game::State game;  // the game gives back what it holds of the machine before the exit chain
+    int code = pc::RunProgram([&] { opt.demo ? DemoMain() : GameMain(game); });
     if (headlessHost && headlessHost->EndCode() != 0) code = headlessHost->EndCode();
     if (headlessHost && headlessHost->EndCode() == 0 && headlessHost->StepsLeft() > 0)
         std::fprintf(stderr, "jigsaw16: the program ended with %zu script steps left\n",
