@@ -138,6 +138,108 @@ TEST(Display, PaletteRegistersHoldSixBitColoursShownAsRgb) {
     }
 }
 
+TEST(Display, VideoBiosPaletteFunctionsFollowTheAdapter) {
+    // Registers 0..15 keep six bits, 10h..14h eight; register 11h is the border. Only a VGA
+    // reads them back; an adapter without an attribute controller has none of it.
+    static uint8_t kAll[17] = {0xFF, 0xFE, 0xFD, 0xFC, 0xFB, 0xFA, 0xF9, 0xF8, 0xF7,
+                               0xF6, 0xF5, 0xF4, 0xF3, 0xF2, 0xF1, 0xF0, 0xAB};
+    struct Case {
+        const char* what;
+        pc::Adapter adapter;
+        uint16_t setAx, setBx;
+        uint8_t* table;  // for function 1002h
+        uint16_t getAx, getBx;
+        uint16_t gotBx;  // BX after the read
+        uint8_t reg3, border;
+    };
+    using A = pc::Adapter;
+    const Case cases[] = {
+        {"register, six bits", A::VGA, 0x1000, 0x7F03, nullptr, 0x1007, 0x0003, 0x3F03, 0x3F, 0x00},
+        {"register 12h, eight bits", A::VGA, 0x1000, 0x9A12, nullptr, 0x1007, 0x0012, 0x9A12, 0x03, 0x00},
+        {"register 11h is the border", A::VGA, 0x1000, 0xC511, nullptr, 0x1008, 0x0000, 0xC500, 0x03, 0xC5},
+        {"past register 14h", A::VGA, 0x1000, 0x2A15, nullptr, 0x1007, 0x0015, 0x0015, 0x03, 0x00},
+        {"border", A::VGA, 0x1001, 0x2200, nullptr, 0x1008, 0x0000, 0x2200, 0x03, 0x22},
+        {"all and the border", A::VGA, 0x1002, 0x0000, kAll, 0x1007, 0x0003, 0x3C03, 0x3C, 0xAB},
+        {"all without a table", A::VGA, 0x1002, 0x0000, nullptr, 0x1007, 0x0003, 0x0303, 0x03, 0x00},
+        {"a sub-function of no use", A::VGA, 0x1003, 0x0103, nullptr, 0x1007, 0x0003, 0x0303, 0x03, 0x00},
+        {"EGA sets, reads nothing", A::EGA, 0x1000, 0x0103, nullptr, 0x1007, 0x0003, 0x0003, 0x01, 0x00},
+        {"EGA border", A::EGA, 0x1001, 0x2200, nullptr, 0x1008, 0x0000, 0x0000, 0x03, 0x22},
+        {"EGA mono sets", A::EGAMono, 0x1002, 0x0000, kAll, 0x1007, 0x0003, 0x0003, 0x3C, 0xAB},
+        {"CGA has none", A::CGA, 0x1000, 0x0103, nullptr, 0x1007, 0x0003, 0x0003, 0x03, 0x00},
+        {"Hercules has none", A::Hercules, 0x1002, 0x0000, kAll, 0x1007, 0x0003, 0x0003, 0x03, 0x00},
+    };
+    for (const Case& c : cases) {
+        pc::Config cfg;
+        cfg.adapter = c.adapter;
+        TestMachine m(cfg);
+        pc::Regs r;
+        r.ax = c.setAx;
+        r.bx = c.setBx;
+        r.ptr = c.table;
+        pc::Intr(0x10, r);
+        r = {};
+        r.ax = c.getAx;
+        r.bx = c.getBx;
+        pc::Intr(0x10, r);
+        EXPECT_EQ(r.bx, c.gotBx) << c.what;
+        EXPECT_EQ(pc::PaletteRegister(3), c.reg3) << c.what;
+        EXPECT_EQ(pc::BorderColour(), c.border) << c.what;
+    }
+}
+
+TEST(Display, VideoBiosTellsTheAdapterAndTheMode) {
+    struct Case {
+        const char* what;
+        pc::Adapter adapter;
+        uint16_t ax, bx;
+        uint16_t gotAx, gotBx, gotCx;  // CX goes in as FFFFh
+    };
+    using A = pc::Adapter;
+    const Case cases[] = {
+        {"EGA information, VGA", A::VGA, 0x1200, 0x0010, 0x1200, 0x0003, 0x0009},
+        {"EGA information, EGA", A::EGA, 0x1200, 0x0010, 0x1200, 0x0003, 0x0009},
+        {"EGA information, mono", A::EGAMono, 0x1200, 0x0010, 0x1200, 0x0103, 0x0009},
+        {"EGA information, CGA", A::CGA, 0x1200, 0x0010, 0x1200, 0x0010, 0xFFFF},
+        {"another alternate select", A::VGA, 0x1200, 0x0020, 0x1200, 0x0020, 0xFFFF},
+        {"display combination, VGA", A::VGA, 0x1A00, 0xFFFF, 0x1A1A, 0x0008, 0xFFFF},
+        {"display combination, MCGA", A::MCGA, 0x1A00, 0xFFFF, 0x1A1A, 0x000C, 0xFFFF},
+        {"display combination, EGA", A::EGA, 0x1A00, 0xFFFF, 0x1A00, 0xFFFF, 0xFFFF},
+        {"display combination set", A::VGA, 0x1A01, 0xFFFF, 0x1A01, 0xFFFF, 0xFFFF},
+        {"mode and columns", A::VGA, 0x0F00, 0xFFFF, 0x5003, 0x00FF, 0xFFFF},
+        {"mode and columns, Hercules", A::Hercules, 0x0F00, 0x1234, 0x5007, 0x0034, 0xFFFF},
+        {"a function of no use", A::VGA, 0x0B00, 0x1234, 0x0B00, 0x1234, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        pc::Config cfg;
+        cfg.adapter = c.adapter;
+        TestMachine m(cfg);
+        pc::Regs r;
+        r.ax = c.ax;
+        r.bx = c.bx;
+        r.cx = 0xFFFF;
+        pc::Intr(0x10, r);
+        EXPECT_EQ(r.ax, c.gotAx) << c.what;
+        EXPECT_EQ(r.bx, c.gotBx) << c.what;
+        EXPECT_EQ(r.cx, c.gotCx) << c.what;
+    }
+}
+
+TEST(Display, TeletypeWritesOnTheTextScreenOnly) {
+    TestMachine m;
+    // A, carriage return (not kept), B
+    for (const uint16_t ax : {uint16_t{0x0E41}, uint16_t{0x0E0D}, uint16_t{0x0E42}}) {
+        pc::Regs r;
+        r.ax = ax;
+        pc::Intr(0x10, r);
+    }
+    EXPECT_EQ(*pc::CurrentFrame().text, "AB");
+    SetMode(0x10);
+    pc::Regs r;
+    r.ax = 0x0E43;
+    pc::Intr(0x10, r);
+    EXPECT_EQ(*pc::CurrentFrame().text, "AB");
+}
+
 TEST(Display, AttributeWritesWithoutTheStatusReadGoToTheWrongPlace) {
     TestMachine m;
     SetMode(0x10);

@@ -97,9 +97,10 @@ TEST(DosNames, PackedDateAndTimeTable) {
 TEST(DosFiles, NamesAreCaseInsensitiveAndBlanksBeforeTheStopDoNotCount) {
     TestMachine m;
     m.WriteFile("pic.pcx", "lower");
-    std::filesystem::create_directory(m.Dir() + "/sub");
-    for (const char* name : {"PIC.PCX", "pic.pcx", "Pic.Pcx", "C:\\PIC.PCX", "c:/pic.pcx", "PIC     .PCX",
-                             "PIC.PCX  ", "\\PIC.PCX", "SUB\\..\\PIC.PCX", "..\\PIC.PCX"})
+    std::filesystem::create_directories(m.Dir() + "/sub/Deep");
+    for (const char* name :
+         {"PIC.PCX", "pic.pcx", "Pic.Pcx", "C:\\PIC.PCX", "c:/pic.pcx", "PIC     .PCX", "PIC.PCX  ",
+          "\\PIC.PCX", "SUB\\..\\PIC.PCX", "..\\PIC.PCX", "sub\\deep\\..\\..\\pic.pcx"})
         EXPECT_EQ(ReadAll(name), "lower") << name;
     EXPECT_EQ(ReadAll("PIC.PC"), "<none>");
     EXPECT_EQ(ReadAll("PIC"), "<none>");
@@ -308,6 +309,7 @@ TEST(DosFiles, SearchAttributesSelectDirectoriesAndHiddenEntries) {
     EXPECT_TRUE(Find("NOPE\\*.*").empty());
     pc::SearchRec rec;
     EXPECT_EQ(pc::FindFirst("NOPE\\*.*", pc::kAttrArchive, rec), pc::kDosPathNotFound);
+    EXPECT_EQ(pc::FindFirst("BAD|*.*", pc::kAttrArchive, rec), pc::kDosPathNotFound);
     EXPECT_EQ(pc::FindFirst("*.XYZ", pc::kAttrArchive, rec), pc::kDosNoMoreFiles);
 }
 
@@ -343,11 +345,12 @@ TEST(DosFiles, BadNamesAndHandlesGiveDosErrors) {
     };
     const std::string tooLong(300, 'A');
     const Case opens[] = {
-        {"MISSING.PCX", pc::kDosFileNotFound},   {"NODIR\\A.PCX", pc::kDosPathNotFound},
-        {"A:\\A.PCX", pc::kDosPathNotFound},     {"BAD|NAME.PCX", pc::kDosFileNotFound},
-        {"*.PCX", pc::kDosFileNotFound},         {"", pc::kDosPathNotFound},
-        {"DIR\\", pc::kDosPathNotFound},         {".PCX", pc::kDosFileNotFound},
-        {tooLong.c_str(), pc::kDosFileNotFound},
+        {"MISSING.PCX", pc::kDosFileNotFound}, {"NODIR\\A.PCX", pc::kDosPathNotFound},
+        {"A:\\A.PCX", pc::kDosPathNotFound},   {"BAD|NAME.PCX", pc::kDosFileNotFound},
+        {"*.PCX", pc::kDosFileNotFound},       {"", pc::kDosPathNotFound},
+        {"DIR\\", pc::kDosPathNotFound},       {".PCX", pc::kDosFileNotFound},
+        {"BAD|\\A.PCX", pc::kDosPathNotFound}, {".", pc::kDosPathNotFound},
+        {"..", pc::kDosPathNotFound},          {tooLong.c_str(), pc::kDosFileNotFound},
     };
     for (const Case& c : opens) EXPECT_EQ(pc::DosOpen(c.name, pc::OpenMode::Read, h), c.error) << c.name;
     EXPECT_EQ(pc::DosCreate("NODIR\\A.PCX", h), pc::kDosPathNotFound);

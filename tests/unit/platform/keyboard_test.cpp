@@ -1,6 +1,8 @@
 // keyboard_test.cpp: scan codes through the default INT 09h into the BIOS buffer and out of INT 16h.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/machine.h"
 #include "support/test_machine.h"
 
@@ -170,6 +172,40 @@ TEST(Keyboard, ShiftStateFollowsModifiersAndLocks) {
         if (s.grey) m.ScanCode(0xE0);
         m.ScanCode(s.scan);
         EXPECT_EQ(ShiftState(), s.expected) << std::hex << int(s.scan) << (s.grey ? " grey" : "");
+    }
+}
+
+TEST(Keyboard, RawSequencesGiveTheseKeysAndShiftStates) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::vector<uint16_t> keys;  // what the buffer holds afterwards, in order
+        uint8_t shift;               // INT 16h function 02h afterwards
+    };
+    const Case cases[] = {
+        {"Pause, then a", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0x1E, 0x9E}, {0x1E61}, 0x00},
+        {"fake shifts around a grey key", {0xE0, 0x2A, 0xE0, 0x47, 0xE0, 0xC7, 0xE0, 0xAA}, {0x47E0}, 0x00},
+        {"grey ScrollLock without Ctrl", {0xE0, 0x46, 0xE0, 0xC6}, {}, 0x00},
+        {"keypad 0 held: Insert toggles once", {0x52, 0x52, 0xD2}, {0x5200, 0x5200}, 0x80},
+        {"Shift+keypad 0 is a digit", {0x2A, 0x52, 0xD2, 0xAA}, {0x5230}, 0x00},
+        {"Ctrl+grey Insert does not toggle", {0x1D, 0xE0, 0x52, 0xE0, 0xD2, 0x9D}, {0x92E0}, 0x00},
+        {"grey Insert held toggles once", {0xE0, 0x52, 0xE0, 0x52, 0xE0, 0xD2}, {0x52E0, 0x52E0}, 0x80},
+        {"Ctrl+Alt+Delete is no key", {0x1D, 0x38, 0xE0, 0x53, 0xE0, 0xD3, 0xB8, 0x9D}, {}, 0x00},
+        {"Alt before Ctrl", {0x1D, 0x38, 0x1E, 0x9E, 0xB8, 0x9D}, {0x1E00}, 0x00},
+        {"Ctrl+1 is no key", {0x1D, 0x02, 0x82, 0x9D}, {}, 0x00},
+        {"Alt+keypad 8 is no key", {0x38, 0x48, 0xC8, 0xB8}, {}, 0x00},
+        {"scan codes past the table", {0x59, 0xD9, 0x5B, 0xDB}, {}, 0x00},
+        {"a grey code of no key", {0xE0, 0x10, 0xE0, 0x90}, {}, 0x00},
+        {"left Alt up, right Alt still down", {0x38, 0xE0, 0x38, 0xB8}, {}, 0x08},
+    };
+    for (const Case& c : cases) {
+        TestMachine m;
+        for (uint8_t b : c.bytes) m.ScanCode(b);
+        pc::Service();
+        std::vector<uint16_t> got;
+        while (Peek(0x11).ready) got.push_back(Get(0x10));
+        EXPECT_EQ(got, c.keys) << c.what;
+        EXPECT_EQ(ShiftState(), c.shift) << c.what;
     }
 }
 
