@@ -143,6 +143,119 @@ void CtrlBreak() {
     Intr(kIntCtrlBreak, r);
 }
 
+// The keyboard flags of the data area: 0417h the shift keys and the lock states, 0418h the
+// left Ctrl and Alt and the lock and Insert keys held down, 0496h the right Ctrl and Alt.
+uint8_t& ShiftFlags() {
+    return Low(0x417);
+}
+uint8_t& HeldFlags() {
+    return Low(0x418);
+}
+uint8_t& RightFlags() {
+    return Low(0x496);
+}
+
+void SetLevel(uint8_t& flags, uint8_t bit, bool down) {
+    flags = static_cast<uint8_t>(down ? (flags | bit) : (flags & ~bit));
+}
+
+// An E1h sequence (Pause) is swallowed whole; an E0h prefix only marks the next byte grey.
+bool TakePrefix(uint8_t byte) {
+    if (e1Skip) {
+        --e1Skip;
+        return true;
+    }
+    if (byte == 0xE1) e1Skip = 2;
+    return byte == 0xE0 || byte == 0xE1;
+}
+
+// Ctrl and Alt are down while either of their two keys is.
+void CtrlOrAlt(bool grey, bool release, uint8_t leftBit, uint8_t rightBit, uint8_t shiftBit) {
+    if (grey)
+        SetLevel(RightFlags(), rightBit, !release);
+    else
+        SetLevel(HeldFlags(), leftBit, !release);
+    SetLevel(ShiftFlags(), shiftBit, (RightFlags() & rightBit) || (HeldFlags() & leftBit));
+}
+
+// Shift, Ctrl and Alt only change the flags; true when the scan code was one of them.
+bool ShiftKey(uint8_t scan, bool grey, bool release) {
+    switch (scan) {
+        case 0x2A:
+        case 0x36:
+            // Grey ones are the fake shifts a keyboard sends around grey keys.
+            if (!grey) SetLevel(ShiftFlags(), scan == 0x2A ? kLShift : kRShift, !release);
+            return true;
+        case 0x1D:
+            CtrlOrAlt(grey, release, 0x01, 0x04, kCtrl);
+            return true;
+        case 0x38:
+            CtrlOrAlt(grey, release, 0x02, 0x08, kAlt);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// CapsLock, NumLock and ScrollLock toggle on a make, not on its repeats while held;
+// Ctrl+ScrollLock is Break. True when the scan code was one of them.
+bool LockKey(uint8_t scan, bool grey, bool release) {
+    if (scan != 0x3A && scan != 0x45 && scan != 0x46) return false;
+    uint8_t& shift = ShiftFlags();
+    uint8_t& held = HeldFlags();
+    if (scan == 0x46 && !release && (shift & kCtrl)) {
+        CtrlBreak();
+        return true;
+    }
+    if (grey) return true;
+    const uint8_t down = scan == 0x3A ? 0x40 : scan == 0x45 ? 0x20 : 0x10;
+    const uint8_t on = scan == 0x3A ? kCapsOn : scan == 0x45 ? kNumOn : kScrollOn;
+    if (release) {
+        held = static_cast<uint8_t>(held & ~down);
+    } else if (!(held & down)) {
+        held |= down;
+        shift ^= on;
+    }
+    return true;
+}
+
+// Insert toggles on its make, not on its repeats while held.
+void InsertDown() {
+    uint8_t& held = HeldFlags();
+    if (held & 0x80) return;
+    held |= 0x80;
+    ShiftFlags() ^= kInsertOn;
+}
+
+// The code of a grey key made with the shifts as they are; 0 for none.
+uint16_t GreyKeyCode(uint8_t scan) {
+    const uint8_t shift = ShiftFlags();
+    uint16_t code = 0;
+    for (const GreyRow& g : kGrey) {
+        if (g.scan != scan) continue;
+        code = (shift & kAlt) ? g.alt : (shift & kCtrl) ? g.ctrl : g.plain;
+    }
+    if (scan == 0x53 && (shift & kCtrl) && (shift & kAlt)) return 0;  // no reset here
+    if (code == 0) return 0;
+    if (scan == 0x52 && !(shift & (kAlt | kCtrl))) InsertDown();
+    return code;
+}
+
+// The code of a key of the main block or the keypad made with the shifts and locks as they
+// are; 0 for none. CapsLock turns Shift around on letters, NumLock on the keypad digits.
+uint16_t KeyCode(uint8_t scan) {
+    if (scan >= 0x59) return 0;
+    const uint8_t shift = ShiftFlags();
+    const KeyRow& k = kKeys[scan];
+    if (shift & kAlt) return k.alt;
+    if (shift & kCtrl) return k.ctrl;
+    bool useShift = (shift & (kLShift | kRShift)) != 0;
+    if (IsLetter(scan) && (shift & kCapsOn)) useShift = !useShift;
+    if (IsKeypadDigit(scan) && (shift & kNumOn)) useShift = !useShift;
+    if (scan == 0x52 && !useShift) InsertDown();
+    return useShift ? k.shift : k.plain;
+}
+
 // The old functions 00h/01h report only what an 84-key keyboard has.
 bool TranslateOld(uint16_t& code) {
     if (code == 0) return true;
@@ -225,6 +338,101 @@ bool Mono() {
     return a == Adapter::Hercules || a == Adapter::EGAMono;
 }
 
+// The adapters with an attribute controller and an EGA BIOS.
+bool HasEgaBios() {
+    const Adapter a = S().config.adapter;
+    return a == Adapter::VGA || a == Adapter::EGA || a == Adapter::EGAMono;
+}
+
+// Function 0Fh: the mode in AL, the columns in AH, page 0 in BH.
+void GetMode(Regs& r) {
+    r.setAl(S().videoMode);
+    r.setAh(80);
+    r.bx = static_cast<uint16_t>(r.bx & 0x00FF);
+}
+
+// Function 0Eh: a character on the text screen; graphics modes draw no text here.
+void Teletype(const Regs& r) {
+    State& s = S();
+    if (s.videoMode == 0x10 || s.videoMode == 0x12 || r.al() == '\r') return;
+    s.textScreen.push_back(static_cast<char>(r.al()));
+    MarkDisplayChanged();
+}
+
+// Function 1000h: palette register BL (00h..0Fh six bits, 10h..14h eight) to BH.
+void SetPaletteRegister(const Regs& r) {
+    State& s = S();
+    if ((r.bx & 0xFF) < 0x10)
+        s.attr[r.bx & 0x0F] = static_cast<uint8_t>((r.bx >> 8) & 0x3F);
+    else if ((r.bx & 0xFF) <= 0x14)
+        s.attr[r.bx & 0x1F] = static_cast<uint8_t>(r.bx >> 8);
+    MarkDisplayChanged();
+}
+
+// Function 1002h: the sixteen palette registers and the border from the 17 bytes at ES:DX.
+void SetAllPalette(const Regs& r) {
+    if (!r.ptr) return;
+    State& s = S();
+    const auto* p = static_cast<const uint8_t*>(r.ptr);
+    for (int i = 0; i < 16; ++i) s.attr[i] = p[i] & 0x3F;
+    s.attr[0x11] = p[16];
+    MarkDisplayChanged();
+}
+
+// Function 10h: the palette, on adapters that have one; only a VGA reads it back.
+void Palette(Regs& r) {
+    if (!HasEgaBios()) return;
+    State& s = S();
+    const bool vga = s.config.adapter == Adapter::VGA;
+    switch (r.al()) {
+        case video::kSetPaletteRegister:
+            SetPaletteRegister(r);
+            return;
+        case video::kSetBorder:
+            s.attr[0x11] = static_cast<uint8_t>(r.bx >> 8);
+            MarkDisplayChanged();
+            return;
+        case video::kSetAllPalette:
+            SetAllPalette(r);
+            return;
+        case video::kGetPaletteRegister:
+            if (vga && (r.bx & 0xFF) < 0x15)
+                r.bx = static_cast<uint16_t>((r.bx & 0xFF) | (s.attr[r.bx & 0x1F] << 8));
+            return;
+        case video::kGetBorder:
+            if (vga) r.bx = static_cast<uint16_t>((r.bx & 0xFF) | (s.attr[0x11] << 8));
+            return;
+        default:
+            return;
+    }
+}
+
+// Function 12h, BL = 10h: EGA information (colour or mono, 256 KiB, the switches).
+void AlternateSelect(Regs& r) {
+    if ((r.bx & 0xFF) != 0x10 || !HasEgaBios()) return;
+    r.bx = static_cast<uint16_t>(((S().config.adapter == Adapter::EGAMono ? 1 : 0) << 8) | 0x03);
+    r.cx = 0x0009;
+}
+
+// Function 1A00h: the display combination code, from a VGA or MCGA BIOS only; AL stays as it
+// was elsewhere.
+void DisplayCombination(Regs& r) {
+    if (r.al() != 0x00) return;
+    uint8_t code = 0;
+    switch (S().config.adapter) {
+        case Adapter::VGA:
+            code = 0x08;
+            break;
+        case Adapter::MCGA:
+            code = 0x0C;
+            break;
+        default:
+            return;
+    }
+    r.setAl(0x1A);
+    r.bx = code;
+}
+
 }  // namespace
 
 void KeyboardBufferClear() {
@@ -268,8 +476,7 @@ void InstallBios() {
     PokeW(kBda, 0x63, mono ? 0x3B4 : 0x3D4);
     PokeB(kBda, 0x84, 24);
     PokeW(kBda, 0x85, 14);
-    const Adapter a = s.config.adapter;
-    if (a == Adapter::VGA || a == Adapter::EGA || a == Adapter::EGAMono) {
+    if (HasEgaBios()) {
         PokeB(kBda, 0x87, 0x60);
         PokeB(kBda, 0x88, 0x09);
     }
@@ -307,106 +514,18 @@ void Int08(Regs&) {
 }
 
 void Int09(Regs&) {
-    State& s = S();
     const uint8_t byte = In(0x60);
-    const bool grey = s.prevScan == 0xE0;
-    if (e1Skip) {
-        --e1Skip;
-        return;
-    }
-    if (byte == 0xE0) return;
-    if (byte == 0xE1) {
-        e1Skip = 2;
-        return;
-    }
+    const bool grey = S().prevScan == 0xE0;
+    if (TakePrefix(byte)) return;
     const bool release = (byte & 0x80) != 0;
     const uint8_t scan = byte & 0x7F;
-    uint8_t& shift = Low(0x417);
-    uint8_t& ext = Low(0x418);
-    uint8_t& kb3 = Low(0x496);
-
-    auto setLevel = [](uint8_t& flags, uint8_t bit, bool down) {
-        flags = static_cast<uint8_t>(down ? (flags | bit) : (flags & ~bit));
-    };
-    switch (scan) {
-        case 0x2A:
-        case 0x36:
-            if (grey) return;  // the fake shifts around grey keys
-            setLevel(shift, scan == 0x2A ? kLShift : kRShift, !release);
-            return;
-        case 0x1D:
-            if (grey)
-                setLevel(kb3, 0x04, !release);
-            else
-                setLevel(ext, 0x01, !release);
-            setLevel(shift, kCtrl, (kb3 & 0x04) || (ext & 0x01));
-            return;
-        case 0x38:
-            if (grey)
-                setLevel(kb3, 0x08, !release);
-            else
-                setLevel(ext, 0x02, !release);
-            setLevel(shift, kAlt, (kb3 & 0x08) || (ext & 0x02));
-            return;
-        case 0x3A:
-        case 0x45:
-        case 0x46: {
-            if (scan == 0x46 && !release && (shift & kCtrl)) {
-                CtrlBreak();
-                return;
-            }
-            if (grey) return;
-            const uint8_t down = scan == 0x3A ? 0x40 : scan == 0x45 ? 0x20 : 0x10;
-            const uint8_t on = scan == 0x3A ? kCapsOn : scan == 0x45 ? kNumOn : kScrollOn;
-            if (release) {
-                ext = static_cast<uint8_t>(ext & ~down);
-            } else if (!(ext & down)) {
-                ext |= down;
-                shift ^= on;
-            }
-            return;
-        }
-        default:
-            break;
-    }
+    if (ShiftKey(scan, grey, release) || LockKey(scan, grey, release)) return;
     if (release) {
-        if (scan == 0x52) ext = static_cast<uint8_t>(ext & ~0x80);
+        if (scan == 0x52) HeldFlags() = static_cast<uint8_t>(HeldFlags() & ~0x80);
         return;
     }
-
-    const bool shifted = (shift & (kLShift | kRShift)) != 0;
-    uint16_t code = 0;
-    if (grey) {
-        for (const GreyRow& g : kGrey) {
-            if (g.scan != scan) continue;
-            code = (shift & kAlt) ? g.alt : (shift & kCtrl) ? g.ctrl : g.plain;
-        }
-        if (scan == 0x53 && (shift & kCtrl) && (shift & kAlt)) return;  // no reset here
-        if (code == 0) return;
-        if (scan == 0x52 && !(shift & (kAlt | kCtrl)) && !(ext & 0x80)) {
-            ext |= 0x80;
-            shift ^= kInsertOn;
-        }
-    } else {
-        if (scan >= 0x59) return;
-        const KeyRow& k = kKeys[scan];
-        if (shift & kAlt) {
-            code = k.alt;
-        } else if (shift & kCtrl) {
-            code = k.ctrl;
-        } else {
-            bool useShift = shifted;
-            if (IsLetter(scan) && (shift & kCapsOn)) useShift = !useShift;
-            if (IsKeypadDigit(scan) && (shift & kNumOn)) useShift = !useShift;
-            code = useShift ? k.shift : k.plain;
-            if (scan == 0x52 && !useShift && !(ext & 0x80)) {
-                ext |= 0x80;
-                shift ^= kInsertOn;
-            }
-        }
-        if (code == 0) return;
-    }
-    KeyboardBufferPut(code);
+    const uint16_t code = grey ? GreyKeyCode(scan) : KeyCode(scan);
+    if (code != 0) KeyboardBufferPut(code);
 }
 
 void Int16(Regs& r) {
@@ -465,81 +584,24 @@ void Int16(Regs& r) {
 }
 
 void Int10(Regs& r) {
-    State& s = S();
     switch (r.ah()) {
         case video::kSetMode:
             BiosSetMode(r.al() & 0x7F, (r.al() & 0x80) == 0);
             return;
         case video::kGetMode:
-            r.setAl(s.videoMode);
-            r.setAh(80);
-            r.bx = static_cast<uint16_t>(r.bx & 0x00FF);
+            GetMode(r);
             return;
         case video::kTeletype:
-            if (s.videoMode != 0x10 && s.videoMode != 0x12 && r.al() != '\r') {
-                s.textScreen.push_back(static_cast<char>(r.al()));
-                MarkDisplayChanged();
-            }
+            Teletype(r);
             return;
-        case video::kPalette: {
-            const Adapter a = s.config.adapter;
-            if (a != Adapter::VGA && a != Adapter::EGA && a != Adapter::EGAMono) return;
-            switch (r.al()) {
-                case video::kSetPaletteRegister:
-                    if ((r.bx & 0xFF) < 0x10)
-                        s.attr[r.bx & 0x0F] = static_cast<uint8_t>((r.bx >> 8) & 0x3F);
-                    else if ((r.bx & 0xFF) <= 0x14)
-                        s.attr[r.bx & 0x1F] = static_cast<uint8_t>(r.bx >> 8);
-                    MarkDisplayChanged();
-                    return;
-                case video::kSetBorder:
-                    s.attr[0x11] = static_cast<uint8_t>(r.bx >> 8);
-                    MarkDisplayChanged();
-                    return;
-                case video::kSetAllPalette:
-                    if (r.ptr) {
-                        const auto* p = static_cast<const uint8_t*>(r.ptr);
-                        for (int i = 0; i < 16; ++i) s.attr[i] = p[i] & 0x3F;
-                        s.attr[0x11] = p[16];
-                        MarkDisplayChanged();
-                    }
-                    return;
-                case video::kGetPaletteRegister:
-                    if (a == Adapter::VGA && (r.bx & 0xFF) < 0x15)
-                        r.bx = static_cast<uint16_t>((r.bx & 0xFF) | (s.attr[r.bx & 0x1F] << 8));
-                    return;
-                case video::kGetBorder:
-                    if (a == Adapter::VGA) r.bx = static_cast<uint16_t>((r.bx & 0xFF) | (s.attr[0x11] << 8));
-                    return;
-                default:
-                    return;
-            }
-        }
+        case video::kPalette:
+            Palette(r);
+            return;
         case video::kAlternateSelect:
-            if ((r.bx & 0xFF) == 0x10) {
-                const Adapter a = s.config.adapter;
-                if (a == Adapter::VGA || a == Adapter::EGA || a == Adapter::EGAMono) {
-                    r.bx = static_cast<uint16_t>(((a == Adapter::EGAMono ? 1 : 0) << 8) | 0x03);
-                    r.cx = 0x0009;
-                }
-            }
+            AlternateSelect(r);
             return;
         case video::kDisplayCombination:
-            if (r.al() == 0x00) {
-                uint8_t code = 0;
-                switch (s.config.adapter) {
-                    case Adapter::VGA:
-                        code = 0x08;
-                        break;
-                    case Adapter::MCGA:
-                        code = 0x0C;
-                        break;
-                    default:
-                        return;  // not supported: AL stays as it was
-                }
-                r.setAl(0x1A);
-                r.bx = code;
-            }
+            DisplayCombination(r);
             return;
         default:
             return;
