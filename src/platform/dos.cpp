@@ -256,26 +256,26 @@ struct Resolved {
     bool root = false;  // hostDir is a drive's root
 };
 
-Resolved Resolve(const std::string& name, bool allowWild) {
-    Resolved r;
+// The host folder a path starts from: that of the drive it names (C: the current directory,
+// Z: the program's) or the current one; false for any other drive. Takes the drive off `path`.
+bool StartFolder(std::string& path, std::string& root) {
     const Config& cfg = CurrentConfig();
-    std::string rest = name;
-    std::string root = cfg.currentDir;
-    if (rest.size() >= 2 && rest[1] == ':') {
-        const char drive = Upper(rest[0]);
-        if (drive == 'C')
-            root = cfg.currentDir;
-        else if (drive == 'Z')
-            root = cfg.programDir;
-        else {
-            r.error = kDosPathNotFound;
-            return r;
-        }
-        rest = rest.substr(2);
-    }
+    root = cfg.currentDir;
+    if (path.size() < 2 || path[1] != ':') return true;
+    const char drive = Upper(path[0]);
+    if (drive == 'Z')
+        root = cfg.programDir;
+    else if (drive != 'C')
+        return false;
+    path = path.substr(2);
+    return true;
+}
+
+// The components between separators (either slash); empty where two meet or at an end.
+std::vector<std::string> SplitPath(const std::string& path) {
     std::vector<std::string> parts;
     std::string cur;
-    for (char c : rest) {
+    for (char c : path) {
         if (c == '\\' || c == '/') {
             parts.push_back(cur);
             cur.clear();
@@ -284,41 +284,65 @@ Resolved Resolve(const std::string& name, bool allowWild) {
         }
     }
     parts.push_back(cur);
-    if (parts.back().empty()) {  // "DIR\" names no file
-        r.error = kDosPathNotFound;
-        return r;
-    }
-    std::vector<std::string> hostStack;  // host names of the directories walked into
+    return parts;
+}
+
+std::string HostFolder(const std::string& root, const std::vector<std::string>& hostNames) {
+    std::string dir = root;
+    for (const auto& h : hostNames) dir += "/" + h;
+    return dir;
+}
+
+// Walks from `root` through the folders `parts` names before its last component: "." stays,
+// ".." goes up but never above the root, any other name must be a folder's DOS name where
+// the walk is. Gives the host names of the folders walked into; false on a name of none.
+bool WalkFolders(const std::string& root, const std::vector<std::string>& parts,
+                 std::vector<std::string>& hostNames) {
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         if (parts[i].empty() || parts[i] == ".") continue;
         if (parts[i] == "..") {
-            if (!hostStack.empty()) hostStack.pop_back();
+            if (!hostNames.empty()) hostNames.pop_back();
             continue;
         }
         std::string comp;
-        if (!NormalizeComponent(parts[i], false, comp)) {
-            r.error = kDosPathNotFound;
-            return r;
-        }
-        std::string dir = root;
-        for (const auto& h : hostStack) dir += "/" + h;
-        bool found = false;
-        for (const DirEntry& de : ListHostDir(dir)) {
-            if (de.dir && de.dos == comp) {
-                hostStack.push_back(de.host);
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            r.error = kDosPathNotFound;
-            return r;
+        if (!NormalizeComponent(parts[i], false, comp)) return false;
+        const std::vector<DirEntry> entries = ListHostDir(HostFolder(root, hostNames));
+        const auto folder = std::find_if(entries.begin(), entries.end(),
+                                         [&](const DirEntry& de) { return de.dir && de.dos == comp; });
+        if (folder == entries.end()) return false;
+        hostNames.push_back(folder->host);
+    }
+    return true;
+}
+
+// The entry r.last names in r.hostDir, when it holds no wildcards and there is one.
+void FindEntry(Resolved& r) {
+    if (r.last.find_first_of("*?") != std::string::npos) return;
+    for (DirEntry& de : ListHostDir(r.hostDir)) {
+        if (de.dos == r.last) {
+            r.exists = StatEntry(r.hostDir, de);
+            if (r.exists) r.entry = std::move(de);
+            return;
         }
     }
-    r.hostDir = root;
-    for (const auto& h : hostStack) r.hostDir += "/" + h;
-    r.root = hostStack.empty();
-    std::string lastRaw = parts.back();
+}
+
+Resolved Resolve(const std::string& name, bool allowWild) {
+    Resolved r;
+    std::string rest = name, root;
+    if (!StartFolder(rest, root)) {
+        r.error = kDosPathNotFound;
+        return r;
+    }
+    const std::vector<std::string> parts = SplitPath(rest);
+    std::vector<std::string> hostNames;
+    if (parts.back().empty() || !WalkFolders(root, parts, hostNames)) {  // "DIR\" names no file
+        r.error = kDosPathNotFound;
+        return r;
+    }
+    r.hostDir = HostFolder(root, hostNames);
+    r.root = hostNames.empty();
+    const std::string& lastRaw = parts.back();
     if (lastRaw == "." || lastRaw == "..") {
         r.error = kDosPathNotFound;
         return r;
@@ -327,15 +351,7 @@ Resolved Resolve(const std::string& name, bool allowWild) {
         r.error = allowWild ? kDosPathNotFound : kDosFileNotFound;
         return r;
     }
-    if (r.last.find_first_of("*?") == std::string::npos) {
-        for (DirEntry& de : ListHostDir(r.hostDir)) {
-            if (de.dos == r.last) {
-                r.exists = StatEntry(r.hostDir, de);
-                if (r.exists) r.entry = std::move(de);
-                break;
-            }
-        }
-    }
+    FindEntry(r);
     return r;
 }
 
