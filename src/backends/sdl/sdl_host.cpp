@@ -90,6 +90,12 @@ private:
     void FollowProgramPointer(const pc::PointerImage& now);
     void RenderIfDue();
     void Render();
+    void ComposeScreen(int& srcW, int& srcH);
+    bool WholeWindowDue(const SDL_Surface* surface, const Rect& r, int srcW, int srcH) const;
+    bool ChangedPixels(int srcW, int srcH, Rect& changed) const;
+    SDL_Surface* DrawTarget(SDL_Surface* surface);
+    bool DrawPicture(SDL_Surface* target, const Rect& r, int srcW, int srcH, const Rect& part, bool all);
+    void RememberShown(const SDL_Surface* surface, const Rect& r, int srcW, int srcH);
     void SourceSize(int& w, int& h) const;
     void OpenSoundOnce() {
         if (soundTried_) return;
@@ -112,7 +118,7 @@ private:
     std::vector<uint32_t> shown_;
     Rect shownRect_;
     int shownW_ = 0, shownH_ = 0;
-    SDL_Surface* shownSurface_ = nullptr;
+    const SDL_Surface* shownSurface_ = nullptr;
     int shownSurfaceW_ = 0, shownSurfaceH_ = 0;
     bool redrawAll_ = true;           // resized, exposed, or the surface is new
     SDL_Surface* staging_ = nullptr;  // for a window whose pixels are not 0xXXRRGGBB
@@ -613,6 +619,26 @@ void SdlHost::RenderIfDue() {
 void SdlHost::Render() {
     dirty_ = false;
     int srcW = 0, srcH = 0;
+    ComposeScreen(srcW, srcH);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+    const Rect r = PictureRect(surface->w, surface->h, srcW, srcH, options_.aspect, options_.integerScale);
+    const bool all = WholeWindowDue(surface, r, srcW, srcH);
+    Rect changed;
+    if (!all && !ChangedPixels(srcW, srcH, changed)) return;  // nothing to show that is not shown already
+    const Rect part = all ? Rect{0, 0, r.w, r.h} : ChangedOutput(r.w, r.h, srcW, srcH, changed);
+    SDL_Surface* target = DrawTarget(surface);
+    if (target == nullptr || !DrawPicture(target, r, srcW, srcH, part, all)) return;
+    SDL_Rect update =
+        all ? SDL_Rect{0, 0, surface->w, surface->h} : SDL_Rect{r.x + part.x, r.y + part.y, part.w, part.h};
+    if (target != surface) SDL_BlitSurface(target, &update, surface, &update);
+    SDL_UpdateWindowSurfaceRects(window_, &update, 1);
+    RememberShown(surface, r, srcW, srcH);
+}
+
+// The screen as the window is to show it, into colour_: the text or the picture with its
+// pointer, and the banner over it.
+void SdlHost::ComposeScreen(int& srcW, int& srcH) {
     SourceSize(srcW, srcH);
     colour_.resize(static_cast<size_t>(srcW) * static_cast<size_t>(srcH));
     if (!screen_.have || screen_.textMode) {
@@ -621,54 +647,63 @@ void SdlHost::Render() {
         ComposeGraphics(screen_.Picture(), colour_.data());
     }
     if (bannerUntilUs_ != 0) DrawBanner(colour_.data(), srcW, srcH);
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
-    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
-    const Rect r = PictureRect(surface->w, surface->h, srcW, srcH, options_.aspect, options_.integerScale);
-    const bool all = redrawAll_ || surface != shownSurface_ || surface->w != shownSurfaceW_ ||
-                     surface->h != shownSurfaceH_ || !(r == shownRect_) || srcW != shownW_ ||
-                     srcH != shownH_ || shown_.size() != colour_.size();
-    // The screen pixels that differ from what the window shows (a moving pointer: two
-    // small squares).
-    Rect changed{0, 0, srcW, srcH};
-    if (!all) {
-        int x0 = srcW, y0 = srcH, x1 = -1, y1 = -1;
-        for (int y = 0; y < srcH; ++y) {
-            const uint32_t* a = colour_.data() + static_cast<size_t>(y) * static_cast<size_t>(srcW);
-            const uint32_t* b = shown_.data() + static_cast<size_t>(y) * static_cast<size_t>(srcW);
-            if (std::memcmp(a, b, static_cast<size_t>(srcW) * sizeof(uint32_t)) == 0) continue;
-            int left = 0, right = srcW - 1;
-            while (a[left] == b[left]) ++left;
-            while (a[right] == b[right]) --right;
-            x0 = std::min(x0, left);
-            x1 = std::max(x1, right);
-            y0 = std::min(y0, y);
-            y1 = y;
-        }
-        if (x1 < 0) return;  // nothing to show that is not shown already
-        changed = Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-        if (Smooth()) {  // a blended edge shows the neighbours too
-            changed = Rect{std::max(0, x0 - 1), std::max(0, y0 - 1), 0, 0};
-            changed.w = std::min(srcW, x1 + 2) - changed.x;
-            changed.h = std::min(srcH, y1 + 2) - changed.y;
-        }
-    }
-    Rect part = all ? Rect{0, 0, r.w, r.h} : ChangedOutput(r.w, r.h, srcW, srcH, changed);
+}
 
-    const SDL_PixelFormat* fmt = surface->format;
-    const bool direct = fmt->BytesPerPixel == 4 && fmt->Rmask == 0xFF0000u && fmt->Gmask == 0x00FF00u &&
-                        fmt->Bmask == 0x0000FFu;
-    SDL_Surface* target = surface;
-    if (!direct) {
-        if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
-            if (staging_ != nullptr) SDL_FreeSurface(staging_);
-            staging_ =
-                SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
-            if (staging_ == nullptr) return;
-        }
-        target = staging_;
+// The whole window is drawn again, bars included, when anything but the screen's pixels
+// changed since the last present: the window, its surface, the picture's place or size.
+bool SdlHost::WholeWindowDue(const SDL_Surface* surface, const Rect& r, int srcW, int srcH) const {
+    return redrawAll_ || surface != shownSurface_ || surface->w != shownSurfaceW_ ||
+           surface->h != shownSurfaceH_ || !(r == shownRect_) || srcW != shownW_ || srcH != shownH_ ||
+           shown_.size() != colour_.size();
+}
+
+// The screen pixels that differ from what the window shows (a moving pointer: two small
+// squares), grown by one pixel where a blended edge shows the neighbours too; false for none.
+bool SdlHost::ChangedPixels(int srcW, int srcH, Rect& changed) const {
+    int x0 = srcW, y0 = srcH, x1 = -1, y1 = -1;
+    for (int y = 0; y < srcH; ++y) {
+        const uint32_t* a = colour_.data() + static_cast<size_t>(y) * static_cast<size_t>(srcW);
+        const uint32_t* b = shown_.data() + static_cast<size_t>(y) * static_cast<size_t>(srcW);
+        if (std::memcmp(a, b, static_cast<size_t>(srcW) * sizeof(uint32_t)) == 0) continue;
+        int left = 0, right = srcW - 1;
+        while (a[left] == b[left]) ++left;
+        while (a[right] == b[right]) --right;
+        x0 = std::min(x0, left);
+        x1 = std::max(x1, right);
+        y0 = std::min(y0, y);
+        y1 = y;
     }
+    if (x1 < 0) return false;
+    changed = Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    if (Smooth()) {
+        changed = Rect{std::max(0, x0 - 1), std::max(0, y0 - 1), 0, 0};
+        changed.w = std::min(srcW, x1 + 2) - changed.x;
+        changed.h = std::min(srcH, y1 + 2) - changed.y;
+    }
+    return true;
+}
+
+// Where the picture is scaled to: the window's own pixels when they are 0xXXRRGGBB words,
+// otherwise a staging surface of the window's size that is copied over; null when none can
+// be made.
+SDL_Surface* SdlHost::DrawTarget(SDL_Surface* surface) {
+    const SDL_PixelFormat* fmt = surface->format;
+    if (fmt->BytesPerPixel == 4 && fmt->Rmask == 0xFF0000u && fmt->Gmask == 0x00FF00u &&
+        fmt->Bmask == 0x0000FFu)
+        return surface;
+    if (staging_ == nullptr || staging_->w != surface->w || staging_->h != surface->h) {
+        if (staging_ != nullptr) SDL_FreeSurface(staging_);
+        staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    }
+    return staging_;
+}
+
+// Scales `part` of the picture's place `r` on `target` from colour_; a whole redraw blacks
+// the bars around it first. False when the surface could not be locked.
+bool SdlHost::DrawPicture(SDL_Surface* target, const Rect& r, int srcW, int srcH, const Rect& part,
+                          bool all) {
     if (all) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
     auto* pixels = static_cast<uint32_t*>(target->pixels) +
                    static_cast<size_t>(r.y) * static_cast<size_t>(target->pitch / 4) +
                    static_cast<size_t>(r.x);
@@ -678,11 +713,11 @@ void SdlHost::Render() {
         ScaleNearestPart(colour_.data(), srcW, srcH, pixels, r.w, r.h, target->pitch / 4, part);
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    SDL_Rect update =
-        all ? SDL_Rect{0, 0, surface->w, surface->h} : SDL_Rect{r.x + part.x, r.y + part.y, part.w, part.h};
-    if (!direct) SDL_BlitSurface(staging_, &update, surface, &update);
-    SDL_UpdateWindowSurfaceRects(window_, &update, 1);
+    return true;
+}
 
+// What the window shows now, for the next redraw to compare with.
+void SdlHost::RememberShown(const SDL_Surface* surface, const Rect& r, int srcW, int srcH) {
     shown_.swap(colour_);
     shownRect_ = r;
     shownW_ = srcW;
