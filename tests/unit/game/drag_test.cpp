@@ -30,10 +30,14 @@
 #include "sound/tune.h"
 #include "support/keys.h"
 #include "support/pcx_writer.h"
+#include "support/play_fixture.h"
 #include "support/test_machine.h"
 #include "toolkit/objects.h"
 
 namespace {
+
+using playtest::FlatCellsFile;  // the case's picture as a file, flat cells as PlayCase draws them
+using playtest::StartGame;
 
 // ---------------------------------------------------------------- board searches
 
@@ -113,13 +117,6 @@ TEST(BoardSearch, RowOrderWithWrapAround) {
 
 // ---------------------------------------------------------------- play
 
-void StartGame(game::State& game) {
-    StartServiceModules();
-    EnterGraphics();
-    SetUpGameScreen(game);
-    BuildMainMenu(game);
-}
-
 // Plays with the handler the main loop would choose: PlayDragMouse with a mouse, PlayDragKeys
 // without; `arrange` changes the fresh puzzle first (with a puzzle at all).
 bool flatPicture = false;  // the next Play cuts a picture of one colour: every piece alike
@@ -144,16 +141,6 @@ void PlayCase(game::State& game, bool withPuzzle, void (*arrange)(game::State&))
 }
 
 int chirps = 0;  // of the last Play, each starting at 2200 Hz
-
-// The case's picture as a file, for a load in the menu: flat cells as PlayCase draws them.
-std::vector<uint8_t> PictureFile() {
-    testpcx::Picture pic(640, 350);
-    for (int y = 0; y < 350; ++y)
-        for (int x = 0; x < 640; ++x)
-            pic.pixels[static_cast<size_t>(y * 640 + x)] =
-                static_cast<uint8_t>((x / 128 + 1 + 5 * (y / 70 + 1)) % 15 + 1);
-    return testpcx::Encode(pic);
-}
 
 // Every piece once, on the board or in the box.
 bool EveryPieceOnce(const game::State& game) {
@@ -187,7 +174,7 @@ protected:
         config.mouseDriver = mouse;
         TestMachine m(config);
         if (withFile) {
-            const std::vector<uint8_t> file = PictureFile();
+            const std::vector<uint8_t> file = FlatCellsFile();
             m.WriteFile("TEST.PCX", std::string(file.begin(), file.end()));
         }
         ASSERT_TRUE(m.Script(script));
@@ -423,7 +410,7 @@ TEST_F(DragPlay, TheBoxIsDrawnAgainAfterAMenuRunFromInsideIt) {
 // empty cell when play begins. A resumed board whose top-left cell is taken keeps every piece:
 // the save made afterwards lists all 25 once.
 TEST_F(DragPlay, APieceTakenAtStartUpWithoutAMouseLandsOnAnEmptyCell) {
-    const std::vector<uint8_t> picture = PictureFile();
+    const std::vector<uint8_t> picture = FlatCellsFile();
     std::string saved;
     // First game: load (level 1, Drag 'n click), take a piece and put it down on (1, 1), save.
     // Second game: resume that save in the start-up menu and take the piece of box cell (2, 1)
