@@ -36,7 +36,10 @@
 
 namespace {
 
-using playtest::FlatCellsFile;  // the case's picture as a file, flat cells as PlayCase draws them
+// FlatCellsFile is the case's picture as a file: flat cells as PlayCase draws them.
+using playtest::FlatCellsFile;
+using playtest::KeepScreenAtExit;
+using playtest::lastScreen;
 using playtest::StartGame;
 
 // ---------------------------------------------------------------- board searches
@@ -368,15 +371,6 @@ TEST_F(DragPlay, AFlatPictureFinishedWithALookAlikeIsAnnouncedAndPlayGoesOn) {
     }
 }
 
-// The screen as the program left it, kept before the exit chain goes back to text mode.
-std::vector<uint8_t> lastScreen;
-pc::ExitHandler exitBefore = nullptr;
-void KeepScreen() {
-    pc::ExitProc = exitBefore;
-    const pc::Frame& f = pc::CurrentFrame();
-    lastScreen.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
-}
-
 // A run of the menu opened from inside the box, whose Put back draws the board: back in the
 // box, the box is on the screen again, not the board. The script ends while the box is shown.
 TEST_F(DragPlay, TheBoxIsDrawnAgainAfterAMenuRunFromInsideIt) {
@@ -386,8 +380,7 @@ TEST_F(DragPlay, TheBoxIsDrawnAgainAfterAMenuRunFromInsideIt) {
         Play(std::string("rclick 600 300\ntype g\n") + opens + "type p\ntype o\nsleep 50\n",
              [](game::State& played) {
                  TwoOnTheBoard(played);
-                 exitBefore = pc::ExitProc;
-                 pc::ExitProc = KeepScreen;
+                 KeepScreenAtExit();
              });
         ASSERT_EQ(lastScreen.size(), 640u * 350u);
         EXPECT_TRUE(game.play.InBox) << "still browsing";

@@ -34,6 +34,8 @@
 namespace {
 
 using playtest::FlatCellsFile;
+using playtest::KeepScreenAtExit;
+using playtest::lastScreen;
 using playtest::PieceColour;
 using playtest::StartGame;
 
@@ -62,20 +64,10 @@ int16_t Home(int cell, int& c, int& r) {
     return static_cast<int16_t>(cell);
 }
 
-// The screen as the program left it, kept before the exit chain goes back to text mode.
-std::vector<uint8_t> lastScreen;
-pc::ExitHandler exitBefore = nullptr;
-void KeepScreen() {
-    pc::ExitProc = exitBefore;
-    const pc::Frame& f = pc::CurrentFrame();
-    lastScreen.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
-}
-
 void PlayCase(game::State& game, const Puzzle& puzzle) {
     GameEnd end(game);
     StartGame(game);
-    exitBefore = pc::ExitProc;
-    pc::ExitProc = KeepScreen;
+    KeepScreenAtExit();
     DrawPicture(puzzle.flatTopRow);
     ASSERT_TRUE(BuildPuzzle(game, 1, TiledMode, nullptr));
     for (int r = 1; r <= 5; ++r)

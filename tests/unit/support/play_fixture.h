@@ -1,5 +1,5 @@
-// play_fixture.h: the game started as its main starts it, up to its menu, and a picture file of
-// flat cells, for the tests that play it in a TestMachine (tests only).
+// play_fixture.h: the game started as its main starts it, up to its menu, the screen it leaves,
+// and a picture file of flat cells, for the tests that play it in a TestMachine (tests only).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "game/main.h"
 #include "game/menu.h"
 #include "game/state.h"
+#include "platform/machine.h"
 #include "support/pcx_writer.h"
 
 namespace playtest {
@@ -18,6 +19,21 @@ inline void StartGame(game::State& game) {
     EnterGraphics();
     SetUpGameScreen(game);
     BuildMainMenu(game);
+}
+
+// The screen as the program left it, kept by KeepScreen before the exit chain goes back to
+// text mode.
+inline std::vector<uint8_t> lastScreen;
+inline pc::ExitHandler exitBefore = nullptr;
+inline void KeepScreen() {
+    pc::ExitProc = exitBefore;
+    const pc::Frame& f = pc::CurrentFrame();
+    lastScreen.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+}
+// Joins KeepScreen to the exit chain of the program that is running.
+inline void KeepScreenAtExit() {
+    exitBefore = pc::ExitProc;
+    pc::ExitProc = KeepScreen;
 }
 
 // A level-1 picture (5 x 5 cells of 128 x 70) as a file, each cell flat in the colour of the
