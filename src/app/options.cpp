@@ -72,12 +72,17 @@ bool SetDosVersion(const std::string& v, HostOptions& o, std::string& error) {
     return true;
 }
 
-bool SetHeapKb(const std::string& v, HostOptions& o, std::string& error) {
-    unsigned long kb;
-    if (!ParseUint(v, 4096, kb))
-        return Fail(error, "--heap-kb: expected a number of KiB up to 4096, got " + v);
-    o.heapKb = static_cast<uint32_t>(kb);
+// A whole number up to `max` into `field`; else `refusal` and the value in `error`.
+template <typename T>
+bool SetCount(const std::string& v, unsigned long max, const char* refusal, T& field, std::string& error) {
+    unsigned long n;
+    if (!ParseUint(v, max, n)) return Fail(error, refusal + v);
+    field = static_cast<T>(n);
     return true;
+}
+
+bool SetHeapKb(const std::string& v, HostOptions& o, std::string& error) {
+    return SetCount(v, 4096, "--heap-kb: expected a number of KiB up to 4096, got ", o.heapKb, error);
 }
 
 bool SetTime(const std::string& v, HostOptions& o, std::string& error) {
@@ -85,11 +90,7 @@ bool SetTime(const std::string& v, HostOptions& o, std::string& error) {
 }
 
 bool SetDiskSpace(const std::string& v, HostOptions& o, std::string& error) {
-    unsigned long bytes;
-    if (!ParseUint(v, 999999999, bytes))
-        return Fail(error, "--disk-space: expected a number of bytes, got " + v);
-    o.diskSpace = static_cast<int64_t>(bytes);
-    return true;
+    return SetCount(v, 999999999, "--disk-space: expected a number of bytes, got ", o.diskSpace, error);
 }
 
 bool SetScale(const std::string& v, HostOptions& o, std::string& error) {
