@@ -88,10 +88,10 @@ TEST(Script, UnknownLinesAreRefusedNamingTheLine) {
     ASSERT_EQ(steps.size(), 18u);
     EXPECT_EQ(steps[13].phases.at(0).events.at(0).type, pc::HostEvent::Type::CloseRequest);
     const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(steps[14 + i].kind, headless::ScriptStep::Kind::Signal);
         EXPECT_EQ(steps[14 + i].signal, signals[i]);
-        EXPECT_EQ(steps[14 + i].line, 16 + i);  // the comment was line 1
+        EXPECT_EQ(steps[14 + i].line, 16 + static_cast<int>(i));  // the comment was line 1
     }
 }
 
