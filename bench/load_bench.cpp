@@ -7,14 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include "dosutil/dosutil.h"
 #include "game/puzzle.h"
 #include "game/state.h"
 #include "picture/graph.h"
-#include "picture/grstart.h"
 #include "picture/pcx.h"
 #include "platform/heap.h"
 #include "platform/machine.h"
+#include "support/picture_graphics.h"
 #include "support/test_host.h"
 #include "toolkit/objects.h"
 
@@ -39,12 +38,7 @@ void Boot() {
     config.programDir = folder.string();
     host.SetTimeLimitMs(UINT64_MAX / 1000);  // the clock runs on through every iteration
     pc::Boot(config, host);
-    StartDosUtil();
-    StartGraphicsStartup();
-    RegisterDriver();
-    picture::g.GraphMode = 1;
-    InitGraphics();
-    StartPictureLoader();
+    modeltest::EnterPictureGraphics();
     SetColourScheme(picture::g.GraphDriver);
 }
 

@@ -28,10 +28,8 @@ apt_install() {
   updated=1
   DEBIAN_FRONTEND=noninteractive as_root apt-get "$@" >&2
 }
-tools=()
-for p in dpkg-dev debhelper build-essential; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || tools+=("$p")
-done
+. "$top/scripts/packages.sh"
+mapfile -t tools < <(missing_packages dpkg-dev debhelper build-essential)
 [ ${#tools[@]} -eq 0 ] || apt_install install -y --no-install-recommends "${tools[@]}"
 
 # dpkg-buildpackage writes beside the source folder: the copy keeps that inside the build folder.

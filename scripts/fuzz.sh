@@ -19,17 +19,8 @@ fresh=" ${FUZZ_FRESH-game} "
 targets=(${FUZZ_TARGETS:-pcx picture_size savefile help tune dirlist game})
 
 packages=(clang libclang-rt-14-dev cmake ninja-build pkg-config libpng-dev libgtest-dev libgmock-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo=
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+. "$top/scripts/packages.sh"
+install_missing "${packages[@]}"
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DJIGSAW_FUZZ=ON -DJIGSAW_SANITIZE=ON -DJIGSAW_DESKTOP=OFF -DJIGSAW_BENCH=OFF >/dev/null

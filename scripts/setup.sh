@@ -7,6 +7,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$top/build"}
 shift || true
+. "$top/scripts/packages.sh"
 
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libstb-dev
           libgtest-dev libgmock-dev libbenchmark-dev netpbm)
@@ -14,20 +15,7 @@ if [ -n "${JIGSAW_EXTRA_PACKAGES:-}" ]; then
   read -r -a extra <<<"$JIGSAW_EXTRA_PACKAGES"
   packages+=("${extra[@]}")
 fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo=sudo
-  else
-    sudo=
-  fi
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 cmake -S "$top" -B "$build" -G Ninja "$@"
 targets=()

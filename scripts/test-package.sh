@@ -9,11 +9,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$top/build-package"}
 fail() { echo "test-package: $*" >&2; exit 1; }
 
-tools=(lintian desktop-file-utils appstream)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+. "$top/scripts/packages.sh"
+mapfile -t missing < <(missing_packages lintian desktop-file-utils appstream)
 export JIGSAW_EXTRA_PACKAGES="${JIGSAW_EXTRA_PACKAGES:-} ${missing[*]}"
 
 started=$(date +%s)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,11 +66,10 @@ std::string CurrentDir() {
     return ".";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The host options; the exit code when they end the run before it starts (a malformed option,
+// --help, --version), nothing when the program is to run.
+std::optional<int> ReadOptions(int argc, char** argv, HostOptions& opt) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    HostOptions opt;
     std::string error;
     if (!ParseHostOptions(args, opt, error)) {
         std::fprintf(stderr, "jigsaw16: %s\n%s", error.c_str(), HostUsage().c_str());
@@ -83,71 +83,107 @@ int main(int argc, char** argv) {
         std::printf("jigsaw16 %s\n", JIGSAW_VERSION);
         return 0;
     }
+    return std::nullopt;
+}
 
+// The machine the options ask for, started in the current folder.
+pc::Config MachineSetUp(const HostOptions& opt) {
     pc::Config config = MachineConfig(opt);
     config.currentDir = CurrentDir();
     config.programDir = ProgramDir();
     if (!opt.programDir.empty())
         config.programDir = opt.programDir[0] == '/' ? opt.programDir : CurrentDir() + "/" + opt.programDir;
+    return config;
+}
 
-    if (!opt.script.empty()) opt.headless = true;  // a script is only ever played headless
-
-    // Before any window shows: a stop signal from then on is a close request, never a sudden end.
-    hostsignals::CatchCloseSignals();
-    std::unique_ptr<pc::Host> host;
-    headless::HeadlessHost* headlessHost = nullptr;
+// The window, unless the run is headless or none could be opened (said on standard error).
+std::unique_ptr<pc::Host> MakeDesktopHost(const HostOptions& opt) {
+    if (opt.headless) return nullptr;
 #ifdef JIGSAW_DESKTOP_HOST
-    if (!opt.headless) {
-        SdlOptions sdl;
-        sdl.fullscreen = opt.fullscreen;
-        sdl.integerScale = opt.scale == Scaling::Integer;
-        sdl.smooth = opt.scale == Scaling::Sharp;
-        sdl.aspect = opt.aspect;
-        host = MakeSdlHost(sdl);
-        if (!host) std::fprintf(stderr, "jigsaw16: no window could be opened; running headless\n");
-    }
+    SdlOptions sdl;
+    sdl.fullscreen = opt.fullscreen;
+    sdl.integerScale = opt.scale == Scaling::Integer;
+    sdl.smooth = opt.scale == Scaling::Sharp;
+    sdl.aspect = opt.aspect;
+    std::unique_ptr<pc::Host> host = MakeSdlHost(sdl);
+    if (!host) std::fprintf(stderr, "jigsaw16: no window could be opened; running headless\n");
+    return host;
 #else
-    if (!opt.headless)
-        std::fprintf(stderr, "jigsaw16: built without the desktop back end; running headless\n");
+    std::fprintf(stderr, "jigsaw16: built without the desktop back end; running headless\n");
+    return nullptr;
 #endif
-    if (!host) {
-        auto h = std::make_unique<headless::HeadlessHost>();
-        headlessHost = h.get();
-        if (!opt.script.empty()) {
-            std::ifstream in(opt.script, std::ios::binary);
-            if (!in) {
-                std::fprintf(stderr, "jigsaw16: cannot read script %s\n", opt.script.c_str());
-                return 2;
-            }
-            std::stringstream text;
-            text << in.rdbuf();
-            if (!h->LoadScript(text.str(), error)) {
-                std::fprintf(stderr, "jigsaw16: %s\n", error.c_str());
-                return 2;
-            }
-        } else {
-            std::string none;
-            h->LoadScript("", none);  // no input: the run ends when the program first waits
-        }
-        if (!opt.capture.empty()) {
-            std::error_code ec;
-            std::filesystem::create_directories(opt.capture, ec);
-        }
-        h->SetCaptureDir(opt.capture.empty() ? "." : opt.capture);
-        host = std::move(h);
-        // A test run starts at noon unless told otherwise, so its clock-seeded shuffles repeat.
-        if (opt.timeOfDayMs < 0) config.startTimeOfDayMs = 12LL * 3600 * 1000;
-    }
+}
 
-    pc::Boot(config, *host);
-    if (opt.diskSpace >= 0) pc::SetDiskSpaceForTests(opt.diskSpace);
-    game::State game;  // the game gives back what it holds of the machine before the exit chain
-    int code = pc::RunProgram([&] { opt.demo ? DemoMain() : GameMain(game); });
+// The test-run back end with the options' script and capture folder; nothing when the script
+// cannot be read or has a line it does not know (said on standard error).
+std::unique_ptr<headless::HeadlessHost> MakeHeadlessHost(const HostOptions& opt) {
+    auto h = std::make_unique<headless::HeadlessHost>();
+    if (!opt.script.empty()) {
+        std::ifstream in(opt.script, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "jigsaw16: cannot read script %s\n", opt.script.c_str());
+            return nullptr;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!h->LoadScript(text.str(), error)) {
+            std::fprintf(stderr, "jigsaw16: %s\n", error.c_str());
+            return nullptr;
+        }
+    } else {
+        std::string none;
+        h->LoadScript("", none);  // no input: the run ends when the program first waits
+    }
+    if (!opt.capture.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(opt.capture, ec);
+    }
+    h->SetCaptureDir(opt.capture.empty() ? "." : opt.capture);
+    return h;
+}
+
+// The program's exit code once it ended: a headless run that ran out of script or time ends
+// with the host's code instead; a script the program never waited for is said.
+int EndOfRun(int code, pc::Host& host, const headless::HeadlessHost* headlessHost) {
     if (headlessHost && headlessHost->EndCode() != 0) code = headlessHost->EndCode();
     if (headlessHost && headlessHost->EndCode() == 0 && headlessHost->StepsLeft() > 0)
         std::fprintf(stderr, "jigsaw16: the program ended with %zu script steps left\n",
                      headlessHost->StepsLeft());
-    host->ProgramEnded(code);
+    host.ProgramEnded(code);
     std::fflush(stdout);
     return code & 0xFF;
+}
+
+// Boots the machine on the host and runs the game, or the demo, to its end.
+int Run(const HostOptions& opt, const pc::Config& config, pc::Host& host,
+        const headless::HeadlessHost* headlessHost) {
+    pc::Boot(config, host);
+    if (opt.diskSpace >= 0) pc::SetDiskSpaceForTests(opt.diskSpace);
+    game::State game;  // the game gives back what it holds of the machine before the exit chain
+    const int code = pc::RunProgram([&] { opt.demo ? DemoMain() : GameMain(game); });
+    return EndOfRun(code, host, headlessHost);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    HostOptions opt;
+    if (const std::optional<int> code = ReadOptions(argc, argv, opt)) return *code;
+    pc::Config config = MachineSetUp(opt);
+    if (!opt.script.empty()) opt.headless = true;  // a script is only ever played headless
+
+    // Before any window shows: a stop signal from then on is a close request, never a sudden end.
+    hostsignals::CatchCloseSignals();
+    std::unique_ptr<pc::Host> host = MakeDesktopHost(opt);
+    headless::HeadlessHost* headlessHost = nullptr;
+    if (!host) {
+        std::unique_ptr<headless::HeadlessHost> h = MakeHeadlessHost(opt);
+        if (!h) return 2;
+        headlessHost = h.get();
+        host = std::move(h);
+        // A test run starts at noon unless told otherwise, so its clock-seeded shuffles repeat.
+        if (opt.timeOfDayMs < 0) config.startTimeOfDayMs = 12LL * 3600 * 1000;
+    }
+    return Run(opt, config, *host, headlessHost);
 }

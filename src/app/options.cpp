@@ -2,6 +2,7 @@
 #include "app/options.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,104 @@ bool ParseTime(const std::string& s, int64_t& ms) {
     return true;
 }
 
+// Sets `error` and gives false, for a parser's refusal in one line.
+bool Fail(std::string& error, const std::string& message) {
+    error = message;
+    return false;
+}
+
+// The value of `v` among `names`, when it is one of them.
+template <typename T, size_t N>
+bool Pick(const std::string& v, const std::pair<const char*, T> (&names)[N], T& out) {
+    for (const auto& [name, value] : names)
+        if (v == name) {
+            out = value;
+            return true;
+        }
+    return false;
+}
+
+// An option that takes a value: false with a message when the value is not one it takes.
+using SetValue = bool (*)(const std::string& v, HostOptions& o, std::string& error);
+
+template <std::string HostOptions::*field>
+bool SetText(const std::string& v, HostOptions& o, std::string&) {
+    o.*field = v;
+    return true;
+}
+
+bool SetAdapter(const std::string& v, HostOptions& o, std::string& error) {
+    static constexpr std::pair<const char*, pc::Adapter> names[] = {
+        {"vga", pc::Adapter::VGA},           {"ega", pc::Adapter::EGA},
+        {"cga", pc::Adapter::CGA},           {"mcga", pc::Adapter::MCGA},
+        {"hercules", pc::Adapter::Hercules}, {"egamono", pc::Adapter::EGAMono},
+        {"pc3270", pc::Adapter::PC3270},
+    };
+    return Pick(v, names, o.adapter) || Fail(error, "--adapter: unknown adapter " + v);
+}
+
+bool SetDosVersion(const std::string& v, HostOptions& o, std::string& error) {
+    const size_t dot = v.find('.');
+    unsigned long major, minor;
+    if (dot == std::string::npos || !ParseUint(v.substr(0, dot), 255, major) ||
+        !ParseUint(v.substr(dot + 1), 99, minor))
+        return Fail(error, "--dos-version: expected X.Y, got " + v);
+    o.dosMajor = static_cast<uint8_t>(major);
+    o.dosMinor = static_cast<uint8_t>(minor);
+    return true;
+}
+
+// A whole number up to `max` into `field`; else `refusal` and the value in `error`.
+template <typename T>
+bool SetCount(const std::string& v, unsigned long max, const char* refusal, T& field, std::string& error) {
+    unsigned long n;
+    if (!ParseUint(v, max, n)) return Fail(error, refusal + v);
+    field = static_cast<T>(n);
+    return true;
+}
+
+bool SetHeapKb(const std::string& v, HostOptions& o, std::string& error) {
+    return SetCount(v, 4096, "--heap-kb: expected a number of KiB up to 4096, got ", o.heapKb, error);
+}
+
+bool SetTime(const std::string& v, HostOptions& o, std::string& error) {
+    return ParseTime(v, o.timeOfDayMs) || Fail(error, "--time: expected HH:MM:SS, got " + v);
+}
+
+bool SetDiskSpace(const std::string& v, HostOptions& o, std::string& error) {
+    return SetCount(v, 999999999, "--disk-space: expected a number of bytes, got ", o.diskSpace, error);
+}
+
+bool SetScale(const std::string& v, HostOptions& o, std::string& error) {
+    static constexpr std::pair<const char*, Scaling> names[] = {
+        {"sharp", Scaling::Sharp}, {"fit", Scaling::Fit}, {"integer", Scaling::Integer}};
+    return Pick(v, names, o.scale) || Fail(error, "--scale: expected sharp, fit or integer, got " + v);
+}
+
+bool SetAspect(const std::string& v, HostOptions& o, std::string& error) {
+    static constexpr std::pair<const char*, bool> names[] = {{"on", true}, {"off", false}};
+    return Pick(v, names, o.aspect) || Fail(error, "--aspect: expected on or off, got " + v);
+}
+
+constexpr std::pair<const char*, bool HostOptions::*> kFlags[] = {
+    {"--headless", &HostOptions::headless}, {"--help", &HostOptions::help},
+    {"--version", &HostOptions::version},   {"--demo", &HostOptions::demo},
+    {"--no-mouse", &HostOptions::noMouse},  {"--fullscreen", &HostOptions::fullscreen},
+};
+
+constexpr std::pair<const char*, SetValue> kValued[] = {
+    {"--script", SetText<&HostOptions::script>},
+    {"--capture", SetText<&HostOptions::capture>},
+    {"--adapter", SetAdapter},
+    {"--dos-version", SetDosVersion},
+    {"--program-dir", SetText<&HostOptions::programDir>},
+    {"--heap-kb", SetHeapKb},
+    {"--time", SetTime},
+    {"--disk-space", SetDiskSpace},
+    {"--scale", SetScale},
+    {"--aspect", SetAspect},
+};
+
 }  // namespace
 
 bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& o, std::string& error) {
@@ -37,113 +136,15 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
             o.programArgs.push_back(a);
             continue;
         }
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless")
-            o.headless = true;
-        else if (a == "--help")
-            o.help = true;
-        else if (a == "--version")
-            o.version = true;
-        else if (a == "--demo")
-            o.demo = true;
-        else if (a == "--no-mouse")
-            o.noMouse = true;
-        else if (a == "--fullscreen")
-            o.fullscreen = true;
-        else if (a == "--script") {
-            if (!value(o.script)) return false;
-        } else if (a == "--capture") {
-            if (!value(o.capture)) return false;
-        } else if (a == "--adapter") {
-            if (!value(v)) return false;
-            if (v == "vga")
-                o.adapter = pc::Adapter::VGA;
-            else if (v == "ega")
-                o.adapter = pc::Adapter::EGA;
-            else if (v == "cga")
-                o.adapter = pc::Adapter::CGA;
-            else if (v == "mcga")
-                o.adapter = pc::Adapter::MCGA;
-            else if (v == "hercules")
-                o.adapter = pc::Adapter::Hercules;
-            else if (v == "egamono")
-                o.adapter = pc::Adapter::EGAMono;
-            else if (v == "pc3270")
-                o.adapter = pc::Adapter::PC3270;
-            else {
-                error = "--adapter: unknown adapter " + v;
-                return false;
-            }
-        } else if (a == "--dos-version") {
-            if (!value(v)) return false;
-            const size_t dot = v.find('.');
-            unsigned long major, minor;
-            if (dot == std::string::npos || !ParseUint(v.substr(0, dot), 255, major) ||
-                !ParseUint(v.substr(dot + 1), 99, minor)) {
-                error = "--dos-version: expected X.Y, got " + v;
-                return false;
-            }
-            o.dosMajor = static_cast<uint8_t>(major);
-            o.dosMinor = static_cast<uint8_t>(minor);
-        } else if (a == "--program-dir") {
-            if (!value(v)) return false;
-            o.programDir = v;
-        } else if (a == "--heap-kb") {
-            if (!value(v)) return false;
-            unsigned long kb;
-            if (!ParseUint(v, 4096, kb)) {
-                error = "--heap-kb: expected a number of KiB up to 4096, got " + v;
-                return false;
-            }
-            o.heapKb = static_cast<uint32_t>(kb);
-        } else if (a == "--time") {
-            if (!value(v)) return false;
-            if (!ParseTime(v, o.timeOfDayMs)) {
-                error = "--time: expected HH:MM:SS, got " + v;
-                return false;
-            }
-        } else if (a == "--disk-space") {
-            if (!value(v)) return false;
-            unsigned long bytes;
-            if (!ParseUint(v, 999999999, bytes)) {
-                error = "--disk-space: expected a number of bytes, got " + v;
-                return false;
-            }
-            o.diskSpace = static_cast<int64_t>(bytes);
-        } else if (a == "--scale") {
-            if (!value(v)) return false;
-            if (v == "sharp")
-                o.scale = Scaling::Sharp;
-            else if (v == "fit")
-                o.scale = Scaling::Fit;
-            else if (v == "integer")
-                o.scale = Scaling::Integer;
-            else {
-                error = "--scale: expected sharp, fit or integer, got " + v;
-                return false;
-            }
-        } else if (a == "--aspect") {
-            if (!value(v)) return false;
-            if (v == "on")
-                o.aspect = true;
-            else if (v == "off")
-                o.aspect = false;
-            else {
-                error = "--aspect: expected on or off, got " + v;
-                return false;
-            }
-        } else {
-            error = "unknown option " + a;
-            return false;
+        bool HostOptions::*flag = nullptr;
+        if (Pick(a, kFlags, flag)) {
+            o.*flag = true;
+            continue;
         }
+        SetValue set = nullptr;
+        if (!Pick(a, kValued, set)) return Fail(error, "unknown option " + a);
+        if (i + 1 >= args.size()) return Fail(error, a + " needs a value");
+        if (!set(args[++i], o, error)) return false;
     }
     return true;
 }

@@ -76,7 +76,7 @@ game::MenuObjects& Menu(game::State& game) {
 }
 
 PushButton& Button(game::State& game, Part part) {
-    return *Menu(game).MenuButtons[part];
+    return *Menu(game).MenuButtons[static_cast<size_t>(part)];
 }
 
 std::array<GraphicalObject*, kPartCount> MenuParts(game::MenuObjects& menu) {

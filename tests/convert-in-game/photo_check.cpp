@@ -121,6 +121,17 @@ double Distance(const float* a, const float* b) {
     return std::sqrt(d2);
 }
 
+// The distance between the average colours of two pictures' kBlock x kBlock blocks at (bx, by).
+constexpr int kBlock = 16;
+double BlockDistance(const art::ColourImage& p, const art::ColourImage& q, int bx, int by) {
+    float a[3] = {}, b[3] = {};
+    for (int y = by; y < by + kBlock; ++y)
+        for (int x = bx; x < bx + kBlock; ++x)
+            for (int c = 0; c < 3; ++c)
+                a[c] += p.at(x, y)[c] / (kBlock * kBlock), b[c] += q.at(x, y)[c] / (kBlock * kBlock);
+    return Distance(a, b);
+}
+
 int failures = 0;
 void Fail(const std::string& line) {
     std::printf("FAIL %s\n", line.c_str());
@@ -177,18 +188,11 @@ int Check(const char* inPath, const char* pcxPath, const char* shotPath, int lin
     perPixel /= pixels;
     // Block averages: over 16 x 16 pixels the dithering dots merge into the colour they stand for,
     // as they do for a player at arm's length.
-    constexpr int kBlock = 16;
     double blockSum = 0, blockWorst = 0, sunsetSum = 0, sunsetWorst = 0;
     int blocks = 0, sunsetBlocks = 0;
     for (int by = 0; by + kBlock <= shot.height; by += kBlock)
         for (int bx = 0; bx + kBlock <= shot.width; bx += kBlock) {
-            float a[3] = {}, b[3] = {};
-            for (int y = by; y < by + kBlock; ++y)
-                for (int x = bx; x < bx + kBlock; ++x)
-                    for (int c = 0; c < 3; ++c)
-                        a[c] += fitted.at(x, y)[c] / (kBlock * kBlock),
-                            b[c] += shot.at(x, y)[c] / (kBlock * kBlock);
-            const double d = Distance(a, b);
+            const double d = BlockDistance(fitted, shot, bx, by);
             blockSum += d, blockWorst = std::max(blockWorst, d), ++blocks;
             if (by >= kSunset.y0 * shot.height / kHeight && by + kBlock <= kSunset.y1 * shot.height / kHeight)
                 sunsetSum += d, sunsetWorst = std::max(sunsetWorst, d), ++sunsetBlocks;
@@ -204,15 +208,8 @@ int Check(const char* inPath, const char* pcxPath, const char* shotPath, int lin
             for (int x = 0; x < shot.width; ++x) nearestPixel += Distance(fitted.at(x, y), nearest.at(x, y));
         nearestPixel /= pixels;
         for (int by = 0; by + kBlock <= shot.height; by += kBlock)
-            for (int bx = 0; bx + kBlock <= shot.width; bx += kBlock) {
-                float a[3] = {}, b[3] = {};
-                for (int y = by; y < by + kBlock; ++y)
-                    for (int x = bx; x < bx + kBlock; ++x)
-                        for (int c = 0; c < 3; ++c)
-                            a[c] += fitted.at(x, y)[c] / (kBlock * kBlock),
-                                b[c] += nearest.at(x, y)[c] / (kBlock * kBlock);
-                nearestBlock += Distance(a, b);
-            }
+            for (int bx = 0; bx + kBlock <= shot.width; bx += kBlock)
+                nearestBlock += BlockDistance(fitted, nearest, bx, by);
         nearestBlock /= blocks;
     }
 

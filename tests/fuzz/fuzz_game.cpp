@@ -107,18 +107,8 @@ const StartFiles& Files() {
 
 // One scratch folder a process; each input gets a fresh folder inside it.
 const std::string& GameScratch() {
-    static const std::string* dir = [] {
-        const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string pattern = std::string(base) + "/jigsaw16-game-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern.data());
-        if (made == nullptr) std::abort();
-        auto* d = new std::string(made);
-        std::atexit([] {
-            std::error_code ec;
-            gfs::remove_all(GameScratch(), ec);
-        });
-        return d;
-    }();
+    static const std::string* dir =
+        new std::string(MakeProcessFolder("jigsaw16-game-fuzz"));  // never destroyed
     return *dir;
 }
 

@@ -48,21 +48,11 @@ TestHost& Host() {
 
 // One scratch folder a process, emptied before each input.
 const std::string& Scratch() {
-    // Never destroyed: the exit handler that removes the folder still needs the name.
+    // Never destroyed: what runs at the exit may still ask for it.
     static const std::string* dir = [] {
-        // A memory file system where there is one: file creation on a disk costs more than
-        // the readers themselves.
-        const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string pattern = std::string(base) + "/jigsaw16-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern.data());
-        if (made == nullptr) std::abort();
-        auto* d = new std::string(made);
+        auto* d = new std::string(MakeProcessFolder("jigsaw16-fuzz"));
         fs::create_directories(*d + "/cwd");
         fs::create_directories(*d + "/prog");
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(Scratch(), ec);
-        });
         return d;
     }();
     return *dir;
@@ -446,6 +436,23 @@ const size_t kTargetCount = sizeof(kTargets) / sizeof(kTargets[0]);
 
 void QuietStdout() {
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+}
+
+std::string MakeProcessFolder(const char* name) {
+    const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/" + name + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    // Never destroyed: the exit handler still needs the names.
+    static auto* made = new std::vector<std::string>;
+    if (made->empty())
+        std::atexit([] {
+            for (const std::string& dir : *made) {
+                std::error_code ec;
+                std::filesystem::remove_all(dir, ec);
+            }
+        });
+    made->push_back(pattern);
+    return pattern;
 }
 
 }  // namespace fuzz

@@ -39,4 +39,9 @@ extern const size_t kTargetCount;
 // Standard output of the machine goes nowhere while fuzzing (it is the process's own).
 void QuietStdout();
 
+// A new folder of this process's own, named `name`-XXXXXX, removed with all in it when the
+// process ends; in a memory file system where there is one, since file creation on a disk
+// costs more than the readers themselves.
+std::string MakeProcessFolder(const char* name);
+
 }  // namespace fuzz

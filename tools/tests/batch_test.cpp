@@ -16,16 +16,12 @@
 #include <vector>
 
 #include "pcxwrite.h"
+#include "test_files.h"
 
 namespace art {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(BatchNames, EightThreeNamesFromAnyFileName) {
     struct Case {
@@ -61,16 +57,8 @@ TEST(BatchNames, OnlyPictureTypesAreTaken) {
         EXPECT_FALSE(IsPhotoName(no)) << no;
 }
 
-class BatchTest : public testing::Test {
+class BatchTest : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(TOOLS_TEST_TMP) /
-               ("batch_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // A small photo: a diagonal gradient whose colours `seed` shifts.
     void Photo(const std::string& name, int seed) {
         const int w = 64, h = 40;
@@ -108,7 +96,6 @@ protected:
         EXPECT_EQ(image.height, lines);
     }
 
-    fs::path dir_;
     BatchCounts last_;
 };
 

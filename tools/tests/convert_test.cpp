@@ -16,27 +16,15 @@
 
 #include "convert.h"
 #include "pcxwrite.h"
+#include "test_files.h"
 
 namespace art {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class ConverterTest : public testing::Test {
+class ConverterTest : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(TOOLS_TEST_TMP) /
-               ("convert_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     struct Run {
         int status;
         std::string out, err;
@@ -66,7 +54,6 @@ protected:
         ASSERT_TRUE(stbi_write_png((dir_ / name).string().c_str(), image.width, image.height, 3, bytes.data(),
                                    image.width * 3));
     }
-    fs::path dir_;
 };
 
 // A photo-like scene at 4:3: a plain sky of a colour between grid colours, a shaded sun, noisy

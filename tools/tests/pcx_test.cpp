@@ -11,16 +11,12 @@
 #include <set>
 
 #include "pcxwrite.h"
+#include "test_files.h"
 
 namespace art {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 int Word(const std::vector<uint8_t>& f, size_t at) {
     return f[at] | (f[at + 1] << 8);
@@ -187,17 +183,7 @@ TEST(PcxDecode, RefusesWhatTheGameRefuses) {
     }
 }
 
-class WriteFileTest : public testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::path(TOOLS_TEST_TMP) / (std::string("pcx_write_test_") +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
-};
+using WriteFileTest = ScratchFolderTest;
 
 TEST_F(WriteFileTest, ReplacesAnOldFileAndLeavesNothingElse) {
     const fs::path target = dir_ / "PIC.PCX";

@@ -254,6 +254,23 @@ export async function silence(page, ms = 400, timeout = 20000) {
   }, ms, { timeout, polling: 50 });
 }
 
+// Waits for the completion tune (tones between 200 and 1500 Hz; a placed piece's chirp is higher)
+// among the tones after the first `since`.
+export async function completionTune(page, since = 0) {
+  await page.waitForFunction((n) => window.jigsawPage.tones.slice(n).some(([, hz]) => hz > 200 && hz < 1500),
+    since, { timeout: 15000 });
+}
+
+// The puzzle is complete: the tune (after the first `since` tones) plays to its end, then a box
+// over the 350-line screen says so.
+export async function completeBoxShown(page, since) {
+  await completionTune(page, since);
+  await silence(page, 600);
+  await quiet(page);
+  assert.ok(share(await screenRgb(page), { x0: 250, y0: 160, x1: 390, y1: 190 }, colour.lightGrey) > 0.5,
+    'a box says the puzzle is complete');
+}
+
 // Exchanges that put every cell's expected class in place, computed on a copy of the grid.
 export function solvingExchanges(save) {
   const { columns, rows } = gridSize(save.box);

@@ -151,12 +151,7 @@ test("\"Keyboard only\": a level-1 Drag 'n click puzzle finished by keys alone",
     await step('Enter');  // put down
   }
   // The tune, then "The puzzle is complete!".
-  await page.waitForFunction((n) => window.jigsawPage.tones.slice(n).some(([, hz]) => hz > 200 && hz < 1500),
-    tonesBefore, { timeout: 15000 });
-  await h.silence(page, 600);
-  await h.quiet(page);
-  assert.ok(h.share(await h.screenRgb(page), { x0: 250, y0: 160, x1: 390, y1: 190 }, h.colour.lightGrey) > 0.5,
-    'a box says the puzzle is complete');
+  await h.completeBoxShown(page, tonesBefore);
   await step('Enter');
   await step('F10', 's');
   h.assertSolved(h.decodeSave(await h.readGameFile(page, 'CITY.PZF')), 'board');

@@ -55,7 +55,7 @@ test('a 480-line picture solved by clicks at 4:3, look-alike pieces in each othe
     await h.quiet(page, 120);
   }
   // Complete: the tune, the box; then the bands as they were drawn.
-  await page.waitForFunction(() => window.jigsawPage.tones.some(([, hz]) => hz > 200 && hz < 1500), null, { timeout: 15000 });
+  await h.completionTune(page);
   await h.silence(page, 600);
   await h.quiet(page);
   await h.press(page, 'Enter');

@@ -27,19 +27,14 @@ test('CITY.PCX at level 1 Tiled, solved by clicking the exchanges', async () => 
     await h.click(page, ...centre(b));
     await h.quiet(page, 120);
   }
+  // The message box comes up over the picture, in the dialogs' colours, after the tune.
+  await h.completeBoxShown(page, tonesBefore);
   // Pieces that land in their own cells chirp (high tones); the completion tune is lower.
-  await page.waitForFunction((n) => window.jigsawPage.tones.slice(n).some(([, hz]) => hz > 200 && hz < 1500),
-    tonesBefore, { timeout: 15000 });
-  await h.silence(page, 600);
-  await h.quiet(page);
   const tones = (await page.evaluate(() => window.jigsawPage.tones)).slice(tonesBefore);
   assert.ok(tones.filter(([, hz]) => hz > 2000).length >= 2, 'pieces put in place chirped');
   assert.ok(tones.filter(([, hz]) => hz > 200 && hz < 1500).length >= 10, 'the completion tune played');
   assert.match(await page.evaluate(() => window.jigsawPage.audio), /^(running|resting)$/, 'sound started with the first click');
   assert.ok(tones.every(([, hz, heard]) => heard === hz > 0), 'every tone was heard');
-  // The message box is up over the picture, in the dialogs' colours.
-  const boxed = await h.screenRgb(page);
-  assert.ok(h.share(boxed, { x0: 250, y0: 160, x1: 390, y1: 190 }, h.colour.lightGrey) > 0.5, 'a box says the puzzle is complete');
   await h.press(page, 'Enter');
   await h.quiet(page);
 

@@ -89,12 +89,7 @@ async function menuTour(page, cdp) {
 
 // The puzzle is complete: the tune plays, then a box says so, closed with the page's Enter.
 async function finished(page, tonesBefore) {
-  await page.waitForFunction((n) => window.jigsawPage.tones.slice(n).some(([, hz]) => hz > 200 && hz < 1500),
-    tonesBefore, { timeout: 15000 });
-  await h.silence(page, 600);
-  await h.quiet(page);
-  assert.ok(h.share(await h.screenRgb(page), { x0: 250, y0: 160, x1: 390, y1: 190 }, h.colour.lightGrey) > 0.5,
-    'a box says the puzzle is complete');
+  await h.completeBoxShown(page, tonesBefore);
   await tapButton(page, 'Enter');
 }
 

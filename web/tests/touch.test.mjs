@@ -82,8 +82,7 @@ test('CITY.PCX at level 1 Tiled, solved by tapping the exchanges', async () => {
     await tap(page, ...centre(b));
     await h.quiet(page, 120);
   }
-  // The completion tune (tones between 200 and 1500 Hz) plays once the last piece is in.
-  await page.waitForFunction((n) => window.jigsawPage.tones.slice(n).some(([, hz]) => hz > 200 && hz < 1500),
-    tonesBefore, { timeout: 15000 });
+  // The completion tune plays once the last piece is in.
+  await h.completionTune(page, tonesBefore);
   await context.close();
 });

@@ -22,6 +22,20 @@ int Sample(int o, int origin, int span, int src) {
         FloorDiv((2 * static_cast<int64_t>(o - origin) + 1) * src, 2 * static_cast<int64_t>(span)));
 }
 
+// The output pixels a scaler draws, x0 <= x < x1 and y0 <= y < y1: `part` clipped to the
+// output, none when there is nothing to draw from or into.
+struct Span {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+Span DrawnPart(const uint32_t* src, int srcW, int srcH, const uint32_t* dst, int dstW, int dstH, int dstPitch,
+               const Rect& part) {
+    if (src == nullptr || dst == nullptr || srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 ||
+        dstPitch < dstW)
+        return {};
+    return {std::max(part.x, 0), std::max(part.y, 0), std::min(part.x + part.w, dstW),
+            std::min(part.y + part.h, dstH)};
+}
+
 }  // namespace
 
 void DisplaySize(int srcW, int srcH, bool aspect, int& dispW, int& dispH) {
@@ -78,11 +92,7 @@ void ScreenToOutput(const Rect& picture, int srcW, int srcH, int sx, int sy, int
 
 void ScaleNearestPart(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH,
                       int dstPitch, const Rect& part) {
-    if (src == nullptr || dst == nullptr || srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 ||
-        dstPitch < dstW)
-        return;
-    const int x0 = std::max(part.x, 0), y0 = std::max(part.y, 0);
-    const int x1 = std::min(part.x + part.w, dstW), y1 = std::min(part.y + part.h, dstH);
+    const auto [x0, y0, x1, y1] = DrawnPart(src, srcW, srcH, dst, dstW, dstH, dstPitch, part);
     if (x0 >= x1 || y0 >= y1) return;
     std::vector<int> column(static_cast<size_t>(x1 - x0));
     for (int x = x0; x < x1; ++x)
@@ -147,11 +157,7 @@ uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
 
 void ScaleSharpPart(const uint32_t* src, int srcW, int srcH, uint32_t* dst, int dstW, int dstH, int dstPitch,
                     const Rect& part) {
-    if (src == nullptr || dst == nullptr || srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0 ||
-        dstPitch < dstW)
-        return;
-    const int x0 = std::max(part.x, 0), y0 = std::max(part.y, 0);
-    const int x1 = std::min(part.x + part.w, dstW), y1 = std::min(part.y + part.h, dstH);
+    const auto [x0, y0, x1, y1] = DrawnPart(src, srcW, srcH, dst, dstW, dstH, dstPitch, part);
     if (x0 >= x1 || y0 >= y1) return;
     const auto n = static_cast<size_t>(x1 - x0);
     std::vector<Tap> column(n);

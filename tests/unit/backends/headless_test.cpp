@@ -1,6 +1,7 @@
 // headless_test.cpp: the test-run back end: the script language, when steps arrive, how runs end.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "backends/headless/headless_host.h"
@@ -47,6 +48,27 @@ TEST(Script, UnknownLinesAreRefusedNamingTheLine) {
         {"sleep -5\n", "script line 1: unknown step: sleep -5"},
         {"screenshot ../x\n", "script line 1: unknown step: screenshot ../x"},
         {"type \x01\n", "script line 1: unknown step: type \x01"},
+        {"key\n", "script line 1: unknown step: key"},
+        {"key a b\n", "script line 1: unknown step: key a b"},
+        {"type\n", "script line 1: unknown step: type"},
+        {"type \n", "script line 1: unknown step: type "},
+        {"rclick 1 2 3\n", "script line 1: unknown step: rclick 1 2 3"},
+        {"move 1 99999999999\n", "script line 1: unknown step: move 1 99999999999"},
+        {"move 1 -\n", "script line 1: unknown step: move 1 -"},
+        {"release\n", "script line 1: unknown step: release"},
+        {"release middle\n", "script line 1: unknown step: release middle"},
+        {"let CapsLock\n", "script line 1: unknown step: let CapsLock"},
+        {"hold Shift Ctrl\n", "script line 1: unknown step: hold Shift Ctrl"},
+        {"toggle Shift\n", "script line 1: unknown step: toggle Shift"},
+        {"toggle\n", "script line 1: unknown step: toggle"},
+        {"close now\n", "script line 1: unknown step: close now"},
+        {"signal usr1\n", "script line 1: unknown step: signal usr1"},
+        {"signal\n", "script line 1: unknown step: signal"},
+        {"sleep soon\n", "script line 1: unknown step: sleep soon"},
+        {"sleep 1 2\n", "script line 1: unknown step: sleep 1 2"},
+        {"screenshot\n", "script line 1: unknown step: screenshot"},
+        {"screenshot a b\n", "script line 1: unknown step: screenshot a b"},
+        {"key Enter   \n\tfly  \r\n", "script line 2: unknown step: fly"},
     };
     for (const auto& c : cases) {
         std::vector<headless::ScriptStep> steps;
@@ -59,10 +81,18 @@ TEST(Script, UnknownLinesAreRefusedNamingTheLine) {
     EXPECT_TRUE(headless::ParseScript(
         "  # indented comment\r\nkey ctrl+shift+F1\nkey Alt+x\ntype Hello, World!\nmove 1 2\nclick 3 "
         "4\nrclick 5 6\n"
-        "press left\nrelease right\nhold Ctrl\nlet Alt\ntoggle NumLock\nsleep 0\nscreenshot a-b_c\n",
+        "press left\nrelease right\nhold Ctrl\nlet Alt\ntoggle NumLock\nsleep 0\nscreenshot a-b_c\n"
+        "CLOSE\nSignal INT\nsignal term\nsignal hup\nKEY enter  \n",
         steps, error))
         << error;
-    EXPECT_EQ(steps.size(), 13u);
+    ASSERT_EQ(steps.size(), 18u);
+    EXPECT_EQ(steps[13].phases.at(0).events.at(0).type, pc::HostEvent::Type::CloseRequest);
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(steps[14 + i].kind, headless::ScriptStep::Kind::Signal);
+        EXPECT_EQ(steps[14 + i].signal, signals[i]);
+        EXPECT_EQ(steps[14 + i].line, 16 + static_cast<int>(i));  // the comment was line 1
+    }
 }
 
 TEST(Script, KeyNamesBecomeTheirScanCodes) {

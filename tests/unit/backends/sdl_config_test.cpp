@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 using sdlhost::WindowConf;
@@ -52,12 +54,11 @@ TEST(SdlWindowConf, ParsesWhatItWritesAndRejectsNonsense) {
     EXPECT_TRUE(back.fullscreen);
 }
 
-class SdlWindowConfFiles : public ::testing::Test {
+class SdlWindowConfFiles : public TempFolderTest {
 protected:
+    SdlWindowConfFiles() : TempFolderTest("sdlconf") {}
     void SetUp() override {
-        char pattern[] = "/tmp/sdlconfXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
         const char* xdg = std::getenv("XDG_CONFIG_HOME");
         const char* home = std::getenv("HOME");
         savedXdg_ = xdg ? xdg : "";
@@ -74,9 +75,9 @@ protected:
             setenv("HOME", savedHome_.c_str(), 1);
         else
             unsetenv("HOME");
-        std::filesystem::remove_all(dir_);
+        TempFolderTest::TearDown();
     }
-    std::string dir_, savedXdg_, savedHome_;
+    std::string savedXdg_, savedHome_;
     bool hadXdg_ = false, hadHome_ = false;
 };
 
@@ -93,7 +94,7 @@ TEST_F(SdlWindowConfFiles, PathFollowsXdgThenHome) {
 }
 
 TEST_F(SdlWindowConfFiles, SaveCreatesTheFolderAndLoadReadsItBack) {
-    const std::string path = dir_ + "/deep/jigsaw16/window.conf";
+    const std::string path = dir_.string() + "/deep/jigsaw16/window.conf";
     EXPECT_EQ(sdlhost::LoadWindowConf(path).width, 0);  // none yet: defaults
     WindowConf conf;
     conf.width = 1200;
@@ -108,7 +109,7 @@ TEST_F(SdlWindowConfFiles, SaveCreatesTheFolderAndLoadReadsItBack) {
 
 TEST_F(SdlWindowConfFiles, UnwritablePlaceFailsWithoutHarm) {
     // A file where the folder should be.
-    const std::string blocker = dir_ + "/jigsaw16";
+    const std::string blocker = dir_.string() + "/jigsaw16";
     std::ofstream(blocker) << "x";
     EXPECT_FALSE(sdlhost::SaveWindowConf(blocker + "/window.conf", WindowConf{}));
     EXPECT_FALSE(sdlhost::SaveWindowConf("", WindowConf{}));

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,12 +82,11 @@ void Window(Uint8 what) {
 
 // Each test gets a fresh dummy window of 1000 x 600 (from a window.conf in its own
 // configuration folder), frames saved as BMP files in its own folder, sound to a file.
-class SdlHostTest : public ::testing::Test {
+class SdlHostTest : public TempFolderTest {
 protected:
+    SdlHostTest() : TempFolderTest("sdlhost") {}
     void SetUp() override {
-        char pattern[] = "/tmp/sdlhostXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
         fs::create_directories(dir_ / "cfg" / "jigsaw16");
         std::ofstream(dir_ / "cfg" / "jigsaw16" / "window.conf") << "width=1000\nheight=600\nfullscreen=0\n";
         old_ = fs::current_path();
@@ -109,7 +110,7 @@ protected:
     void TearDown() override {
         host_.reset();
         fs::current_path(old_);
-        fs::remove_all(dir_);
+        TempFolderTest::TearDown();
     }
 
     // Lets the host take SDL's queue (and draw), then everything it has for the program,
@@ -172,7 +173,7 @@ protected:
         return shot;
     }
 
-    fs::path dir_, old_;
+    fs::path old_;
     std::unique_ptr<pc::Host> host_;
     std::vector<uint8_t> pixels_;
     pc::Frame frame_;

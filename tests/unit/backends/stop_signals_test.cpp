@@ -12,25 +12,22 @@
 #include <string>
 #include <thread>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class StopSignals : public ::testing::TestWithParam<int> {
+class StopSignals : public TempFolderTest, public ::testing::WithParamInterface<int> {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/jigsaw16-signals-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
+    StopSignals() : TempFolderTest("jigsaw16-signals-") {}
     void TearDown() override {
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        TempFolderTest::TearDown();
     }
 
     // The desktop game in a window of SDL's dummy driver, which saves each frame it shows.
@@ -85,7 +82,6 @@ protected:
     // every process of the user, the other tests' games among them.
     bool Signal(int sig) const { return pid_ > 0 && kill(pid_, sig) == 0; }
 
-    fs::path dir_;
     pid_t pid_ = -1;
 };
 

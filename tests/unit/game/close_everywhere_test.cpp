@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -102,18 +104,9 @@ std::string Steps(const Place& place, const Answer& answer) {
     return steps;
 }
 
-class CloseEverywhere : public ::testing::Test {
+class CloseEverywhere : public TempFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/jigsaw16-close-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        top_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(top_, ec);
-    }
-    fs::path top_;
+    CloseEverywhere() : TempFolderTest("jigsaw16-close-") {}
 };
 
 TEST_F(CloseEverywhere, TheQuitQuestionsComeAndTwoClosesEndWithNothingLost) {
@@ -125,7 +118,7 @@ TEST_F(CloseEverywhere, TheQuitQuestionsComeAndTwoClosesEndWithNothingLost) {
     for (const Place& place : kPlaces) {
         for (const Answer& answer : kAnswers) {
             SCOPED_TRACE(std::string(place.name) + ", " + answer.name);
-            const fs::path dir = top_ / "run";
+            const fs::path dir = dir_ / "run";
             std::error_code ec;
             fs::remove_all(dir, ec);
             fs::create_directories(dir);

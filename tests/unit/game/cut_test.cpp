@@ -8,14 +8,13 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "picture/font8x8.h"
-#include "platform/tpcrt.h"
-#include "sound/tune.h"
-#include "support/model_fixture.h"
+#include "support/puzzle_fixture.h"
 #include "toolkit/objects.h"
 
 namespace {
 
-using modeltest::MachineTest;
+using modeltest::Distinct;
+using modeltest::PuzzleTest;
 using testpcx::Picture;
 
 TEST(ImageChecksum, SumsOverAllButTheLastTwoBytes) {
@@ -33,38 +32,17 @@ TEST(ImageChecksum, SumsOverAllButTheLastTwoBytes) {
     EXPECT_EQ(p.shifted, 0xFFFFFE02u) << "wraps at 2^32";
 }
 
-Picture Distinct(int height) {
-    Picture p(640, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < 640; ++x)
-            p.at(x, y) = static_cast<uint8_t>(((x * 3) / 7 + y * 5 + (x * y) % 11) % 16);
-    return p;
-}
-
 void PaintCell(Picture& p, int column, int row, int width, int height, uint8_t colour) {
     for (int y = (row - 1) * height; y < row * height; ++y)
         for (int x = (column - 1) * width; x < column * width; ++x) p.at(x, y) = colour;
 }
 
-class CutTest : public MachineTest {
+class CutTest : public PuzzleTest {
 protected:
     void SetUp() override {
-        MachineTest::SetUp();
-        EnterGraphics();
-        SetColourScheme(picture::g.GraphDriver);
-        GetPalette(game.screen.DialogPalette);
-        crt::CrtStart();
-        StartTune();
-        ResetGameState(game);
-    }
-
-    void MakePuzzle(int16_t level, int16_t mode, const Picture& picture, void (*afterDecode)() = nullptr) {
-        Write("PIC.PCX", testpcx::Encode(picture));
-        LoadPicture("PIC.PCX");
-        ASSERT_TRUE(picture::g.PictureLoaded);
-        if (afterDecode != nullptr) afterDecode();
-        GetPicturePalette(game.screen.PuzzlePalette);
-        ASSERT_TRUE(BuildPuzzle(game, level, mode, nullptr));
+        PuzzleTest::SetUp();
+        EnterGameScreen();
+        StartSound();
     }
 
     void AllHome(Grid& grid) {
@@ -72,8 +50,6 @@ protected:
         for (int r = 1; r <= game.puzzle.GridRows; ++r)
             for (int c = 1; c <= game.puzzle.GridColumns; ++c) grid(c, r) = CellIndex(game, c, r);
     }
-
-    game::State game;
 };
 
 TEST_F(CutTest, NoLookAlikesMeansEveryPieceIsItsOwnClass) {
@@ -263,10 +239,7 @@ TEST_F(CutTest, TheProgressWindowShowsItsThreeLinesBeforeItCloses) {
     config.programDir = dir_.string();
     pc::Boot(config, watch);
     StartMouse();  // its hide and show around each line are the moments the watch looks
-    EnterGraphics();
-    SetColourScheme(picture::g.GraphDriver);
-    GetPalette(game.screen.DialogPalette);
-    ResetGameState(game);
+    EnterGameScreen();
     MakePuzzle(1, TiledMode, Distinct(350));
     SetFillStyle(SolidFill, ProgressWatch::kScreen);
     Bar(0, 0, GetMaxX(), GetMaxY());

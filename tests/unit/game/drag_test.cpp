@@ -30,10 +30,17 @@
 #include "sound/tune.h"
 #include "support/keys.h"
 #include "support/pcx_writer.h"
+#include "support/play_fixture.h"
 #include "support/test_machine.h"
 #include "toolkit/objects.h"
 
 namespace {
+
+// FlatCellsFile is the case's picture as a file: flat cells as PlayCase draws them.
+using playtest::FlatCellsFile;
+using playtest::KeepScreenAtExit;
+using playtest::lastScreen;
+using playtest::StartGame;
 
 // ---------------------------------------------------------------- board searches
 
@@ -113,13 +120,6 @@ TEST(BoardSearch, RowOrderWithWrapAround) {
 
 // ---------------------------------------------------------------- play
 
-void StartGame(game::State& game) {
-    StartServiceModules();
-    EnterGraphics();
-    SetUpGameScreen(game);
-    BuildMainMenu(game);
-}
-
 // Plays with the handler the main loop would choose: PlayDragMouse with a mouse, PlayDragKeys
 // without; `arrange` changes the fresh puzzle first (with a puzzle at all).
 bool flatPicture = false;  // the next Play cuts a picture of one colour: every piece alike
@@ -144,16 +144,6 @@ void PlayCase(game::State& game, bool withPuzzle, void (*arrange)(game::State&))
 }
 
 int chirps = 0;  // of the last Play, each starting at 2200 Hz
-
-// The case's picture as a file, for a load in the menu: flat cells as PlayCase draws them.
-std::vector<uint8_t> PictureFile() {
-    testpcx::Picture pic(640, 350);
-    for (int y = 0; y < 350; ++y)
-        for (int x = 0; x < 640; ++x)
-            pic.pixels[static_cast<size_t>(y * 640 + x)] =
-                static_cast<uint8_t>((x / 128 + 1 + 5 * (y / 70 + 1)) % 15 + 1);
-    return testpcx::Encode(pic);
-}
 
 // Every piece once, on the board or in the box.
 bool EveryPieceOnce(const game::State& game) {
@@ -187,7 +177,7 @@ protected:
         config.mouseDriver = mouse;
         TestMachine m(config);
         if (withFile) {
-            const std::vector<uint8_t> file = PictureFile();
+            const std::vector<uint8_t> file = FlatCellsFile();
             m.WriteFile("TEST.PCX", std::string(file.begin(), file.end()));
         }
         ASSERT_TRUE(m.Script(script));
@@ -381,15 +371,6 @@ TEST_F(DragPlay, AFlatPictureFinishedWithALookAlikeIsAnnouncedAndPlayGoesOn) {
     }
 }
 
-// The screen as the program left it, kept before the exit chain goes back to text mode.
-std::vector<uint8_t> lastScreen;
-pc::ExitHandler exitBefore = nullptr;
-void KeepScreen() {
-    pc::ExitProc = exitBefore;
-    const pc::Frame& f = pc::CurrentFrame();
-    lastScreen.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
-}
-
 // A run of the menu opened from inside the box, whose Put back draws the board: back in the
 // box, the box is on the screen again, not the board. The script ends while the box is shown.
 TEST_F(DragPlay, TheBoxIsDrawnAgainAfterAMenuRunFromInsideIt) {
@@ -399,8 +380,7 @@ TEST_F(DragPlay, TheBoxIsDrawnAgainAfterAMenuRunFromInsideIt) {
         Play(std::string("rclick 600 300\ntype g\n") + opens + "type p\ntype o\nsleep 50\n",
              [](game::State& played) {
                  TwoOnTheBoard(played);
-                 exitBefore = pc::ExitProc;
-                 pc::ExitProc = KeepScreen;
+                 KeepScreenAtExit();
              });
         ASSERT_EQ(lastScreen.size(), 640u * 350u);
         EXPECT_TRUE(game.play.InBox) << "still browsing";
@@ -423,7 +403,7 @@ TEST_F(DragPlay, TheBoxIsDrawnAgainAfterAMenuRunFromInsideIt) {
 // empty cell when play begins. A resumed board whose top-left cell is taken keeps every piece:
 // the save made afterwards lists all 25 once.
 TEST_F(DragPlay, APieceTakenAtStartUpWithoutAMouseLandsOnAnEmptyCell) {
-    const std::vector<uint8_t> picture = PictureFile();
+    const std::vector<uint8_t> picture = FlatCellsFile();
     std::string saved;
     // First game: load (level 1, Drag 'n click), take a piece and put it down on (1, 1), save.
     // Second game: resume that save in the start-up menu and take the piece of box cell (2, 1)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game/savefile.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -98,20 +99,14 @@ struct Swap {
     int c1, r1, c2, r2;
 };
 
-class KillDuringSave : public ::testing::Test {
+class KillDuringSave : public TempFolderTest {
 protected:
+    KillDuringSave() : TempFolderTest("jigsaw16-kill-") {}
     void SetUp() override {
-        char pattern[] = "/tmp/jigsaw16-kill-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_NO_FATAL_FAILURE(TempFolderTest::SetUp());
         fs::copy_file(fs::path(JIGSAW_SOURCE_DIR) / "pictures" / "VALLEY.PCX", dir_ / "VALLEY.PCX");
         WriteBytes(dir_ / kPlayersFile, kPlayersText);
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
 };
 
 TEST_F(KillDuringSave, TheSavedPuzzleIsAlwaysOneWholeRecord) {

@@ -25,6 +25,7 @@
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
 #include "support/pcx_writer.h"
+#include "support/play_fixture.h"
 #include "support/test_machine.h"
 #include "support/toolkit_fixture.h"
 #include "toolkit/objects.h"
@@ -276,10 +277,7 @@ TEST(MenuRun, TellsItsCallerWhatItChanged) {
         game::State game;
         EXPECT_EQ(m.Run([&] {
             GameEnd end(game);
-            StartServiceModules();
-            EnterGraphics();
-            SetUpGameScreen(game);
-            BuildMainMenu(game);
+            playtest::StartGame(game);
             if (c.loadedBefore) {
                 ASSERT_TRUE(LoadPuzzle(game, "TEST"));
                 game.puzzle.Saved = true;

@@ -17,12 +17,14 @@
 #include "game/state.h"
 #include "platform/dos.h"
 #include "platform/heap.h"
-#include "support/model_fixture.h"
+#include "support/puzzle_fixture.h"
 #include "toolkit/objects.h"
 
 namespace {
 
+using modeltest::Distinct;
 using modeltest::MachineTest;
+using modeltest::PuzzleTest;
 using testpcx::Picture;
 
 TEST(Levels, GridOfEveryLevelInBothModes) {
@@ -155,36 +157,15 @@ TEST(RemoveFromBox, FirstCellInColumnOrder) {
 }
 
 // A puzzle cut from a picture whose every piece differs, built without the load's questions.
-class GridDrawingTest : public MachineTest {
+class GridDrawingTest : public PuzzleTest {
 protected:
     void SetUp() override {
-        MachineTest::SetUp();
-        EnterGraphics();
-        SetColourScheme(picture::g.GraphDriver);
-        GetPalette(game.screen.DialogPalette);
-        ResetGameState(game);
-    }
-
-    void MakePuzzle(int16_t level, int16_t mode, const Picture& picture) {
-        Write("PIC.PCX", testpcx::Encode(picture));
-        LoadPicture("PIC.PCX");
-        ASSERT_TRUE(picture::g.PictureLoaded);
-        GetPicturePalette(game.screen.PuzzlePalette);
-        ASSERT_TRUE(BuildPuzzle(game, level, mode, nullptr));
+        PuzzleTest::SetUp();
+        EnterGameScreen();
     }
 
     static int Pixel(int x, int y) { return GetPixel(x, y); }
-
-    game::State game;
 };
-
-Picture Distinct(int height) {
-    Picture p(640, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < 640; ++x)
-            p.at(x, y) = static_cast<uint8_t>(((x * 3) / 7 + y * 5 + (x * y) % 11) % 16);
-    return p;
-}
 
 TEST_F(GridDrawingTest, EmptyBoardIsABlackScreen) {
     MakePuzzle(2, DragMode, Distinct(350));
@@ -262,15 +243,12 @@ TEST_F(GridDrawingTest, CellFrameTwiceLeavesTheScreenAsItWas) {
 
 constexpr uint8_t kDown = testkeys::Make("Down");
 
-class LoadTest : public MachineTest {
+class LoadTest : public PuzzleTest {
 protected:
     void SetUp() override {
-        MachineTest::SetUp();
-        EnterGraphics();
-        SetColourScheme(picture::g.GraphDriver);
-        GetPalette(game.screen.DialogPalette);
+        PuzzleTest::SetUp();
+        EnterGameScreen();
         game.screen.PuzzlePalette = game.screen.DialogPalette;
-        ResetGameState(game);
         BuildMainMenu(game);
     }
 
@@ -327,8 +305,6 @@ protected:
             if (n == 0 || pc::GetMem(n) == nullptr) break;
         }
     }
-
-    game::State game;
 };
 
 TEST_F(LoadTest, MissingPictureIsFalseWithoutAWord) {

@@ -9,9 +9,7 @@
 #include "game/cut.h"
 #include "game/puzzle.h"
 #include "game/state.h"
-#include "platform/tpcrt.h"
-#include "sound/tune.h"
-#include "support/model_fixture.h"
+#include "support/puzzle_fixture.h"
 #include "toolkit/objects.h"
 
 namespace {
@@ -49,19 +47,14 @@ int PixelsApart(const void* a, const void* b, const PaletteRecord& palette) {
     return apart;
 }
 
-class SamplePictures : public modeltest::MachineTest, public ::testing::WithParamInterface<std::string> {
+class SamplePictures : public modeltest::PuzzleTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
-        MachineTest::SetUp();
-        EnterGraphics();
-        SetColourScheme(picture::g.GraphDriver);
-        GetPalette(game.screen.DialogPalette);
-        crt::CrtStart();
-        StartTune();
-        ResetGameState(game);
+        PuzzleTest::SetUp();
+        EnterGameScreen();
+        StartSound();
         fs::copy_file(fs::path(JIGSAW_SOURCE_DIR) / "pictures" / GetParam(), dir_ / GetParam());
     }
-    game::State game;
 };
 
 // Pieces alike pixel for pixel may swap places; pieces that differ in a handful of pixels look

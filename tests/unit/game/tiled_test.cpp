@@ -26,24 +26,24 @@
 #include "platform/tpcrt.h"
 #include "sound/tune.h"
 #include "support/pcx_writer.h"
+#include "support/play_fixture.h"
 #include "support/test_machine.h"
 #include "toolkit/objects.h"
 #include "toolkit/poll.h"
 
 namespace {
 
+using playtest::FlatCellsFile;
+using playtest::KeepScreenAtExit;
+using playtest::lastScreen;
+using playtest::PieceColour;
+using playtest::StartGame;
+
 // The case the program plays.
 struct Puzzle {
     bool flatTopRow = false;                   // pieces 1..5 look alike
     std::vector<std::pair<int, int>> swapped;  // cells (as home numbers) exchanged from the solution
 };
-
-void StartGame(game::State& game) {
-    StartServiceModules();
-    EnterGraphics();
-    SetUpGameScreen(game);
-    BuildMainMenu(game);
-}
 
 // A level-1 picture whose cells all differ, except a flat top row when asked.
 void DrawPicture(bool flatTopRow) {
@@ -64,20 +64,10 @@ int16_t Home(int cell, int& c, int& r) {
     return static_cast<int16_t>(cell);
 }
 
-// The screen as the program left it, kept before the exit chain goes back to text mode.
-std::vector<uint8_t> lastScreen;
-pc::ExitHandler exitBefore = nullptr;
-void KeepScreen() {
-    pc::ExitProc = exitBefore;
-    const pc::Frame& f = pc::CurrentFrame();
-    lastScreen.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
-}
-
 void PlayCase(game::State& game, const Puzzle& puzzle) {
     GameEnd end(game);
     StartGame(game);
-    exitBefore = pc::ExitProc;
-    pc::ExitProc = KeepScreen;
+    KeepScreenAtExit();
     DrawPicture(puzzle.flatTopRow);
     ASSERT_TRUE(BuildPuzzle(game, 1, TiledMode, nullptr));
     for (int r = 1; r <= 5; ++r)
@@ -201,21 +191,15 @@ TEST(TiledPlay, TheChosenPieceStaysInvertedAfterTheMenuUntilALoad) {
     EXPECT_EQ(chosen.At(kProbeX, kProbeY), 15 - Cell13Colour()) << "inverted again after F10";
     EXPECT_EQ(chosen.box(4, 5), 25);
 
-    // The same picture as a file of flat cells: whatever piece the shuffle puts in cell 3, 3
-    // shows its own colour, not inverted.
-    testpcx::Picture pic(640, 350);
-    for (int y = 0; y < 350; ++y)
-        for (int x = 0; x < 640; ++x)
-            pic.pixels[static_cast<size_t>(y * 640 + x)] =
-                static_cast<uint8_t>((x / 128 + 1 + 5 * (y / 70 + 1)) % 15 + 1);
-    // Load: No to saving first, the list's first name, level 1, the mode kept, the message, OK.
+    // The same picture loaded as a file of flat cells, where whatever piece the shuffle puts in
+    // cell 3, 3 shows its own colour, not inverted. Load: No to saving first, the list's first
+    // name, level 1, the mode kept, the message, OK.
     Played loaded = Play(
         puzzle,
         "click 320 175\nkey F10\nkey l\nkey n\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey o\nsleep 50\n",
-        true, testpcx::Encode(pic));
-    const int piece = loaded.box(3, 3) - 1;
-    const int home = (piece % 5 + 1 + 5 * (piece / 5 + 1)) % 15 + 1;
-    EXPECT_EQ(loaded.At(kProbeX, kProbeY), home) << "piece " << piece + 1 << " drawn as it is";
+        true, FlatCellsFile());
+    const int piece = loaded.box(3, 3);
+    EXPECT_EQ(loaded.At(kProbeX, kProbeY), PieceColour(piece)) << "piece " << piece << " drawn as it is";
 }
 
 TEST(TiledPlay, WithoutAMouseTheFrameStartsTopLeftAndWraps) {
@@ -245,20 +229,6 @@ TEST(TiledPlay, ArrowsWrapOnEveryEdge) {
     Played p = Play(puzzle, "key Up\nkey Enter\nkey Down\nkey Enter\n", false);
     EXPECT_EQ(p.box(1, 1), 1);
     EXPECT_EQ(p.box(1, 5), 21);
-}
-
-// A picture file of flat cells, each piece in the colour of its home cell.
-std::vector<uint8_t> FlatCellsFile() {
-    testpcx::Picture pic(640, 350);
-    for (int y = 0; y < 350; ++y)
-        for (int x = 0; x < 640; ++x)
-            pic.pixels[static_cast<size_t>(y * 640 + x)] =
-                static_cast<uint8_t>((x / 128 + 1 + 5 * (y / 70 + 1)) % 15 + 1);
-    return testpcx::Encode(pic);
-}
-
-int PieceColour(int piece) {
-    return ((piece - 1) % 5 + 1 + 5 * ((piece - 1) / 5 + 1)) % 15 + 1;
 }
 
 // After a load from the menu the frame starts afresh on the new puzzle: on the cell under the

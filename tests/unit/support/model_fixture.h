@@ -18,6 +18,7 @@
 #include "support/fixture.h"
 #include "support/keys.h"
 #include "support/pcx_writer.h"
+#include "support/picture_graphics.h"
 #include "support/test_host.h"
 
 namespace modeltest {
@@ -34,14 +35,7 @@ protected:
     }
 
     // Graphics as the start-up leaves them: detection, then the 350-line two-page mode.
-    void EnterGraphics() {
-        StartDosUtil();
-        StartGraphicsStartup();
-        RegisterDriver();
-        picture::g.GraphMode = 1;
-        InitGraphics();
-        StartPictureLoader();
-    }
+    static void EnterGraphics() { EnterPictureGraphics(); }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
