@@ -6,17 +6,29 @@
 
 namespace {
 
-void SetMode(uint8_t mode) {
+// INT 10h with these registers; gives them as it left them.
+pc::Regs Video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, void* ptr = nullptr) {
     pc::Regs r;
-    r.ax = mode;
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    r.ptr = ptr;
     pc::Intr(0x10, r);
+    return r;
+}
+
+void SetMode(uint8_t mode) {
+    Video(mode);
 }
 
 uint8_t GetMode() {
-    pc::Regs r;
-    r.ax = 0x0F00;
-    pc::Intr(0x10, r);
-    return r.al();
+    return Video(0x0F00).al();
+}
+
+pc::Config OnAdapter(pc::Adapter adapter) {
+    pc::Config cfg;
+    cfg.adapter = adapter;
+    return cfg;
 }
 
 void WritePlanes(uint16_t ofs, uint8_t mask, uint8_t value) {
@@ -97,9 +109,7 @@ TEST(Display, ModesGiveTheirHeightsAndAdaptersRefuseWhatTheyLack) {
         {pc::Adapter::Hercules, 0x10, 0x07, 350},
     };
     for (const Case& c : cases) {
-        pc::Config cfg;
-        cfg.adapter = c.adapter;
-        TestMachine m(cfg);
+        TestMachine m(OnAdapter(c.adapter));
         SetMode(c.mode);
         EXPECT_EQ(GetMode(), c.expected) << static_cast<int>(c.adapter) << " mode " << int(c.mode);
         if (c.expected >= 0x10) {
@@ -169,19 +179,9 @@ TEST(Display, VideoBiosPaletteFunctionsFollowTheAdapter) {
         {"Hercules has none", A::Hercules, 0x1002, 0x0000, kAll, 0x1007, 0x0003, 0x0003, 0x03, 0x00},
     };
     for (const Case& c : cases) {
-        pc::Config cfg;
-        cfg.adapter = c.adapter;
-        TestMachine m(cfg);
-        pc::Regs r;
-        r.ax = c.setAx;
-        r.bx = c.setBx;
-        r.ptr = c.table;
-        pc::Intr(0x10, r);
-        r = {};
-        r.ax = c.getAx;
-        r.bx = c.getBx;
-        pc::Intr(0x10, r);
-        EXPECT_EQ(r.bx, c.gotBx) << c.what;
+        TestMachine m(OnAdapter(c.adapter));
+        Video(c.setAx, c.setBx, 0, c.table);
+        EXPECT_EQ(Video(c.getAx, c.getBx).bx, c.gotBx) << c.what;
         EXPECT_EQ(pc::PaletteRegister(3), c.reg3) << c.what;
         EXPECT_EQ(pc::BorderColour(), c.border) << c.what;
     }
@@ -210,14 +210,8 @@ TEST(Display, VideoBiosTellsTheAdapterAndTheMode) {
         {"a function of no use", A::VGA, 0x0B00, 0x1234, 0x0B00, 0x1234, 0xFFFF},
     };
     for (const Case& c : cases) {
-        pc::Config cfg;
-        cfg.adapter = c.adapter;
-        TestMachine m(cfg);
-        pc::Regs r;
-        r.ax = c.ax;
-        r.bx = c.bx;
-        r.cx = 0xFFFF;
-        pc::Intr(0x10, r);
+        TestMachine m(OnAdapter(c.adapter));
+        const pc::Regs r = Video(c.ax, c.bx, 0xFFFF);
         EXPECT_EQ(r.ax, c.gotAx) << c.what;
         EXPECT_EQ(r.bx, c.gotBx) << c.what;
         EXPECT_EQ(r.cx, c.gotCx) << c.what;
@@ -227,16 +221,10 @@ TEST(Display, VideoBiosTellsTheAdapterAndTheMode) {
 TEST(Display, TeletypeWritesOnTheTextScreenOnly) {
     TestMachine m;
     // A, carriage return (not kept), B
-    for (const uint16_t ax : {uint16_t{0x0E41}, uint16_t{0x0E0D}, uint16_t{0x0E42}}) {
-        pc::Regs r;
-        r.ax = ax;
-        pc::Intr(0x10, r);
-    }
+    for (const uint16_t ax : {uint16_t{0x0E41}, uint16_t{0x0E0D}, uint16_t{0x0E42}}) Video(ax);
     EXPECT_EQ(*pc::CurrentFrame().text, "AB");
     SetMode(0x10);
-    pc::Regs r;
-    r.ax = 0x0E43;
-    pc::Intr(0x10, r);
+    Video(0x0E43);
     EXPECT_EQ(*pc::CurrentFrame().text, "AB");
 }
 
