@@ -11,7 +11,6 @@ namespace {
 void TextStreamsExit() {
     pc::ExitProc = dosutil::g.savedExit;
     FlushOut();
-    dosutil::g.streamsOpen = false;
 }
 
 }  // namespace
@@ -33,7 +32,6 @@ void StartProgramDir() {
 }
 
 void StartTextStreams() {
-    dosutil::g.streamsOpen = true;
     dosutil::g.savedExit = pc::ExitProc;
     pc::ExitProc = TextStreamsExit;
 }

@@ -16,7 +16,6 @@ struct State {
     double dosVersion = 0.0;
     // The text streams' exit handler: the one it found at the head of the chain.
     pc::ExitHandler savedExit = nullptr;
-    bool streamsOpen = false;
 };
 
 extern pc::MachineRecord<State> g;

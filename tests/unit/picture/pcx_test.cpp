@@ -46,11 +46,26 @@ std::array<uint8_t, 16> RegistersNow() {
     return registers;
 }
 
+// A picture of `rows` lines in colour 12 whose header palette is all 0xFF, so that a refused
+// load that touched the palette registers would show.
+std::vector<uint8_t> PaletteMarkedPicture(int rows) {
+    Picture picture(640, rows, 12);
+    Header h = testpcx::HeaderFor(picture);
+    h.palette.fill(0xFF);
+    return testpcx::Encode(picture, h);
+}
+
 class PcxTest : public MachineTest {
 protected:
     void SetUp() override {
         MachineTest::SetUp();
         EnterGraphics();
+    }
+
+    // GOOD.PCX, 350 lines of stripes, written and loaded: the screen a refused load must keep.
+    void LoadGoodPicture() {
+        Write("GOOD.PCX", testpcx::Encode(Stripes(640, 350)));
+        LoadPicture("GOOD.PCX");
     }
 };
 
@@ -246,17 +261,12 @@ TEST_F(PcxTest, HeightChoosesTheScreenMode) {
 }
 
 TEST_F(PcxTest, DataEndingEarlyIsRefusedAndNothingChanges) {
-    Picture good = Stripes(640, 350);
-    Write("GOOD.PCX", testpcx::Encode(good));
-    LoadPicture("GOOD.PCX");
+    LoadGoodPicture();
     ASSERT_TRUE(picture::g.PictureLoaded);
     auto before = PlanesNow();
     const std::array<uint8_t, 16> registers = RegistersNow();
 
-    Picture tall(640, 480, 12);
-    Header h = testpcx::HeaderFor(tall);
-    h.palette.fill(0xFF);
-    std::vector<uint8_t> whole = testpcx::Encode(tall, h);
+    std::vector<uint8_t> whole = PaletteMarkedPicture(480);
     for (size_t keep :
          {size_t{0}, size_t{60}, size_t{128}, size_t{129}, whole.size() / 2, whole.size() - 1}) {
         std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(keep));
@@ -280,18 +290,13 @@ protected:
 // An EGA has no 480-line mode: a taller picture is refused before any mode change, with the
 // screen, the palette and the mode as they were; a 350-line one still loads.
 TEST_F(EgaPcxTest, ATallPictureIsRefusedBeforeAnyModeChange) {
-    Picture good = Stripes(640, 350);
-    Write("GOOD.PCX", testpcx::Encode(good));
-    LoadPicture("GOOD.PCX");
+    LoadGoodPicture();
     ASSERT_TRUE(picture::g.PictureLoaded);
     auto before = PlanesNow();
     const std::array<uint8_t, 16> registers = RegistersNow();
     for (int rows : {351, 480}) {
         SCOPED_TRACE(rows);
-        Picture tall(640, rows, 12);
-        Header h = testpcx::HeaderFor(tall);
-        h.palette.fill(0xFF);
-        Write("TALL.PCX", testpcx::Encode(tall, h));
+        Write("TALL.PCX", PaletteMarkedPicture(rows));
         LoadPicture("TALL.PCX");
         EXPECT_FALSE(picture::g.PictureLoaded);
         EXPECT_EQ(picture::g.PictureError, PictureNeedsVga);
